@@ -1,0 +1,141 @@
+#pragma once
+// The one link to one device: text commands sent one at a time and kept until the device echoes
+// them, retried on silence; untracked sends; the keep-alive watchdog; and the synchronisation of
+// the device's numbered change reports into the image. Every timer is a tick entry point; every
+// send goes through the ControlTransport.
+
+#include "link/LinkObserver.h"
+#include "link/LinkPorts.h"
+#include "protocol/DeviceModel.h"
+#include "protocol/Packages.h"
+#include "protocol/ReplyBatch.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zax::link {
+
+// Reasons kept in the keep-alive miss counter; all of them at 5 or above mean "link lost".
+inline constexpr int kMissLimit = 5;   // time-out, watchdog limit, forced close
+inline constexpr int kMissGap = 6;     // gap in the device message ids
+inline constexpr int kMissUnknown = 7; // a reported message the interpreter refused
+inline constexpr int kMissEmpty = 8;   // an empty reported message
+inline constexpr int kDefaultRetryPeriod = 5;
+// Keep-alive answers announcing a newer change id than the last applied one, in a row, before
+// the link is treated as having lost a change.
+inline constexpr int kAheadAnswersBeforeGap = 3;
+
+struct LinkStatistics {
+    std::uint32_t keepAlivesSent = 0;
+    std::uint32_t answersReceived = 0;
+    std::uint32_t linkClosings = 0;
+    std::uint32_t discoveryAnswers = 0;
+    std::int64_t lastLoggedDifference = 0;
+
+    // The developer label: "发出：…  接收：…  差值：…  断开链路次数:…  保活收到次数：…".
+    std::string labelText() const;
+    void reset() { *this = LinkStatistics{}; }
+};
+
+enum class LinkState { Closed, Synchronising, Waiting, Linked, Lost };
+
+class ControlChannel {
+public:
+    ControlChannel(DeviceModel& model, ControlTransport& transport, DebugLog& log, LinkObserver& observer);
+
+    // Called with every status that names a preset other than the current one, or the current
+    // one with its changed mark: the preset layer switches and reads it.
+    std::function<void(int preset, bool changed)> onActivePreset;
+    // True while a flash transfer shows its progress: the watchdog then does nothing at all.
+    std::function<bool()> transferShowsProgress;
+
+    // --- sending ----------------------------------------------------------------------
+    bool sendGateOpen(std::string_view text) const;
+    void queuedSend(std::string_view text);
+    void directSend(std::string_view text);
+    void queuedPackageSend(TPackage package);
+    bool rawSend(std::uint16_t port, ByteSpan data);
+    void sendDisconnect();
+    void closeLink(std::string_view reason);
+
+    // --- receiving (called by the dispatcher) -----------------------------------------
+    bool textAcknowledgement(std::string_view text, std::uint16_t sourcePort);
+    bool packageAcknowledgement(ByteSpan datagram, std::uint16_t sourcePort);
+    void keepAliveAnswer(const NotStorageCmd& status);
+    void replyBatch(ByteSpan datagram);
+    // "config.action=disconnect]", "…=reboot]", "…=init]", "…=clear_preset]" from the device.
+    void deviceLinkMessage(std::string_view body);
+    // A discovery answer of the connected device: round-trip time in ms, or none without APP_Time.
+    void roundTrip(std::optional<std::int64_t> rttMs);
+
+    // --- timers -----------------------------------------------------------------------
+    void sendTimerTick();  // every 33 ms
+    void watchdogTick();   // every second while the watchdog is enabled
+    void replyTimerTick(); // 5 ms after being started; does nothing unless started
+
+    // --- connection -------------------------------------------------------------------
+    // Ids to 0, queue emptied, counter 0, linked flag cleared: the state of a fresh link.
+    void resetForConnection();
+    void clearQueue() { m_queue.clear(); }
+
+    // --- state ------------------------------------------------------------------------
+    int missCounter() const { return m_missCounter; }
+    void setMissCounter(int v) { m_missCounter = v; }
+    bool linked() const { return m_linked; }
+    bool userDisconnected() const { return m_userDisconnected; }
+    void setUserDisconnected(bool v) { m_userDisconnected = v; }
+    std::uint32_t lastSynchronisedId() const { return m_lastSyncId; }
+    std::uint32_t highestReplyId() const { return m_highestReplyId; }
+    int retryPeriod() const { return m_retryPeriod; }
+    int transferRetryPeriod() const { return m_transferRetryPeriod; }
+    std::int64_t roundTripMs() const { return m_rttMs; }
+    int retryCountdown() const { return m_retryCountdown; }
+    bool watchdogEnabled() const { return m_watchdogEnabled; }
+    void setWatchdogEnabled(bool v) { m_watchdogEnabled = v; }
+    bool replyTimerStarted() const { return m_replyTimerStarted; }
+    std::size_t waitingBatches() const { return m_batches.size(); }
+    // Newest at the front; the element at the back is in flight.
+    const std::deque<TPackage>& queue() const { return m_queue; }
+    LinkStatistics& statistics() { return m_stats; }
+    const LinkStatistics& statistics() const { return m_stats; }
+    bool socketActive() const { return m_transport.isActive(); }
+    LinkState state() const;
+
+private:
+    void sendInFlight();
+    void linkDownEffects();
+    void synchronise(const ReplyMsgList& batch, ChangedOffsets& changed);
+    void deviceIdsToZero();
+
+    DeviceModel& m_model;
+    ControlTransport& m_transport;
+    DebugLog& m_log;
+    LinkObserver& m_observer;
+
+    std::deque<TPackage> m_queue;
+    int m_retryCountdown = 0;
+    int m_retryPeriod = kDefaultRetryPeriod;
+    int m_transferRetryPeriod = kDefaultRetryPeriod;
+    int m_missCounter = kMissLimit; // link down until a connection
+    bool m_linked = false;
+    bool m_userDisconnected = false;
+    std::uint32_t m_lastSyncId = 0;
+    std::uint32_t m_highestReplyId = 0;
+    bool m_awaitingFirstAnswer = true;
+    int m_aheadAnswers = 0;
+    std::uint32_t m_aheadBase = 0; // the applied id while the answers ran ahead
+    std::vector<ReplyMsgList> m_batches;
+    bool m_replyTimerStarted = false;
+    bool m_watchdogEnabled = true;
+    std::int64_t m_rttMs = 1000;
+    LinkStatistics m_stats;
+};
+
+// "%d:%02d" of a running time in ms: hours, and minutes within the hour.
+std::string runningTimeText(std::uint64_t ms);
+
+} // namespace zax::link

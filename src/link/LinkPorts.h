@@ -1,0 +1,73 @@
+#pragma once
+// The narrow interfaces through which the link layer reaches the outside world: the control
+// socket, the clock and the debug log. Platform code binds them to QUdpSocket, the system clock
+// and the debug-log page; tests bind them to fakes and move time by calling the ticks.
+
+#include "protocol/Bytes.h"
+#include "protocol/Discovery.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zax::link {
+
+// The control socket of the link: bound to one local address, talking to one device address.
+class ControlTransport {
+public:
+    virtual ~ControlTransport() = default;
+    virtual bool isActive() const = 0;
+    // Sends one datagram to the device address and `port`; false on a socket error.
+    virtual bool send(std::uint16_t port, ByteSpan data) = 0;
+    virtual void deactivate() = 0;
+    // Rebinds to `localAddress` (any address when empty) and `localPort` (0: any free port),
+    // talking to `deviceAddress`, and activates the socket. The port obtained, or nullopt.
+    virtual std::optional<std::uint16_t> rebind(const std::string& localAddress, std::uint16_t localPort,
+                                                const std::string& deviceAddress) = 0;
+};
+
+// Local time of day (for log prefixes and search messages) and a monotonic millisecond count.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual LocalTime now() const = 0;
+    virtual std::int64_t monotonicMs() const = 0;
+};
+
+// Where debug-log lines go. Lines are UTF-8; texts that come from the device are converted by
+// the DebugLog's decoder before they get here.
+class LogSink {
+public:
+    virtual ~LogSink() = default;
+    virtual void append(const std::string& line) = 0;
+};
+
+// Milliseconds between two local times (b − a), across days and months.
+std::int64_t millisecondsBetween(const LocalTime& a, const LocalTime& b);
+
+// The debug log with its time prefix "nn:ss.zzz " (minutes, seconds, milliseconds).
+class DebugLog {
+public:
+    using Decoder = std::function<std::string(std::string_view)>;
+
+    DebugLog(LogSink& sink, const Clock& clock) : m_sink(sink), m_clock(clock) {}
+
+    // Converts device texts (GB2312) for the log; identity by default.
+    void setDecoder(Decoder d) { m_decoder = std::move(d); }
+
+    void line(std::string_view text);
+    void timed(std::string_view text);
+    // A device text made readable; password values are replaced by "***".
+    std::string device(std::string_view bytes) const;
+
+    static std::string timePrefix(const LocalTime& t);
+
+private:
+    LogSink& m_sink;
+    const Clock& m_clock;
+    Decoder m_decoder;
+};
+
+} // namespace zax::link
