@@ -1,9 +1,22 @@
-# zax_add_test(NAME SOURCES... LIBS... [QT]) — one GoogleTest executable per tested folder,
-# registered with CTest case by case under the prefix "NAME.".
+# zax_add_test(NAME SOURCES... LIBS... [QT_MAIN] [OFFSCREEN] [TIMEOUT s]) — one GoogleTest
+# executable per tested folder, registered with CTest case by case under the prefix "NAME.".
+# QT_MAIN runs the tests inside a QApplication (event loop, sockets, widgets); OFFSCREEN selects
+# Qt's offscreen platform so widget tests need no display.
 function(zax_add_test name)
-  cmake_parse_arguments(ARG "OFFSCREEN" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OFFSCREEN;QT_MAIN" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE zax_options ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE zax_options ${ARG_LIBS} GTest::gtest GTest::gmock)
+  if(ARG_QT_MAIN)
+    target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp")
+    target_link_libraries(${name} PRIVATE Qt6::Core)
+    if(TARGET Qt6::Widgets)
+      target_link_libraries(${name} PRIVATE Qt6::Widgets)
+      target_compile_definitions(${name} PRIVATE ZAX_TEST_WIDGETS=1)
+    endif()
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()

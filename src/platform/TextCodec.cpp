@@ -25,7 +25,15 @@ QString fromDevice(std::string_view bytes)
     const QByteArray in(bytes.data(), static_cast<qsizetype>(bytes.size()));
     if (!dec.isValid())
         return QString::fromLatin1(in);
-    return dec.decode(in);
+    QString text = dec.decode(in);
+    // The converter marks undecodable bytes with SUB (U+001A) or passes stray high bytes through
+    // as C1 controls; neither is text a device sends, so both become the replacement character.
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0x1A || (u >= 0x80 && u <= 0x9F))
+            c = QChar(0xFFFD);
+    }
+    return text;
 }
 
 } // namespace zax::platform

@@ -1,6 +1,6 @@
 #pragma once
 // Conversion between the user's Unicode text and the device's GB2312 bytes. Bytes that are not
-// valid GB2312 become U+FFFD; characters that GB2312 cannot hold become "?".
+// valid GB2312 become U+FFFD; characters that GB2312 cannot hold are replaced by the converter.
 
 #include <QString>
 #include <string>

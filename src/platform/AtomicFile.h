@@ -1,0 +1,29 @@
+#pragma once
+// Whole-file reads and writes for the files the application keeps (backups, presets, log
+// files). Writes go to a temporary file beside the target that replaces it only once complete,
+// so a crash or a full disk leaves the previous file as it was.
+
+#include "protocol/Bytes.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace zax::platform {
+
+// nullopt on success, else the reason (the old file, if any, is untouched).
+std::optional<QString> writeFileAtomically(const QString& path, ByteSpan data);
+
+struct FileRead {
+    enum class Status { Ok, CannotOpen, TooShort };
+    Status status = Status::Ok;
+    Bytes bytes;         // the first `size` bytes when Ok
+    qint64 fileSize = 0; // as found, for messages
+    QString error;       // reason when the file could not be opened
+};
+
+// The first `size` bytes of a file; a shorter file is refused.
+FileRead readFileStart(const QString& path, qint64 size);
+
+} // namespace zax::platform

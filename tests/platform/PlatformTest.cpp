@@ -1,0 +1,100 @@
+#include "platform/AppSettings.h"
+#include "platform/NetworkAdapters.h"
+#include "platform/TextCodec.h"
+#include "platform/UdpEndpoint.h"
+#include "support/QtWait.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace zax;
+using namespace zax::platform;
+
+TEST(UdpEndpoint, DatagramOutAndBackWithItsSourcePort)
+{
+    UdpEndpoint a, b;
+    ASSERT_TRUE(a.bind(QHostAddress("127.0.0.1"), 0)) << a.errorString().toStdString();
+    ASSERT_TRUE(b.bind(QHostAddress("127.0.0.1"), 0));
+    std::vector<Datagram> atB, atA;
+    b.onDatagram = [&](const Datagram& d) {
+        atB.push_back(d);
+        b.sendTo(d.sender, d.senderPort, d.data); // echo from the port it went to
+    };
+    a.onDatagram = [&](const Datagram& d) { atA.push_back(d); };
+    const Bytes payload{'[', 0, 1, 2, 0xFF, ']'};
+    ASSERT_TRUE(a.sendTo(QHostAddress("127.0.0.1"), b.localPort(), payload));
+    ASSERT_TRUE(zax::test::waitFor([&] { return !atA.empty(); }));
+    ASSERT_EQ(atB.size(), 1u);
+    EXPECT_EQ(atB[0].senderPort, a.localPort());
+    EXPECT_EQ(atA[0].senderPort, b.localPort());
+    EXPECT_EQ(atA[0].data, payload);
+    EXPECT_EQ(routeTo(QHostAddress("127.0.0.5")), QHostAddress("127.0.0.1"));
+}
+
+TEST(UdpEndpoint, BindingAnAddressInUseFailsWithAReason)
+{
+    UdpEndpoint a, b;
+    ASSERT_TRUE(a.bind(QHostAddress("127.0.0.1"), 0));
+    EXPECT_FALSE(b.bind(QHostAddress("127.0.0.1"), a.localPort()));
+    EXPECT_FALSE(b.errorString().isEmpty());
+    EXPECT_FALSE(b.isBound());
+    EXPECT_FALSE(b.sendTo(QHostAddress("127.0.0.1"), a.localPort(), Bytes{1}));
+}
+
+TEST(AppSettings, DefaultsAndBooleansAsDigits)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ZAX.ini");
+    {
+        AppSettings s(path);
+        EXPECT_EQ(s.lastId(), "");
+        EXPECT_FALSE(s.isDisconnect());
+        EXPECT_EQ(s.passwordKey(), "TAVO_ZAX");
+        EXPECT_EQ(s.cpuMask().words, CpuIdMask{}.words);
+        s.setLastId("00:1A:2B:3C:4D:5E");
+        s.setIsDisconnect(true);
+        s.setDiscoveryTargets({"127.0.0.2", "10.0.0.9"});
+        s.sync();
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains("is_disconnect=1")) << text.toStdString();
+    f.close();
+
+    QFile w(path);
+    ASSERT_TRUE(w.open(QIODevice::Append));
+    w.write("[protocol]\npassword_key=OTHER\ncpu_mask=1, 2, 1\n");
+    w.close();
+    AppSettings s(path);
+    EXPECT_EQ(s.lastId(), "00:1A:2B:3C:4D:5E");
+    EXPECT_TRUE(s.isDisconnect());
+    EXPECT_EQ(s.discoveryTargets(), (QStringList{"127.0.0.2", "10.0.0.9"}));
+    EXPECT_EQ(s.passwordKey(), "OTHER");
+    EXPECT_EQ(s.cpuMask().words, (std::array<std::uint32_t, 3>{1, 2, 1}));
+}
+
+TEST(TextCodec, Gb2312BothWays)
+{
+    const QString text = QString::fromUtf8("调音台∞A");
+    const std::string bytes = toDevice(text);
+    EXPECT_EQ(bytes.substr(bytes.size() - 3), "\xA1\xDE" "A");
+    EXPECT_EQ(fromDevice(bytes), text);
+    // invalid bytes never crash and become the replacement character
+    const QString broken = fromDevice("A\xFF\xFF");
+    EXPECT_TRUE(broken.startsWith('A'));
+    EXPECT_TRUE(broken.contains(QChar(0xFFFD)));
+}
+
+TEST(NetworkAdapters, LookupFallbacks)
+{
+    const std::vector<IpInfo> adapters{{"192.168.1.20", 0x00FFFFFF, true}};
+    EXPECT_EQ(adapterMask(adapters, "192.168.1.20"), 0x00FFFFFFu);
+    EXPECT_TRUE(adapterDhcp(adapters, "192.168.1.20"));
+    EXPECT_EQ(adapterMask(adapters, "10.0.0.1"), 0xFFFFFFu);
+    EXPECT_FALSE(adapterDhcp(adapters, "10.0.0.1"));
+    for (const auto& a : listAdapters())
+        EXPECT_NE(a.address, "127.0.0.1") << "loopback is never a broadcast adapter";
+}
