@@ -2,6 +2,7 @@
 // What the link reports to whoever shows it: the console window implements these events, the
 // command-line tool implements them differently. Nothing in the link layer knows a widget.
 
+#include "presets/BackupImage.h"
 #include "protocol/Interpreter.h"
 #include "protocol/Packages.h"
 #include "protocol/ParameterImage.h"
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace zax::link {
+
+struct DeviceData;
 
 enum class LoginKind { Configuration, Parameter };
 
@@ -29,6 +32,11 @@ public:
     virtual void captionChanged(const std::string& /*caption*/) {}
     // The parameter login of the administrator lock ends with the link.
     virtual void parameterLoginCleared() {}
+    // A connection starts: the operator page shows, the MAC, serial and version fields are set,
+    // the device label hides until the link is up. `controlPort` is the local port obtained.
+    virtual void connecting(const DeviceData& /*row*/, std::uint16_t /*controlPort*/) {}
+    // The user disconnected: strip counts back to 16 × 16, identity reset.
+    virtual void disconnected() {}
 
     // --- status of the device ---------------------------------------------------------
     virtual void statusReceived(const NotStorageCmd& /*status*/) {}
@@ -57,6 +65,9 @@ public:
     // The transfer text shown in place of the device name ("SAVE TO FILE......").
     virtual void transferText(const std::string& /*text*/) {}
     virtual void transferFinished(bool /*success*/) {}
+    // A backup file was opened without a link: the header bar, system and diagnostics pages
+    // show its identity, serial number, file name and event log.
+    virtual void backupOpenedOffline(const BackupImage& /*image*/) {}
 
     // --- diagnostics ------------------------------------------------------------------
     virtual void probeText(const std::string& /*text*/) {}

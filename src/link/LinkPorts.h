@@ -22,10 +22,27 @@ public:
     // Sends one datagram to the device address and `port`; false on a socket error.
     virtual bool send(std::uint16_t port, ByteSpan data) = 0;
     virtual void deactivate() = 0;
-    // Rebinds to `localAddress` (any address when empty) and `localPort` (0: any free port),
-    // talking to `deviceAddress`, and activates the socket. The port obtained, or nullopt.
-    virtual std::optional<std::uint16_t> rebind(const std::string& localAddress, std::uint16_t localPort,
-                                                const std::string& deviceAddress) = 0;
+    // Where datagrams go from now on (IPv4 text).
+    virtual void setDeviceAddress(const std::string& deviceAddress) = 0;
+    // Rebinds to `localAddress` (any address when empty) and `localPort` (0: any free port) and
+    // activates the socket. The port obtained, or nullopt when the binding failed.
+    virtual std::optional<std::uint16_t> rebind(const std::string& localAddress, std::uint16_t localPort) = 0;
+};
+
+// Files the link writes at the end of a transfer (backups, presets read for a file). Written
+// whole or not at all; false when the file cannot be created.
+class FileWriter {
+public:
+    virtual ~FileWriter() = default;
+    virtual bool writeFile(const std::string& path, ByteSpan data) = 0;
+};
+
+// The two remembered link settings (ZAX.ini, section connection).
+class LinkSettings {
+public:
+    virtual ~LinkSettings() = default;
+    virtual void saveConnection(const std::string& lastId) = 0; // last_id, is_disconnect = false
+    virtual void saveDisconnected() = 0;                        // is_disconnect = true
 };
 
 // Local time of day (for log prefixes and search messages) and a monotonic millisecond count.

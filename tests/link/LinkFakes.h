@@ -12,6 +12,7 @@ namespace zax::link::test {
 struct Sent {
     std::uint16_t port;
     Bytes data;
+    std::string to;
     std::string text() const { return bytesToString(data); }
 };
 
@@ -29,15 +30,15 @@ public:
     {
         if (failSends)
             return false;
-        sent.push_back({port, Bytes(data.begin(), data.end())});
+        sent.push_back({port, Bytes(data.begin(), data.end()), deviceAddress});
         return true;
     }
     void deactivate() override { active = false; }
-    std::optional<std::uint16_t> rebind(const std::string& local, std::uint16_t port, const std::string& device) override
+    void setDeviceAddress(const std::string& device) override { deviceAddress = device; }
+    std::optional<std::uint16_t> rebind(const std::string& local, std::uint16_t port) override
     {
         ++rebinds;
         localAddress = local;
-        deviceAddress = device;
         active = true;
         return port ? port : nextPort;
     }

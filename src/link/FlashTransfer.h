@@ -1,0 +1,79 @@
+#pragma once
+// Bulk transfers with the device's flash: the backup (114 page requests on port 908), the restore
+// of a backup image and the load of a preset file (packages on port 907, each echoed). One package
+// is in flight at a time; the shared 60 ms transfer timer repeats it on silence and gives up after
+// 3 × the transfer retry period. The same timer repeats the requests of a preset read.
+
+#include "link/ControlChannel.h"
+#include "link/LinkObserver.h"
+#include "link/LinkPorts.h"
+#include "link/PresetReader.h"
+#include "presets/BackupImage.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+
+namespace zax::link {
+
+enum class TransferKind { None, Backup, Restore, PresetLoad };
+
+class FlashTransfer {
+public:
+    FlashTransfer(DeviceModel& model, ControlChannel& channel, PresetReader& reader, DebugLog& log,
+                  LinkObserver& observer, FileWriter& files);
+
+    // A transfer is pending: the buttons answer "设备忙" and connections wait.
+    bool busy() const { return !m_list.empty(); }
+    TransferKind kind() const { return m_kind; }
+    bool progressVisible() const { return m_progressVisible; }
+    std::size_t pending() const { return m_list.size(); }
+    const TPackage* inFlight() const { return m_list.empty() ? nullptr : &m_list.front(); }
+
+    // --- the shared transfer timer (60 ms) --------------------------------------------
+    void armCountdown();
+    void timerTick();
+    bool timerRunning() const { return m_timerRunning; }
+    int countdown() const { return m_countdown; }
+
+    // --- backup with a link -----------------------------------------------------------
+    // `fileName` is the chosen file's name without its folder, in the device's code page; the
+    // header takes the identity of the linked device.
+    void startBackup(const std::string& path, const std::string& fileName, std::uint32_t firmwareVersion,
+                     const std::array<std::uint8_t, 6>& mac);
+    void saveAnswer(ByteSpan datagram); // port 908
+
+    // --- restore with a link, and a preset file loaded into a linked device -----------
+    void startRestore(const BackupImage& image, const GlobalConfig& config);
+    void startPresetLoad(int preset, ByteSpan presetFile);
+    void loadAnswer(ByteSpan datagram); // port 907
+
+    // The image assembled by the last backup (for tests and viewers).
+    const std::optional<BackupImage>& lastBackup() const { return m_lastBackup; }
+
+private:
+    void start(std::vector<TPackage> packages, TransferKind kind);
+    void sendInFlight();
+    void acceptedOne(const char* transferText);
+    void finishBackup();
+    void endProgress();
+
+    DeviceModel& m_model;
+    ControlChannel& m_channel;
+    PresetReader& m_reader;
+    DebugLog& m_log;
+    LinkObserver& m_observer;
+    FileWriter& m_files;
+
+    std::deque<TPackage> m_list; // oldest (in flight) at the front
+    TransferKind m_kind = TransferKind::None;
+    int m_total = 0;
+    bool m_progressVisible = false;
+    int m_countdown = 0;
+    bool m_timerRunning = false;
+    std::optional<BackupImage> m_backup;
+    std::optional<BackupImage> m_lastBackup;
+    std::string m_backupPath;
+};
+
+} // namespace zax::link
