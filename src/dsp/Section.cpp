@@ -1,12 +1,16 @@
 #include "dsp/Section.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace zax {
 namespace {
 
-// 20·log10(m) = (20 / ln 10)·ln(m); the natural logarithm is the cheaper of the two.
+// 20 / ln 10: decibels of a magnitude per neper.
 constexpr double kDbPerNeper = 8.6858896380650365;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Common quantities of the peaking, shelf, band-pass and notch sections.
 struct Cookbook {
@@ -24,18 +28,73 @@ Cookbook cookbook(double freq, double gain, double q)
     return k;
 }
 
+// Natural logarithm of a power ratio above the floor (positive, normal, possibly infinite), to
+// within a few units in the last place: x = 2^e·m with m in [√½, √2), ln m = 2·atanh(s) with
+// s = (m − 1)/(m + 1), |s| < 0.172, summed to s^21 where the next term is below 1e-17. Written with
+// bit operations and selects only, unlike the library's logarithm, so the response loop
+// vectorises; the result agrees with 20·log10 of the plain evaluation far below 1e-12 dB.
+inline double lnAboveFloor(double x)
+{
+    constexpr std::uint64_t kMantissa = 0x000FFFFFFFFFFFFFull;
+    constexpr std::uint64_t kOne = 0x3FF0000000000000ull;
+    constexpr double kSqrt2 = 1.4142135623730951;
+    constexpr double kLn2 = 0.69314718055994531;
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    // The biased exponent as a double without an integer conversion: 2^52 + e read as a double.
+    const double biased = std::bit_cast<double>((bits >> 52) | 0x4330000000000000ull) - 4503599627370496.0;
+    double m = std::bit_cast<double>((bits & kMantissa) | kOne); // [1, 2)
+    const bool upper = m > kSqrt2;
+    m = upper ? 0.5 * m : m;
+    const double e = biased - 1023.0 + (upper ? 1.0 : 0.0);
+    const double s = (m - 1.0) / (m + 1.0);
+    const double z = s * s;
+    double p = 1.0 / 21;
+    p = p * z + 1.0 / 19;
+    p = p * z + 1.0 / 17;
+    p = p * z + 1.0 / 15;
+    p = p * z + 1.0 / 13;
+    p = p * z + 1.0 / 11;
+    p = p * z + 1.0 / 9;
+    p = p * z + 1.0 / 7;
+    p = p * z + 1.0 / 5;
+    p = p * z + 1.0 / 3;
+    const double ln = e * kLn2 + 2.0 * s + 2.0 * s * z * p;
+    return x == kInfinity ? kInfinity : ln;
+}
+
+// The largest power ratio N/D whose square root is at or below the floor magnitude: since the
+// square root is correctly rounded and monotonic, √r > floor exactly when r > floorPower(), which
+// spares the loop its square root.
+double floorPower()
+{
+    static const double power = [] {
+        double r = kFloorMagnitude * kFloorMagnitude;
+        while (std::sqrt(r) > kFloorMagnitude)
+            r = std::nextafter(r, 0.0);
+        while (!(std::sqrt(std::nextafter(r, 1.0)) > kFloorMagnitude))
+            r = std::nextafter(r, 1.0);
+        return r;
+    }();
+    return power;
+}
+
 } // namespace
 
-void sectionResponse(const Section& s, Curve& out)
+void sectionResponse(const Section& section, Curve& out)
 {
     const GridTrigonometry& t = gridTrigonometry();
+    const Section s = section; // a local copy cannot alias `out`
+    const double floor = floorPower();
+    // Branch-free and call-free, so that the compiler evaluates several points at once.
+    // 20·log10(√r) = (10 / ln 10)·ln r.
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double nr = s.b0 + s.b1 * t.cosW[i] + s.b2 * t.cos2W[i];
         const double ni = s.b1 * t.sinW[i] + s.b2 * t.sin2W[i];
         const double dr = s.a0 + s.a1 * t.cosW[i] + s.a2 * t.cos2W[i];
         const double di = s.a1 * t.sinW[i] + s.a2 * t.sin2W[i];
-        const double m = std::sqrt((nr * nr + ni * ni) / (dr * dr + di * di));
-        out[i] = m > kFloorMagnitude ? kDbPerNeper * std::log(m) : kFloorDb;
+        const double r = (nr * nr + ni * ni) / (dr * dr + di * di);
+        const double db = kDbPerNeper / 2 * lnAboveFloor(r);
+        out[i] = r > floor ? db : kFloorDb;
     }
 }
 

@@ -96,7 +96,7 @@ double expectedDb(const Family& f, double x)
 
 } // namespace
 
-TEST(PassFilters, EveryFamilyFollowsItsAnalogueProtoype)
+TEST(PassFilters, EveryFamilyFollowsItsAnaloguePrototype)
 {
     for (const Family& f : kFamilies) {
         for (bool lowPass : {false, true}) {
