@@ -1,0 +1,71 @@
+#pragma once
+// Finds devices: once a second a search is broadcast from each of the first three local IPv4
+// adapters and sent to every direct search target (devices on routed networks or on loopback
+// addresses, which a broadcast does not reach). Answers fill the device list and may start the
+// automatic connection.
+
+#include "link/DeviceLink.h"
+#include "link/DeviceList.h"
+#include "platform/NetworkAdapters.h"
+#include "platform/UdpEndpoint.h"
+
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+namespace zax::platform {
+
+class DiscoveryService {
+public:
+    DiscoveryService(link::DeviceList& list, link::DeviceLink& link, link::DebugLog& log, const link::Clock& clock);
+
+    void setDeveloperMode(bool on) { m_developer = on; }
+    void setDebugSwitches(TriState led, TriState oled)
+    {
+        m_led = led;
+        m_oled = oled;
+    }
+    void setTargets(const QStringList& targets) { m_targets = targets; }
+    const QStringList& targets() const { return m_targets; }
+    // Broadcasts from the adapters can be switched off where only direct targets matter (tests).
+    void setBroadcastEnabled(bool on) { m_broadcast = on; }
+
+    // The discovery timer (1 s) and the "立即刷新" button.
+    void tick();
+    void refresh();
+
+    const std::vector<IpInfo>& adapters() const { return m_adapters; }
+
+    // A row for the automatic connection (the owner connects to it without messages).
+    std::function<void(const link::DeviceData&)> onAutoConnect;
+    // The list changed (rows added, refreshed or aged out).
+    std::function<void()> onListChanged;
+
+private:
+    void rebindAll();
+    void handleAnswer(const Datagram& d, const QString& localAddress, int socket);
+    std::string searchMessage(bool dhcp) const;
+
+    link::DeviceList& m_list;
+    link::DeviceLink& m_link;
+    link::DebugLog& m_log;
+    const link::Clock& m_clock;
+
+    std::array<UdpEndpoint, 3> m_sockets;
+    std::array<QString, 3> m_boundTo;
+    std::array<int, 3> m_answers{};
+    UdpEndpoint m_targetSocket;
+    std::vector<IpInfo> m_adapters;
+    QStringList m_targets;
+    bool m_developer = false;
+    bool m_broadcast = true;
+    TriState m_led = TriState::Undecided;
+    TriState m_oled = TriState::Undecided;
+    bool m_firstTick = true;
+    std::int64_t m_lastRebindTick = 0;
+    std::int64_t m_startMs = 0;
+    link::AutoConnectRule m_auto;
+};
+
+} // namespace zax::platform
