@@ -1,0 +1,62 @@
+// zaxctl backup log: the event log of a backup image, row by row as the diagnostics list shows it.
+
+#include "cli/CliSupport.h"
+#include "cli/DeviceFiles.h"
+#include "cli/SubCommands.h"
+
+#include "admin/EventLog.h"
+
+#include <QCommandLineParser>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace zax::cli {
+namespace {
+
+int runLog(const QStringList& args, CliIo& io)
+{
+    const QString who = "backup log";
+    QCommandLineParser p;
+    p.setApplicationDescription(
+        "Prints the event log of a backup image newest first, then its MAC records: one row per line with the "
+        "cells address, running time, event type, additional information and calibrated time separated by tabs "
+        "(a MAC row has an empty address, \"mac\", the MAC address, its label and an empty last cell). Calibrated "
+        "times read YYYY-MM-DD HH:MM:SS.t (tenths of a second), always in full.");
+    p.addOption({"json", "A JSON list of row objects with the keys address, running_time, event_type, "
+                         "additional_information and calibrated_time."});
+    p.addPositionalArgument("FILE", "The backup image (.zax).");
+    if (auto rc = parseArguments(p, who, args, io))
+        return *rc;
+    if (p.positionalArguments().size() != 1)
+        return usageError(io, who, "exactly one FILE is needed");
+    const auto img = loadBackup(p.positionalArguments().front(), who, io);
+    if (!img)
+        return kExitFailure;
+
+    EventLog log;
+    log.loadImage(img->logRing(), img->macPages());
+    const std::vector<LogRow> rows = log.rows(formatCalendarFixed, {});
+    if (p.isSet("json")) {
+        QJsonArray list;
+        for (const LogRow& r : rows)
+            list.append(QJsonObject{{"address", QString::fromStdString(r.address)},
+                                    {"running_time", QString::fromStdString(r.runningTime)},
+                                    {"event_type", QString::fromStdString(r.eventType)},
+                                    {"additional_information", QString::fromStdString(r.info)},
+                                    {"calibrated_time", QString::fromStdString(r.calibrated)}});
+        io.out << QJsonDocument(list).toJson(QJsonDocument::Compact) << '\n';
+        return kExitOk;
+    }
+    for (const LogRow& r : rows)
+        io.out << QString::fromStdString(r.address + '\t' + r.runningTime + '\t' + r.eventType + '\t' + r.info + '\t'
+                                         + r.calibrated)
+               << '\n';
+    return kExitOk;
+}
+
+} // namespace
+
+ZAX_CLI_ACTION({"backup", "log", "log [--json] FILE.zax                  event-log and MAC rows", runLog});
+
+} // namespace zax::cli

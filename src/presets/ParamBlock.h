@@ -1,0 +1,60 @@
+#pragma once
+// The device's flash block (`ParamBlock`): 2,048 bytes holding either one quarter of a preset
+// (a field table and eight records) or the device configuration. A block is self-checking: its
+// checksum byte makes all 2,048 bytes add up to 0 modulo 256.
+
+#include "presets/FieldTable.h"
+#include "protocol/Bytes.h"
+#include "protocol/DeviceBlocks.h"
+#include "protocol/ParameterImage.h"
+
+#include <array>
+#include <cstdint>
+
+namespace zax {
+
+inline constexpr std::size_t kParamBlockSize = 2048;
+inline constexpr std::size_t kBlockBodyOffset = 16;
+inline constexpr std::size_t kBlockChecksumOffset = 8;
+inline constexpr std::uint32_t kConfigBlockId = 500;
+inline constexpr int kSectionsPerPreset = 4;
+inline constexpr int kRecordsPerSection = 8;
+
+// Sections 0 and 1 hold inputs 1–8 and 9–16, sections 2 and 3 outputs 1–8 and 9–16.
+constexpr RecordKind sectionKind(int section) { return section < 2 ? RecordKind::Input : RecordKind::Output; }
+constexpr int sectionFirstChannel(int section) { return 1 + kRecordsPerSection * (section % 2); }
+constexpr std::uint32_t presetBlockId(int preset, int section)
+{
+    return static_cast<std::uint32_t>(preset * 10 + section);
+}
+
+// Header fields of a block held anywhere (a flash image, a file); `block` has kParamBlockSize bytes.
+inline std::int32_t blockSequence(ByteSpan block) { return readI32(block, 0); }
+inline std::uint32_t blockId(ByteSpan block) { return readU32(block, 4); }
+inline bool blockChecksumOk(ByteSpan block) { return byteSum(block) == 0; }
+
+struct ParamBlock {
+    std::array<std::uint8_t, kParamBlockSize> bytes{};
+
+    std::int32_t sequence() const { return blockSequence(bytes); }
+    std::uint32_t id() const { return blockId(bytes); }
+    bool checksumOk() const { return blockChecksumOk(bytes); }
+    // Sets the checksum byte so that the block adds up to 0 modulo 256.
+    void seal();
+
+    // One section of a preset image: the built-in field table and the section's eight records
+    // copied byte for byte.
+    static ParamBlock encodePreset(const ConfigMap& image, int preset, int section, std::int32_t sequence = 1);
+    // The configuration block (id 500): the `GlobalConfig` with no field table.
+    static ParamBlock encodeConfig(const GlobalConfig& config, std::int32_t sequence = 1);
+};
+static_assert(sizeof(ParamBlock) == kParamBlockSize);
+
+// Maps the eight records of a preset block onto section `section` of `image` through the block's
+// own field table. Returns false when the block's table does not fit in the block.
+bool decodeSection(ByteSpan block, int section, ConfigMap& image);
+
+// The configuration stored in a block of id 500.
+GlobalConfig configFromBlock(ByteSpan block);
+
+} // namespace zax

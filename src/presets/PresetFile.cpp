@@ -1,0 +1,52 @@
+#include "presets/PresetFile.h"
+
+#include "presets/ParamBlock.h"
+
+#include <algorithm>
+
+namespace zax {
+
+Bytes encodePresetFile(const ConfigMap& image)
+{
+    Bytes file;
+    file.reserve(kPresetFileSize);
+    for (int s = 0; s < kSectionsPerPreset; ++s) {
+        const ParamBlock b = ParamBlock::encodePreset(image, 1, s);
+        file.insert(file.end(), b.bytes.begin(), b.bytes.end());
+    }
+    return file;
+}
+
+PresetFileRead readPresetFile(ByteSpan file)
+{
+    PresetFileRead r;
+    if (file.size() < kPresetFileSize) {
+        r.error = PresetFileError::TooShort;
+        return r;
+    }
+    for (int s = 0; s < kSectionsPerPreset; ++s)
+        if (!blockChecksumOk(file.subspan(static_cast<std::size_t>(s) * kParamBlockSize, kParamBlockSize))) {
+            r.error = PresetFileError::Damaged;
+            r.damagedBlock = s;
+            return r;
+        }
+    r.image = defaultPreset();
+    for (int s = 0; s < kSectionsPerPreset; ++s)
+        decodeSection(file.subspan(static_cast<std::size_t>(s) * kParamBlockSize, kParamBlockSize), s, r.image);
+    return r;
+}
+
+std::string describe(PresetFileError e, int damagedBlock)
+{
+    switch (e) {
+    case PresetFileError::None:
+        return {};
+    case PresetFileError::TooShort:
+        return "read error: a preset file holds 8192 bytes";
+    case PresetFileError::Damaged:
+        return "the preset file is damaged (block " + std::to_string(damagedBlock) + " fails its checksum); nothing was loaded";
+    }
+    return {};
+}
+
+} // namespace zax

@@ -1,0 +1,231 @@
+// The offline zaxctl subcommands on real files: backup make/inspect/log, preset dump/apply.
+
+#include "cli/CliCommand.h"
+#include "platform/AtomicFile.h"
+#include "presets/BackupImage.h"
+#include "presets/PresetFile.h"
+
+#include "PresetTestSupport.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zax;
+
+namespace {
+
+struct CliRun {
+    int status = 0;
+    QString out, err;
+};
+
+CliRun zaxctl(const QStringList& args)
+{
+    CliRun r;
+    QTextStream out(&r.out), err(&r.err);
+    cli::CliIo io{out, err};
+    r.status = cli::runZaxctl(args, io);
+    out.flush();
+    err.flush();
+    return r;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, ByteSpan data)
+{
+    ASSERT_FALSE(platform::writeFileAtomically(path, data).has_value()) << path.toStdString();
+}
+
+class PresetCli : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(PresetCli, BackupMakeThenInspect)
+{
+    writeAll(path("a.preset"), encodePresetFile(test::patternedImage(1)));
+    writeAll(path("b.preset"), encodePresetFile(test::patternedImage(2)));
+    const QString zax = path("out.zax");
+    const CliRun made = zaxctl({"backup", "make", "--from-presets", path("a.preset"), path("b.preset"), zax});
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+    EXPECT_EQ(readAll(zax).size(), 133560);
+
+    const CliRun r = zaxctl({"backup", "inspect", "--json", "--images", zax});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(o["format_version"].toInt(), 3);
+    EXPECT_EQ(o["firmware_version"].toString(), "0.0.0.0");
+    EXPECT_EQ(o["cpu_id"].toString(), "000000000000000000000000");
+    EXPECT_EQ(o["mac"].toString(), "00:00:00:00:00:00");
+    EXPECT_EQ(o["current_preset"].toInt(), 1);
+    EXPECT_EQ(o["log_entries"].toInt(), 0);
+    EXPECT_EQ(o["mac_records"].toInt(), 0);
+    for (const char* key : {"device_name", "serial", "config_filename"})
+        EXPECT_TRUE(o[key].isString()) << key;
+    const QJsonArray presets = o["presets"].toArray();
+    ASSERT_EQ(presets.size(), 8);
+    for (int n = 0; n < 8; ++n) {
+        const QJsonObject p = presets[n].toObject();
+        EXPECT_EQ(p["number"].toInt(), n + 1);
+        EXPECT_EQ(p["available"].toBool(), n == 0);
+        const QJsonArray sections = p["sections"].toArray();
+        ASSERT_EQ(sections.size(), 4);
+        EXPECT_EQ(sections[3].toObject()["slot"].toInt(), n * 4 + 3);
+        EXPECT_EQ(sections[3].toObject()["sequence"].toInt(), 1);
+        const ConfigMap want = n == 0 ? test::patternedImage(1) : n == 1 ? test::patternedImage(2) : defaultPreset();
+        EXPECT_EQ(p["image"].toString().toStdString(), toHex(want.bytes)) << "preset " << n + 1;
+    }
+
+    const CliRun plain = zaxctl({"backup", "inspect", zax});
+    EXPECT_TRUE(plain.out.contains("format_version: 3\n"));
+    EXPECT_TRUE(plain.out.contains("  section 3: slot 31, sequence 1\n"));
+    EXPECT_FALSE(plain.out.contains("image:"));
+}
+
+TEST_F(PresetCli, BackupLogRows)
+{
+    DeviceModel model;
+    BackupImage img = makeOfflineBackup(model);
+    MutableByteSpan ring = img.flash().subspan(flashOffset(kLogRingAddress), kLogRingSize);
+    std::fill(ring.begin(), ring.end(), 0xFF);
+    // power on, then a synchronisation at running time 50 of the run starting 2024-01-01 00:00:00
+    const std::uint64_t v = 8766ull * 864000; // days from 2000-01-01 to 2024-01-01
+    const std::uint32_t words[][2] = {
+        {10, 40u | (7u << 16)},
+        {50, 20u},
+        {50, 21u | static_cast<std::uint32_t>((v >> 32) << 16)},
+        {50, 22u | static_cast<std::uint32_t>(((v >> 16) & 0xFFFF) << 16)},
+        {50, 23u | static_cast<std::uint32_t>((v & 0xFFFF) << 16)},
+    };
+    for (std::size_t i = 0; i < 5; ++i) {
+        writeU32(ring, 8 * i, words[i][0]);
+        writeU32(ring, 8 * i + 4, words[i][1]);
+    }
+    MutableByteSpan macs = img.flash().subspan(flashOffset(kMacPageAddress1), kMacPagesSize);
+    std::fill(macs.begin(), macs.end(), 0xFF);
+    const std::uint8_t mac[8] = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E, 0, 0};
+    std::copy_n(mac, 8, macs.begin() + 1024);
+    writeAll(path("log.zax"), img.bytes());
+
+    const CliRun r = zaxctl({"backup", "log", path("log.zax")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0], "0x08039020\t_0:00:05.0\t时间同步信息4\t0x" + QString::asprintf("%04X", static_cast<unsigned>(v & 0xFFFF))
+                            + "\t2024-01-01 00:00:05.0");
+    EXPECT_EQ(lines[4], "0x08039000\t_0:00:01.0\t开启电源\t本次启动次数7\t2024-01-01 00:00:01.0");
+    EXPECT_EQ(lines[5], "\tmac\t00-1A-2B-3C-4D-5E\t\t");
+
+    const CliRun j = zaxctl({"backup", "log", "--json", path("log.zax")});
+    const QJsonArray rows = QJsonDocument::fromJson(j.out.toUtf8()).array();
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_EQ(rows[4].toObject()["event_type"].toString(), "开启电源");
+    EXPECT_EQ(rows[4].toObject()["additional_information"].toString(), "本次启动次数7");
+    EXPECT_EQ(rows[4].toObject()["calibrated_time"].toString(), "2024-01-01 00:00:01.0");
+    EXPECT_EQ(rows[5].toObject()["running_time"].toString(), "mac");
+}
+
+TEST_F(PresetCli, RefusedBackupFiles)
+{
+    DeviceModel model;
+    Bytes file = makeOfflineBackup(model).bytes();
+    writeU32(file, 1424, 2);
+    writeAll(path("v2.zax"), file);
+    writeAll(path("short.zax"), ByteSpan(file).first(1000));
+    struct Case {
+        QString file, message;
+    };
+    const Case cases[] = {
+        {path("v2.zax"), "文件版本不兼容"},
+        {path("short.zax"), "read error"},
+        {path("missing.zax"), "打开文件失败"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = zaxctl({"backup", "inspect", c.file});
+        EXPECT_EQ(r.status, 1) << c.file.toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+}
+
+TEST_F(PresetCli, PresetApplyThenDump)
+{
+    const QString file = path("new.preset"); // does not exist yet: starts from the default preset
+    CliRun r = zaxctl({"preset", "apply", file, "[TAVO_ZAX|parameter|input<2>.mute=on]",
+                    "[TAVO_ZAX|parameter|master.volume=-6.0dB]"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("0 165 [TAVO_ZAX|parameter|input<2>.mute=on]\n")) << r.out.toStdString();
+    ConfigMap want = defaultPreset();
+    want.input(2).setMute(true);
+    want.setMasterVolume(-60);
+
+    r = zaxctl({"preset", "dump", "--json", file});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(r.out.toUtf8()).object()["image"].toString().toStdString(), toHex(want.bytes));
+    EXPECT_EQ(zaxctl({"preset", "dump", file}).out.trimmed().toStdString(), toHex(want.bytes));
+
+    // A rejected command leaves the file as it was.
+    const QByteArray before = readAll(file);
+    r = zaxctl({"preset", "apply", file, "[TAVO_ZAX|parameter|input<3>.mute=on]", "[TAVO_ZAX|parameter|bogus=1]"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(readAll(file), before);
+}
+
+TEST_F(PresetCli, DamagedPresetFilesAreRefused)
+{
+    Bytes damaged = encodePresetFile(test::patternedImage(3));
+    damaged[5000] ^= 0x10;
+    writeAll(path("bad.preset"), damaged);
+    const QByteArray before = readAll(path("bad.preset"));
+    for (const QStringList& args : {QStringList{"preset", "dump", path("bad.preset")},
+                                    QStringList{"preset", "apply", path("bad.preset"), "[TAVO_ZAX|parameter|input<1>.mute=on]"},
+                                    QStringList{"backup", "make", "--from-presets", path("bad.preset"), path("x.zax")}}) {
+        const CliRun r = zaxctl(args);
+        EXPECT_EQ(r.status, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("damaged")) << r.err.toStdString();
+    }
+    EXPECT_EQ(readAll(path("bad.preset")), before);
+    EXPECT_FALSE(QFile::exists(path("x.zax")));
+}
+
+TEST_F(PresetCli, FailedWriteKeepsTheOldFile)
+{
+    // The target's folder is a file: the temporary file cannot be made, nothing changes.
+    writeAll(path("plain"), Bytes{1, 2, 3});
+    const auto err = platform::writeFileAtomically(path("plain/x.zax"), Bytes(10, 0));
+    EXPECT_TRUE(err.has_value());
+    EXPECT_EQ(readAll(path("plain")), QByteArray("\x01\x02\x03", 3));
+
+    const CliRun r = zaxctl({"backup", "make", path("plain/out.zax")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("打开文件失败"));
+
+    const auto read = platform::readFileStart(path("plain"), 4);
+    EXPECT_EQ(read.status, platform::FileRead::Status::TooShort);
+    EXPECT_EQ(read.fileSize, 3);
+}
+
+TEST_F(PresetCli, UsageErrors)
+{
+    EXPECT_EQ(zaxctl({"backup"}).status, 2);
+    EXPECT_EQ(zaxctl({"backup", "frobnicate"}).status, 2);
+    EXPECT_EQ(zaxctl({"preset", "apply", path("x.preset")}).status, 2);
+    EXPECT_EQ(zaxctl({"backup", "make", path("a"), path("b.zax")}).status, 2);
+    const CliRun help = zaxctl({"backup", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.contains("inspect") && help.out.contains("log") && help.out.contains("make"));
+}
