@@ -12,6 +12,6 @@ int runBackup(const QStringList& args, CliIo& io)
 
 } // namespace
 
-ZAX_CLI_COMMAND({"backup", "backup ACTION ...               backup images: inspect, log, make (see backup --help)", runBackup});
+ZAX_CLI_COMMAND({"backup", "backup ACTION ...               whole-device backup images (see zaxctl backup --help)", runBackup});
 
 } // namespace zax::cli

@@ -12,6 +12,6 @@ int runPreset(const QStringList& args, CliIo& io)
 
 } // namespace
 
-ZAX_CLI_COMMAND({"preset", "preset ACTION ...               preset files: dump, apply (see preset --help)", runPreset});
+ZAX_CLI_COMMAND({"preset", "preset ACTION ...               single-preset files (see zaxctl preset --help)", runPreset});
 
 } // namespace zax::cli

@@ -46,6 +46,14 @@ bool decodeSection(ByteSpan block, int section, ConfigMap& image)
                       kRecordsPerSection, image);
 }
 
+bool decodePresetPart(ByteSpan payload, int part, ConfigMap& image)
+{
+    if (part < 0 || part >= 2 * kSectionsPerPreset)
+        return false;
+    const int half = kRecordsPerSection / 2;
+    return mapRecords(payload, part < 4 ? RecordKind::Input : RecordKind::Output, 1 + half * (part % 4), half, image);
+}
+
 GlobalConfig configFromBlock(ByteSpan block)
 {
     GlobalConfig c;

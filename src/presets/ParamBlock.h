@@ -54,6 +54,12 @@ static_assert(sizeof(ParamBlock) == kParamBlockSize);
 // own field table. Returns false when the block's table does not fit in the block.
 bool decodeSection(ByteSpan block, int section, ConfigMap& image);
 
+// One of the eight parts in which presets travel (preset-read answers, load packages): part d
+// carries a field table and four records, inputs 4d + 1 … 4d + 4 for d < 4 and outputs
+// 4(d − 4) + 1 … 4(d − 4) + 4 for d ≥ 4. `payload` starts at the table. Returns false when the
+// part number is out of range or the table is cut off.
+bool decodePresetPart(ByteSpan payload, int part, ConfigMap& image);
+
 // The configuration stored in a block of id 500.
 GlobalConfig configFromBlock(ByteSpan block);
 

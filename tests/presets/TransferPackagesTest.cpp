@@ -52,14 +52,12 @@ TEST(TransferPackages, RestoreOfTwoPresets)
     EXPECT_EQ(list[17].lastMark, kLastPackageMark);
     EXPECT_TRUE(std::all_of(list[17].payload.begin() + 42, list[17].payload.end(), [](auto v) { return v == 0; }));
 
-    // The device side rebuilds the presets from the parts: table, then four records.
+    // The parts rebuild the preset: inputs 1…4, 5…8, 9…12, 13…16, then the outputs.
     ConfigMap rebuilt = defaultPreset();
-    for (int k = 0; k < 8; ++k) {
-        const ByteSpan payload = info(static_cast<std::size_t>(9 + k)).payload;
-        const RecordKind kind = k < 4 ? RecordKind::Input : RecordKind::Output;
-        ASSERT_TRUE(mapRecords(payload, kind, 1 + 4 * (k % 4), 4, rebuilt));
-    }
+    for (int k = 0; k < 8; ++k)
+        ASSERT_TRUE(decodePresetPart(info(static_cast<std::size_t>(9 + k)).payload, k, rebuilt));
     EXPECT_EQ(rebuilt, test::patternedImage(2));
+    EXPECT_FALSE(decodePresetPart(info(9).payload, 8, rebuilt));
 }
 
 TEST(TransferPackages, PartPayloadsStayInsideTheBlockAndThePackage)
@@ -93,7 +91,7 @@ TEST(TransferPackages, PresetFileLoad)
         EXPECT_EQ(info.package, k < 8 ? 132u : 137u);
         EXPECT_EQ(info.part, k < 8 ? k : 0u);
     }
-    // Part 2 carries block 1's table and records 0…3 (inputs 9…12).
+    // Load part 2 carries block 1's table and records 0…3 (inputs 9…12).
     const auto part2 = *parseLoadPackage(list[2].payload);
     EXPECT_TRUE(std::equal(part2.payload.begin(), part2.payload.begin() + 68 + 4 * 160, file.begin() + 2048 + 16));
     EXPECT_TRUE(buildPresetLoadPackages(4, ByteSpan(file).first(8191)).empty());
