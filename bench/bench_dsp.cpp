@@ -14,6 +14,8 @@
 #include <map>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -128,6 +130,9 @@ BENCHMARK(BM_DragStep);
 // Console output as usual, keeping each benchmark's time (the median when repetitions run).
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, as the library's own reporter does by default.
+    RecordingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs) {
