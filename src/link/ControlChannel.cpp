@@ -287,7 +287,7 @@ void ControlChannel::replyBatch(ByteSpan datagram)
     if (!batch)
         return;
     std::uint32_t highest = 0;
-    for (const auto& slot : batch->slots)
+    for (const auto& slot : batch->entries)
         highest = std::max(highest, slot.id);
     m_highestReplyId = highest;
     m_batches.push_back(std::move(*batch));
@@ -314,9 +314,9 @@ void ControlChannel::replyTimerTick()
 void ControlChannel::synchronise(const ReplyMsgList& batch, ChangedOffsets& changed)
 {
     const std::uint32_t L = m_lastSyncId;
-    std::uint32_t lo = batch.slots[0].id, hi = batch.slots[0].id;
+    std::uint32_t lo = batch.entries[0].id, hi = batch.entries[0].id;
     std::optional<std::uint32_t> minUsed;
-    for (const auto& s : batch.slots) {
+    for (const auto& s : batch.entries) {
         lo = std::min(lo, s.id);
         hi = std::max(hi, s.id);
         if (s.text != "[]")
@@ -330,7 +330,7 @@ void ControlChannel::synchronise(const ReplyMsgList& batch, ChangedOffsets& chan
     } else {
         m_log.timed("同步: local=" + str(L) + ", " + str(batch.count) + ": device=" + str(lo) + "-"
                     + str(minUsed.value_or(0)) + "-" + str(hi));
-        for (const auto& s : batch.slots) {
+        for (const auto& s : batch.entries) {
             if (s.id <= L)
                 continue;
             if (s.text == "[]") {

@@ -19,7 +19,7 @@ std::optional<ReplyMsgList> parseReplyBatch(ByteSpan d)
         if (close == d.end())
             break;
         const std::size_t textEnd = static_cast<std::size_t>(close - d.begin()) + 1;
-        auto& slot = list.slots[static_cast<std::size_t>(list.count)];
+        auto& slot = list.entries[static_cast<std::size_t>(list.count)];
         slot.id = readU32(d, pos);
         const std::size_t len = textEnd - textStart;
         slot.truncated = len > kReplyTextMax;

@@ -21,7 +21,7 @@ inline constexpr std::size_t kKeepAliveAnswerSize = 508;
 // An entry text longer than 60 bytes has no room in its slot. It is kept cut to its first
 // 60 bytes and flagged: the cut text has lost its closing "]", so the interpreter rejects it and
 // the link is treated as out of step (and read afresh) instead of applying half a command or
-// skipping the change silently. The neighbouring slots are never touched.
+// skipping the change silently. The neighbouring entries are never touched.
 struct ReplyMsgList {
     struct Slot {
         std::uint32_t id = 0;
@@ -30,7 +30,7 @@ struct ReplyMsgList {
         bool operator==(const Slot&) const = default;
     };
     int count = 0;
-    std::array<Slot, kReplySlots> slots{};
+    std::array<Slot, kReplySlots> entries{};
 
     bool operator==(const ReplyMsgList&) const = default;
 };

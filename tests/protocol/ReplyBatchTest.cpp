@@ -18,14 +18,14 @@ TEST(ReplyBatch, ParsesEntriesWithTheirIds)
     auto list = parseReplyBatch(batch({{7, "[input<1>.volume=-10.0dB]"}, {8, "[]"}, {0x01020304, "[master.mute=on]"}}));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->count, 3);
-    EXPECT_EQ(list->slots[0].id, 7u);
-    EXPECT_EQ(list->slots[0].text, "[input<1>.volume=-10.0dB]");
-    EXPECT_EQ(list->slots[1].text, "[]");
-    EXPECT_EQ(list->slots[2].id, 0x01020304u);
-    EXPECT_EQ(list->slots[2].text, "[master.mute=on]");
+    EXPECT_EQ(list->entries[0].id, 7u);
+    EXPECT_EQ(list->entries[0].text, "[input<1>.volume=-10.0dB]");
+    EXPECT_EQ(list->entries[1].text, "[]");
+    EXPECT_EQ(list->entries[2].id, 0x01020304u);
+    EXPECT_EQ(list->entries[2].text, "[master.mute=on]");
     for (int i = 3; i < 20; ++i) {
-        EXPECT_EQ(list->slots[static_cast<std::size_t>(i)].id, 0u);
-        EXPECT_EQ(list->slots[static_cast<std::size_t>(i)].text, "");
+        EXPECT_EQ(list->entries[static_cast<std::size_t>(i)].id, 0u);
+        EXPECT_EQ(list->entries[static_cast<std::size_t>(i)].text, "");
     }
 }
 
@@ -35,7 +35,7 @@ TEST(ReplyBatch, AnIdByteEqualToABracketDoesNotEndTheText)
     auto list = parseReplyBatch(batch({{0x5D5D5D5D, "[input<1>.mute=on]"}}));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->count, 1);
-    EXPECT_EQ(list->slots[0].text, "[input<1>.mute=on]");
+    EXPECT_EQ(list->entries[0].text, "[input<1>.mute=on]");
 }
 
 TEST(ReplyBatch, StopsAtTwentyEntriesOrAtAMissingBracket)
@@ -46,7 +46,7 @@ TEST(ReplyBatch, StopsAtTwentyEntriesOrAtAMissingBracket)
     auto list = parseReplyBatch(batch(many));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->count, 20);
-    EXPECT_EQ(list->slots[19].id, 20u);
+    EXPECT_EQ(list->entries[19].id, 20u);
 
     Bytes d = batch({{1, "[master.mute=on]"}, {2, "[master.mute=of"}});
     list = parseReplyBatch(d);
@@ -69,19 +69,19 @@ TEST(ReplyBatch, AnOverlongEntryIsCutAndFlaggedWithoutTouchingItsNeighbours)
     auto list = parseReplyBatch(batch({{1, "[master.mute=on]"}, {2, longText}, {3, "[input<2>.mute=on]"}}));
     ASSERT_TRUE(list);
     ASSERT_EQ(list->count, 3);
-    EXPECT_EQ(list->slots[0].text, "[master.mute=on]");
-    EXPECT_FALSE(list->slots[0].truncated);
-    EXPECT_EQ(list->slots[1].text, longText.substr(0, 60));
-    EXPECT_TRUE(list->slots[1].truncated);
-    EXPECT_EQ(list->slots[1].text.back(), 'x'); // no closing bracket: the interpreter refuses it
-    EXPECT_EQ(list->slots[2].id, 3u);
-    EXPECT_EQ(list->slots[2].text, "[input<2>.mute=on]");
+    EXPECT_EQ(list->entries[0].text, "[master.mute=on]");
+    EXPECT_FALSE(list->entries[0].truncated);
+    EXPECT_EQ(list->entries[1].text, longText.substr(0, 60));
+    EXPECT_TRUE(list->entries[1].truncated);
+    EXPECT_EQ(list->entries[1].text.back(), 'x'); // no closing bracket: the interpreter refuses it
+    EXPECT_EQ(list->entries[2].id, 3u);
+    EXPECT_EQ(list->entries[2].text, "[input<2>.mute=on]");
     // exactly 60 bytes still fit
     const std::string sixty = "[input<1>.name=" + std::string(44, 'x') + "]";
     ASSERT_EQ(sixty.size(), 60u);
     list = parseReplyBatch(batch({{5, sixty}}));
-    EXPECT_EQ(list->slots[0].text, sixty);
-    EXPECT_FALSE(list->slots[0].truncated);
+    EXPECT_EQ(list->entries[0].text, sixty);
+    EXPECT_FALSE(list->entries[0].truncated);
 }
 
 TEST(ReplyBatch, KeepAliveAnswerIsExactly508Bytes)

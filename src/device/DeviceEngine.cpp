@@ -1,0 +1,581 @@
+#include "device/DeviceEngine.h"
+
+#include "admin/EventLog.h"
+#include "device/DeviceSignals.h"
+#include "presets/FieldTable.h"
+#include "presets/FlashMap.h"
+#include "protocol/Commands.h"
+#include "protocol/Discovery.h"
+#include "protocol/Interpreter.h"
+#include "protocol/Message.h"
+#include "protocol/NumberFormat.h"
+#include "protocol/Password.h"
+#include "protocol/ReplyBatch.h"
+#include "protocol/ValueCodec.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace zax::device {
+
+namespace {
+constexpr std::int64_t kHostTimeoutMs = 5000; // a host without keep-alives for this long is gone
+constexpr std::size_t kChangesKept = 2000;
+constexpr std::int64_t kProbeIntervalMs = 500;
+
+std::string bodyOf(std::string_view text)
+{
+    std::string_view b = stripPrefix(text);
+    if (!b.empty() && b.back() == ']')
+        b.remove_suffix(1);
+    return std::string(b);
+}
+
+// Log codes the device writes.
+enum LogCode : std::uint16_t {
+    kPowerOff = 1, kPresetSaved = 3, kSavedAtPowerDown = 4, kInputOverload = 5, kFlashWriteError = 7,
+    kHostRestart = 8, kSavingFinished = 9, kImportExport = 16, kSync1 = 20, kPowerOn = 40, kClockCalibration = 32,
+};
+} // namespace
+
+DeviceEngine::DeviceEngine(DeviceOptions options, std::uint64_t wallClockTenths, ByteSpan state)
+    : m_options(std::move(options)), m_powerOnTenths(wallClockTenths)
+{
+    if (!m_options.password.empty())
+        m_passwordEncoded = encodePassword(m_options.password, m_options.passwordKey);
+    m_model.info = makeInfoBlock(m_options);
+
+    bool loaded = false;
+    if (!state.empty()) {
+        if (auto image = BackupImage::fromBytes(state)) {
+            m_flash.image() = *image;
+            m_flash.loadParameters(m_model);
+            m_flash.setWritePosition(offlineWritePosition(m_flash.image().logRing()));
+            const std::string stored = m_model.config.adminPassword();
+            if (!stored.empty() && m_options.password.empty())
+                m_passwordEncoded = stored;
+            // The start count continues from the newest power-on entry.
+            const auto ring = m_flash.image().logRing();
+            for (std::size_t i = 0; i < kLogRingSize; i += 8) {
+                if (readU32(ring, i) == 0xFFFFFFFFu)
+                    continue;
+                const std::uint32_t word = readU32(ring, i + 4);
+                if ((word & 0xFFFF) == kPowerOn)
+                    m_startCount = std::max<std::uint16_t>(m_startCount, static_cast<std::uint16_t>((word >> 16) + 1));
+            }
+            loaded = true;
+        }
+    }
+    if (!loaded) {
+        m_model.resetImages();
+        m_model.config = defaultGlobalConfig();
+        for (int n = 1; n <= kPresetCount; ++n)
+            m_model.config.setAvailablePreset(n, n <= 4);
+        m_model.config.setName(std::string(cutText(m_options.name, 16)));
+        seedHistory();
+    }
+    m_model.config.setMac(parseMac(m_options.mac).value_or(std::array<std::uint8_t, 6>{}));
+    m_model.config.setBlockSize(984);
+    m_model.config.setAdminPassword(m_passwordEncoded);
+    const int current = m_model.config.currentPreset();
+    m_model.setCurrentPreset(current >= 1 && current <= kPresetCount ? current : 1);
+    m_model.loadLiveFrom(m_model.currentPreset());
+
+    // This run's power-on and its time synchronisation.
+    m_flash.appendLog(0, kPowerOn, m_startCount);
+    m_flash.appendLog(2, kSync1, 0x5A5A);
+    m_flash.appendLog(2, kSync1 + 1, static_cast<std::uint16_t>(m_powerOnTenths >> 32));
+    m_flash.appendLog(2, kSync1 + 2, static_cast<std::uint16_t>(m_powerOnTenths >> 16));
+    m_flash.appendLog(2, kSync1 + 3, static_cast<std::uint16_t>(m_powerOnTenths));
+    m_flash.setMacRecord(0, m_model.config.mac());
+    m_flash.setMacRecord(1, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E});
+    m_flash.setStrings(m_options.sn, m_model.config.filename());
+    m_flash.storeParameters(m_model);
+    m_dirty = true;
+}
+
+void DeviceEngine::seedHistory()
+{
+    // An earlier run: power on, a synchronised clock, a preset save, an overload warning, a
+    // flash error and an orderly power-off.
+    const std::uint64_t earlier = m_powerOnTenths > 864000 ? m_powerOnTenths - 864000 : 0; // a day before
+    m_flash.appendLog(0, kPowerOn, 1);
+    m_flash.appendLog(3, kSync1, 0x5A5A);
+    m_flash.appendLog(3, kSync1 + 1, static_cast<std::uint16_t>(earlier >> 32));
+    m_flash.appendLog(3, kSync1 + 2, static_cast<std::uint16_t>(earlier >> 16));
+    m_flash.appendLog(3, kSync1 + 3, static_cast<std::uint16_t>(earlier));
+    m_flash.appendLog(600, kClockCalibration, 0);
+    m_flash.appendLog(36000, kPresetSaved, static_cast<std::uint16_t>((1u << 8) | 0x0F));
+    m_flash.appendLog(36010, kSavingFinished, 0x0F);
+    m_flash.appendLog(72000, kInputOverload, 3);
+    m_flash.appendLog(90000, kFlashWriteError, 17);
+    m_flash.appendLog(108000, kSavedAtPowerDown, 2);
+    m_flash.appendLog(108001, kPowerOff, 2);
+    m_startCount = 2;
+}
+
+std::uint32_t DeviceEngine::runningTenths(std::int64_t nowMs) const
+{
+    return static_cast<std::uint32_t>(std::max<std::int64_t>(0, nowMs - m_bootMs) / 100);
+}
+
+int DeviceEngine::linkedHosts(std::int64_t nowMs) const
+{
+    int n = m_options.extraLinks;
+    for (const auto& [peer, host] : m_hosts)
+        n += nowMs - host.lastSeenMs <= kHostTimeoutMs;
+    return n;
+}
+
+Outgoing DeviceEngine::text(const Peer& to, const std::string& message) const
+{
+    return Outgoing{kControlPort, to, Bytes(message.begin(), message.end())};
+}
+
+GlobalConfig DeviceEngine::configForHosts() const
+{
+    GlobalConfig c = m_model.config;
+    // The password itself never leaves the device; hosts only learn that one is needed.
+    c.setAdminPassword(m_passwordEncoded.empty() ? "" : "need password");
+    c.setCurrentPreset(static_cast<std::uint8_t>(m_model.currentPreset()));
+    return c;
+}
+
+Bytes DeviceEngine::infoBlock() const
+{
+    DeviceInfoBlock info = m_model.info;
+    info.applyCpuIdMask(CpuIdMask{}); // sent masked
+    return Bytes(info.bytes.begin(), info.bytes.end());
+}
+
+// ---- receiving -----------------------------------------------------------------------------
+
+std::vector<Outgoing> DeviceEngine::receive(std::uint16_t port, const Peer& from, ByteSpan d, std::int64_t nowMs)
+{
+    std::vector<Outgoing> out;
+    switch (port) {
+    case kDiscoveryPort: {
+        const std::string_view t(reinterpret_cast<const char*>(d.data()), std::min<std::size_t>(d.size(), 1499));
+        const bool developer = startsWithIgnoreCase(t, prefixOf(Category::MSearch));
+        if (!developer && !startsWithIgnoreCase(t, prefixOf(Category::Search)))
+            return out;
+        const auto pairs = parseSlpBody(t.substr(prefixOf(developer ? Category::MSearch : Category::Search).size()));
+        const std::string name = m_model.config.name().empty() ? m_options.name : m_model.config.name();
+        std::vector<T_slp_pack_Str> answer{{"IP", m_options.ip},
+                                           {"MAC", formatMac(m_model.config.mac())},
+                                           {"Name", name},
+                                           {"Device", m_options.device},
+                                           {"SN", m_options.sn},
+                                           {"Links", std::to_string(linkedHosts(nowMs))},
+                                           {"VER", formatVersion(m_options.version)}};
+        const std::string appTime = slpValue(pairs, "APP_Time");
+        if (!appTime.empty())
+            answer.push_back({"APP_Time", appTime});
+        const std::string msg = buildSearchAnswer(developer, answer);
+        out.push_back(Outgoing{kDiscoveryPort, from, Bytes(msg.begin(), msg.end())});
+        return out;
+    }
+    case kControlPort:
+        return controlPort(from, d, nowMs);
+    case kLinkPort:
+        return linkPort(from, d);
+    case kStorePort:
+        if (d.size() == 1) {
+            const int n = d[0] == kCurrentPreset ? m_model.currentPreset() : d[0];
+            if (n >= 1 && n <= kPresetCount) {
+                m_model.storeLiveInto(n);
+                m_model.config.setAvailablePreset(n, true);
+                m_flash.storeParameters(m_model);
+                m_flash.appendLog(runningTenths(nowMs), kPresetSaved, static_cast<std::uint16_t>((n << 8) | 0x0F));
+                m_dirty = true;
+            }
+        }
+        return out;
+    case kLogPort: {
+        if (d.size() < kLogRequestSize)
+            return out;
+        const std::uint32_t address = readU32(d, 30);
+        const Bytes page = m_flash.page(address);
+        out.push_back(Outgoing{kLogPort, from, buildLogAnswer(address, page, m_flash.writePosition())});
+        return out;
+    }
+    case kDebugRecordPort: {
+        std::vector<DebugRecord> records;
+        const std::uint64_t t = static_cast<std::uint64_t>(std::max<std::int64_t>(0, nowMs - m_bootMs));
+        const char* names[] = {"temp", "fan", "dsp_load", "vbus", "link"};
+        for (int i = 0; i < 5; ++i)
+            records.push_back({names[i], static_cast<std::int16_t>(20 + 7 * i), t + 1 + static_cast<std::uint64_t>(i)});
+        out.push_back(Outgoing{kDebugRecordPort, from, buildDebugAnswer(records)});
+        return out;
+    }
+    case kRestorePort:
+        return restorePort(from, d, nowMs);
+    case kBackupPort: {
+        if (d.size() < kSaveRequestSize)
+            return out;
+        const std::uint32_t address = readU32(d, 30);
+        if (address == kFlashBase) // a backup starts: the flash holds the newest parameters
+            m_flash.storeParameters(m_model);
+        out.push_back(Outgoing{kBackupPort, from, buildSaveAnswer(d.first(kSaveRequestSize), m_flash.page(address))});
+        return out;
+    }
+    default: // the LED test (910) and anything else: nothing to answer
+        return out;
+    }
+}
+
+std::vector<Outgoing> DeviceEngine::controlPort(const Peer& from, ByteSpan d, std::int64_t nowMs)
+{
+    std::vector<Outgoing> out;
+    const std::string textAll(d.begin(), std::find(d.begin(), d.end(), 0));
+    const Category category = categoryOf(textAll);
+    const std::string body = bodyOf(textAll);
+    const auto eq = body.find('=');
+    const std::string key = eq == std::string::npos ? body : body.substr(0, eq);
+    const std::string value = eq == std::string::npos ? std::string() : body.substr(eq + 1);
+
+    auto echo = [&] { out.push_back(text(from, textAll)); };
+
+    if (category == Category::KeepLive) {
+        Host& host = m_hosts[from];
+        host.lastSeenMs = nowMs;
+        out.push_back(Outgoing{kControlPort, from, statusFor(from, nowMs)});
+        // The host tells where it stands: send what it misses (nothing on a fresh link, whose
+        // image was just read).
+        const auto last = parseWholeNumber(value);
+        if (last && *last > 0 && static_cast<std::uint32_t>(*last) < newestChangeId())
+            sendBatches(from, static_cast<std::uint32_t>(*last), out);
+        return out;
+    }
+    if (category == Category::Reply) // acknowledgement of our batches
+        return out;
+    if (category == Category::Debug) {
+        Host& host = m_hosts[from];
+        host.probing = value != "stop";
+        host.probe = value;
+        host.lastProbeMs = nowMs - kProbeIntervalMs;
+        return out;
+    }
+    if (category != Category::Parameter && category != Category::Control)
+        return out;
+
+    if (equalsIgnoreCase(key, "config.admin") || equalsIgnoreCase(key, "parameter.admin")) {
+        const bool ok = m_passwordEncoded.empty() || value == m_passwordEncoded;
+        out.push_back(text(from, buildMessage(Category::Control, key + (ok ? "=ok" : "=error"))));
+        return out;
+    }
+    if (equalsIgnoreCase(key, "config.admin_password")) {
+        m_passwordEncoded = value;
+        m_model.config.setAdminPassword(value);
+        m_dirty = true;
+        echo();
+        return out;
+    }
+    if (equalsIgnoreCase(key, "config.action")) {
+        if (value == "disconnect") {
+            m_hosts.erase(from);
+            return out;
+        }
+        if (value == "reboot" || value == "init" || value == "clear_preset" || value == "flash_oled") {
+            echo(); // the host confirms before anything happens
+            return out;
+        }
+        if (value == "reboot_confirm") {
+            m_flash.appendLog(runningTenths(nowMs), kHostRestart, 0);
+            reboot(nowMs);
+        } else if (value == "init_confirm") {
+            m_flash.appendLog(runningTenths(nowMs), kHostRestart, 2);
+            factoryReset(false, nowMs);
+        } else if (value == "clear_preset_confirm") {
+            m_flash.appendLog(runningTenths(nowMs), kHostRestart, 1);
+            factoryReset(true, nowMs);
+        }
+        return out;
+    }
+    if (equalsIgnoreCase(key, "config.insert_log")) {
+        const auto comma = value.find(',');
+        const auto code = parseWholeNumber(value.substr(0, comma));
+        const auto data = comma == std::string::npos ? std::optional<long long>(0) : parseWholeNumber(value.substr(comma + 1));
+        if (code && data) {
+            m_flash.appendLog(runningTenths(nowMs), static_cast<std::uint16_t>(*code), static_cast<std::uint16_t>(*data));
+            m_dirty = true;
+            echo();
+        }
+        return out;
+    }
+    if (equalsIgnoreCase(key, "config.active_preset")) {
+        const auto n = parseWholeNumber(value);
+        if (n && recall(static_cast<int>(*n)))
+            echo();
+        return out;
+    }
+    // Global channel names have three segments: the interpreter does not take them.
+    for (const char* side : {"config.input<", "config.output<"}) {
+        if (!startsWithIgnoreCase(key, side))
+            continue;
+        const auto close = key.find('>');
+        const auto n = close == std::string::npos ? std::nullopt : parseWholeNumber(key.substr(std::string(side).size(), close - std::string(side).size()));
+        if (!n || *n < 1 || *n > kMaxChannels || !equalsIgnoreCase(key.substr(close + 1), ".name"))
+            return out;
+        const std::string name(cutText(value, 6));
+        if (side[7] == 'i')
+            m_model.config.setGlobalInputName(static_cast<int>(*n), name);
+        else
+            m_model.config.setGlobalOutputName(static_cast<int>(*n), name);
+        m_dirty = true;
+        echo();
+        return out;
+    }
+
+    ChangedOffsets changed;
+    if (applyCommand(textAll, m_model.live, m_model.config, changed) != 0)
+        return out; // refused: no echo, the host will repeat and then give up
+    m_dirty = true;
+    if (equalsIgnoreCase(key, "config.filename"))
+        m_flash.setStrings(m_options.sn, m_model.config.filename());
+    echo();
+    recordChange(body, out);
+    return out;
+}
+
+void DeviceEngine::recordChange(const std::string& body, std::vector<Outgoing>& out, const Peer* except)
+{
+    const std::uint32_t id = m_nextId++;
+    m_changes.emplace_back(id, "[" + body + "]");
+    while (m_changes.size() > kChangesKept)
+        m_changes.pop_front();
+    for (const auto& [peer, host] : m_hosts) {
+        if (except && peer == *except)
+            continue;
+        (void)host;
+        sendBatches(peer, id - 1, out);
+    }
+}
+
+void DeviceEngine::sendBatches(const Peer& to, std::uint32_t after, std::vector<Outgoing>& out) const
+{
+    std::vector<std::pair<std::uint32_t, std::string>> batch;
+    for (const auto& [id, entry] : m_changes) {
+        if (id <= after)
+            continue;
+        batch.emplace_back(id, entry);
+        if (batch.size() == static_cast<std::size_t>(kReplySlots)) {
+            out.push_back(Outgoing{kControlPort, to, buildReplyBatch(batch)});
+            batch.clear();
+        }
+    }
+    if (!batch.empty())
+        out.push_back(Outgoing{kControlPort, to, buildReplyBatch(batch)});
+}
+
+bool DeviceEngine::change(const std::string& body, std::vector<Outgoing>& out)
+{
+    const std::string message = buildMessage(Category::Parameter, body);
+    ChangedOffsets changed;
+    if (applyCommand(message, m_model.live, m_model.config, changed) != 0)
+        return false;
+    m_dirty = true;
+    recordChange(body, out);
+    return true;
+}
+
+bool DeviceEngine::recall(int preset)
+{
+    if (preset < 1 || preset > kPresetCount)
+        return false;
+    m_model.setCurrentPreset(preset);
+    m_model.config.setCurrentPreset(static_cast<std::uint8_t>(preset));
+    m_model.loadLiveFrom(preset);
+    m_dirty = true;
+    return true;
+}
+
+std::vector<Outgoing> DeviceEngine::tellHosts(const std::string& body)
+{
+    std::vector<Outgoing> out;
+    const std::string message = buildMessage(Category::Control, body);
+    for (const auto& [peer, host] : m_hosts)
+        out.push_back(text(peer, message));
+    return out;
+}
+
+void DeviceEngine::addLogEvent(std::uint16_t code, std::uint16_t parameter, std::int64_t nowMs)
+{
+    m_flash.appendLog(runningTenths(nowMs), code, parameter);
+    m_dirty = true;
+}
+
+void DeviceEngine::reboot(std::int64_t nowMs)
+{
+    m_flash.appendLog(runningTenths(nowMs), kSavedAtPowerDown, static_cast<std::uint16_t>(m_startCount + 1));
+    m_flash.appendLog(runningTenths(nowMs), kPowerOff, static_cast<std::uint16_t>(m_startCount + 1));
+    m_hosts.clear();
+    m_bootMs = nowMs;
+    ++m_startCount;
+    m_powerOnTenths += static_cast<std::uint64_t>(std::max<std::int64_t>(0, nowMs)) / 100;
+    m_flash.appendLog(0, kPowerOn, m_startCount);
+    m_model.loadLiveFrom(m_model.currentPreset());
+    m_dirty = true;
+}
+
+void DeviceEngine::factoryReset(bool presetsOnly, std::int64_t nowMs)
+{
+    m_model.presets.fill(defaultPreset());
+    if (!presetsOnly) {
+        const auto mac = m_model.config.mac();
+        m_model.config = defaultGlobalConfig();
+        m_model.config.setMac(mac);
+        m_model.config.setName(std::string(cutText(m_options.name, 16)));
+        m_model.setCurrentPreset(1);
+    }
+    m_model.loadLiveFrom(m_model.currentPreset());
+    m_flash.storeParameters(m_model);
+    markPresetsChanged();
+    reboot(nowMs);
+}
+
+void DeviceEngine::markPresetsChanged()
+{
+    for (auto& [peer, host] : m_hosts)
+        host.presetChanged = true;
+}
+
+// ---- link port: link blocks and preset reads ------------------------------------------------
+
+std::vector<Outgoing> DeviceEngine::linkPort(const Peer& from, ByteSpan d)
+{
+    std::vector<Outgoing> out;
+    if (d.size() < kPackageHeaderSize)
+        return out;
+    const std::string prefix = readText(d, 0, kPrefixField);
+    const std::uint32_t number = readU32(d, 30);
+    const std::uint32_t part = readU32(d, 34);
+    const ByteSpan request = d.first(kPackageHeaderSize);
+    if (prefix == prefixOf(Category::Link) && number == 0) {
+        if (part == 1)
+            out.push_back(Outgoing{kLinkPort, from, buildPresetAnswer(request, infoBlock())});
+        else if (part == 0)
+            out.push_back(Outgoing{kLinkPort, from, buildPresetAnswer(request, configForHosts().bytes)});
+        return out;
+    }
+    if (prefix != prefixOf(Category::Preset) || part > 7)
+        return out;
+    const int preset = number == kCurrentPreset ? m_model.currentPreset() : static_cast<int>(number);
+    if (preset < 1 || preset > kPresetCount)
+        return out;
+    // The current preset is what the device plays: its live state.
+    const ConfigMap& image = preset == m_model.currentPreset() ? m_model.live : m_model.preset(preset);
+    const RecordKind kind = part < 4 ? RecordKind::Input : RecordKind::Output;
+    Bytes payload = builtinTable(kind).encode();
+    for (int i = 0; i < 4; ++i) {
+        const ByteSpan rec = recordBytes(image, kind, 4 * static_cast<int>(part % 4) + i + 1);
+        payload.insert(payload.end(), rec.begin(), rec.end());
+    }
+    out.push_back(Outgoing{kLinkPort, from, buildPresetAnswer(request, payload)});
+    return out;
+}
+
+// ---- restore port --------------------------------------------------------------------------
+
+std::vector<Outgoing> DeviceEngine::restorePort(const Peer& from, ByteSpan d, std::int64_t nowMs)
+{
+    std::vector<Outgoing> out;
+    auto info = parseLoadPackage(d);
+    if (!info || readText(d, 0, 16) != prefixOf(Category::Load))
+        return out;
+    const ByteSpan payload = info->payload.first(std::min(info->payload.size(), kLoadPayloadSize));
+    if (info->package == kLoadConfigPackage) {
+        if (payload.size() >= kGlobalConfigSize) {
+            const auto mac = m_model.config.mac();
+            std::copy_n(payload.begin(), kGlobalConfigSize, m_model.config.bytes.begin());
+            m_model.config.setMac(mac); // a device keeps its own MAC address
+            m_model.config.setAdminPassword(m_passwordEncoded);
+        }
+    } else if (info->package >= kLoadFirstPresetPackage && info->package < kLoadEndPackage && info->part < 8) {
+        const int preset = static_cast<int>(info->package - kLoadFirstPresetPackage) + 1;
+        const int section = static_cast<int>(info->part / 2);
+        const RecordKind kind = section < 2 ? RecordKind::Input : RecordKind::Output;
+        const int first = 8 * (section % 2) + (info->part % 2 ? 4 : 0) + 1;
+        if (mapRecords(payload, kind, first, 4, m_model.preset(preset)))
+            m_restored[static_cast<std::size_t>(preset)] = true;
+    } else if (info->package == kLoadEndPackage) {
+        if (m_restored[static_cast<std::size_t>(m_model.currentPreset())])
+            m_model.loadLiveFrom(m_model.currentPreset());
+        m_restored.fill(false);
+        m_flash.storeParameters(m_model);
+        m_flash.setStrings(m_options.sn, m_model.config.filename());
+        m_flash.appendLog(runningTenths(nowMs), kImportExport, 1);
+        markPresetsChanged();
+    }
+    m_dirty = true;
+    out.push_back(Outgoing{kRestorePort, from, Bytes(d.begin(), d.end())});
+    return out;
+}
+
+// ---- periodic work --------------------------------------------------------------------------
+
+std::vector<Outgoing> DeviceEngine::tick(std::int64_t nowMs)
+{
+    std::vector<Outgoing> out;
+    for (auto it = m_hosts.begin(); it != m_hosts.end();) {
+        Host& host = it->second;
+        if (nowMs - host.lastSeenMs > 4 * kHostTimeoutMs && !host.probing) {
+            it = m_hosts.erase(it);
+            continue;
+        }
+        if (host.probing && nowMs - host.lastProbeMs >= kProbeIntervalMs) {
+            host.lastProbeMs = nowMs;
+            std::ostringstream s;
+            s << "probe " << host.probe << ": t=" << (nowMs - m_bootMs) << "ms hosts=" << linkedHosts(nowMs)
+              << " change=" << newestChangeId() << "\n";
+            const std::string t = s.str();
+            out.push_back(Outgoing{kProbeTextPort, it->first, Bytes(t.begin(), t.end())});
+        }
+        ++it;
+    }
+    return out;
+}
+
+Bytes DeviceEngine::statusFor(const Peer& hostPeer, std::int64_t nowMs)
+{
+    NotStorageCmd s = makeStatus(m_model, m_options, nowMs - m_bootMs);
+    s.setNewestMessageId(newestChangeId());
+    Host& host = m_hosts[hostPeer];
+    std::uint8_t preset = static_cast<std::uint8_t>(m_model.currentPreset());
+    if (host.presetChanged) {
+        preset |= 0x80;
+        host.presetChanged = false;
+    }
+    s.setPresetByte(preset);
+    return buildKeepAliveAnswer(s);
+}
+
+// ---- state -----------------------------------------------------------------------------------
+
+Bytes DeviceEngine::saveState()
+{
+    DeviceModel stored = m_model;
+    stored.config.setAdminPassword(m_passwordEncoded);
+    stored.config.setCurrentPreset(static_cast<std::uint8_t>(m_model.currentPreset()));
+    m_flash.storeParameters(stored);
+    BackupHeader h;
+    h.config = stored.config;
+    h.info = m_model.info;
+    h.firmwareVersion = m_options.version;
+    h.cpuId = {m_model.info.cpuIdWord(0), m_model.info.cpuIdWord(1), m_model.info.cpuIdWord(2)};
+    h.mac = m_model.config.mac();
+    m_flash.image().setHeader(h);
+    return m_flash.image().bytes();
+}
+
+std::string DeviceEngine::describe(std::int64_t nowMs) const
+{
+    std::ostringstream s;
+    s << "name=" << m_model.config.name() << " ip=" << m_options.ip << " mac=" << formatMac(m_model.config.mac())
+      << " preset=" << m_model.currentPreset() << " hosts=" << linkedHosts(nowMs) << " change=" << newestChangeId()
+      << " log=" << m_flash.logCount() << " running=" << (nowMs - m_bootMs) / 1000 << "s"
+      << " password=" << (m_passwordEncoded.empty() ? "none" : "set");
+    return s.str();
+}
+
+} // namespace zax::device
