@@ -2,14 +2,17 @@
 
 namespace zax::cli {
 
-std::optional<int> parseArguments(QCommandLineParser& p, const QString& name, const QStringList& args, CliIo& io)
+std::optional<int> parseArguments(QCommandLineParser& p, const QString& name, const QStringList& args, CliIo& io,
+                                  OptionPlacement placement)
 {
     const QCommandLineOption help({"h", "help"}, "Show this help.");
     p.addOption(help);
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    // Options after the first positional argument belong to it ("zaxctl apply --json CMD…" and
-    // commands that start with a dash are both possible).
-    p.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    // By default options after the first positional argument belong to it ("zaxctl apply --json
+    // CMD…" and commands that start with a dash are both possible).
+    p.setOptionsAfterPositionalArgumentsMode(placement == OptionPlacement::Anywhere
+                                                 ? QCommandLineParser::ParseAsOptions
+                                                 : QCommandLineParser::ParseAsPositionalArguments);
     if (!p.parse(QStringList{"zaxctl " + name} + args))
         return usageError(io, name, p.errorText());
     if (p.isSet(help)) {

@@ -1,0 +1,198 @@
+#include "cli/DeviceSession.h"
+
+#include "cli/CliSupport.h"
+#include "platform/TextCodec.h"
+#include "protocol/Commands.h"
+#include "protocol/Password.h"
+#include "protocol/ValueCodec.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QThread>
+
+namespace zax::cli {
+
+void addOnlineOptions(QCommandLineParser& p)
+{
+    p.addOption({"target", "Also search this IPv4 address by unicast (repeatable).", "IP"});
+    p.addOption({"timeout", "Seconds to wait for the device and for each step.", "S", "5"});
+    p.addOption({"password", "Administrator password (default: the ZAX_PASSWORD environment variable).", "TEXT"});
+    p.addOption({"verbose", "Mirror the debug log on standard error."});
+    p.addOption({"json", "Machine-readable output."});
+}
+
+OnlineOptions onlineOptions(const QCommandLineParser& p)
+{
+    OnlineOptions o;
+    o.targets = p.values("target");
+    bool ok = false;
+    const double t = p.value("timeout").toDouble(&ok);
+    o.timeoutS = ok && t > 0 ? t : 5.0;
+    o.verbose = p.isSet("verbose");
+    o.json = p.isSet("json");
+    o.password = p.isSet("password") ? p.value("password") : qEnvironmentVariable("ZAX_PASSWORD");
+    return o;
+}
+
+DeviceSession::DeviceSession(CliIo& io, QString who, OnlineOptions options)
+    : m_io(io), m_who(std::move(who)), m_options(std::move(options))
+{
+    // A private copy of ZAX.ini: targets and protocol keys are read, nothing is written back.
+    const QString copy = m_dir.filePath("ZAX.ini");
+    const QString real = platform::AppSettings::defaultPath();
+    if (QFile::exists(real))
+        QFile::copy(real, copy);
+    m_settings = std::make_unique<platform::AppSettings>(copy);
+    m_settings->setLastId("");
+    m_settings->setIsDisconnect(false);
+    m_runtime = std::make_unique<platform::LinkRuntime>(m_model, *this, *m_settings);
+    m_runtime->discovery().onAutoConnect = nullptr; // the tool links only to the device it was told
+    if (m_options.verbose) {
+        m_runtime->setLogForward([this](const std::string& line) {
+            m_io.err << QString::fromStdString(line) << '\n';
+            m_io.err.flush();
+        });
+    }
+}
+
+DeviceSession::~DeviceSession() = default;
+
+int DeviceSession::fail(const QString& message)
+{
+    return failure(m_io, m_who, message);
+}
+
+std::string DeviceSession::encodePassword(const QString& plain) const
+{
+    return zax::encodePassword(platform::toDevice(plain.left(12)), m_settings->passwordKey());
+}
+
+bool DeviceSession::waitFor(const std::function<bool()>& done, int ms)
+{
+    const int limit = ms < 0 ? static_cast<int>(m_options.timeoutS * 1000) : ms;
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > limit)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+bool DeviceSession::linked()
+{
+    auto& ch = link().channel();
+    return ch.linked() && ch.missCounter() < link::kMissLimit && ch.socketActive();
+}
+
+std::vector<link::DeviceData> DeviceSession::discover()
+{
+    auto& discovery = m_runtime->discovery();
+    discovery.setTargets(m_settings->discoveryTargets() + m_options.targets);
+    m_runtime->start(true);
+    waitFor([] { return false; }, static_cast<int>(m_options.timeoutS * 1000));
+    m_runtime->stopDiscovery();
+    return m_runtime->devices().rows();
+}
+
+std::optional<link::DeviceData> DeviceSession::find(const QString& device)
+{
+    auto& discovery = m_runtime->discovery();
+    const QHostAddress ip(device);
+    const bool byAddress = ip.protocol() == QAbstractSocket::IPv4Protocol;
+    if (byAddress) {
+        discovery.setTargets({device});
+        discovery.setBroadcastEnabled(false);
+    } else {
+        discovery.setTargets(m_settings->discoveryTargets() + m_options.targets);
+    }
+    const std::string wanted = platform::toDevice(device);
+    const auto mac = parseMac(wanted);
+    auto match = [&]() -> const link::DeviceData* {
+        for (const auto& row : m_runtime->devices().rows()) {
+            if (byAddress ? row.ip == wanted
+                          : mac ? parseMac(row.mac) == mac : row.name == wanted)
+                return &row;
+        }
+        return nullptr;
+    };
+    m_runtime->start(true);
+    if (!waitFor([&] { return match() != nullptr; }))
+        return std::nullopt;
+    return *match();
+}
+
+bool DeviceSession::open(const QString& device)
+{
+    const auto row = find(device);
+    if (!row) {
+        fail("no device '" + device + "' answered within " + QString::number(m_options.timeoutS) + " s");
+        return false;
+    }
+    const auto result = link().connect(*row, true);
+    if (result != link::ConnectResult::Connected) {
+        fail(messages.empty() ? QString("cannot link to the device") : QString::fromStdString(messages.back()));
+        return false;
+    }
+    if (!waitFor([&] { return linked() && syncs > 0; }, static_cast<int>(m_options.timeoutS * 1000) + 5000)) {
+        fail("the device did not complete the link");
+        return false;
+    }
+    if (!m_options.password.isEmpty()) {
+        const std::string credential = encodePassword(m_options.password);
+        link().channel().directSend(buildMessage(Category::Control, "config.admin=" + credential));
+        link().channel().directSend(buildMessage(Category::Control, "parameter.admin=" + credential));
+        if (!waitFor([&] { return logins.size() >= 2; })) {
+            fail("the device did not answer the login");
+            return false;
+        }
+        for (const auto& [kind, ok] : logins) {
+            if (!ok) {
+                fail("the device refused the password");
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void DeviceSession::transferFinished(bool ok)
+{
+    ++transfersDone;
+    lastTransferOk = ok;
+}
+
+void DeviceSession::transferProgress(int max, int pos, bool visible)
+{
+    progressMax = max;
+    progressPos = pos;
+    (void)visible; // the last call (hidden bar) carries the final position
+    if (onProgress && max > 0)
+        onProgress(max, pos);
+}
+
+void DeviceSession::message(const std::string& m)
+{
+    messages.push_back(m);
+}
+
+void DeviceSession::imageChanged(const ChangedOffsets& o)
+{
+    changes.push_back(o);
+    if (onChange)
+        onChange(o);
+}
+
+void DeviceSession::statusReceived(const NotStorageCmd& s)
+{
+    lastStatus = s;
+    ++statuses;
+    if (onStatus)
+        onStatus(s);
+}
+
+} // namespace zax::cli

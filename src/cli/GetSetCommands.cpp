@@ -1,0 +1,145 @@
+// zaxctl get DEVICE [KEY...] and zaxctl set DEVICE COMMAND...: read and write parameters.
+
+#include "cli/CliSupport.h"
+#include "cli/DeviceSession.h"
+#include "platform/TextCodec.h"
+#include "protocol/Commands.h"
+#include "protocol/Interpreter.h"
+#include "protocol/Message.h"
+#include "protocol/ValueReadback.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace zax::cli {
+namespace {
+
+int runGet(const QStringList& args, CliIo& io)
+{
+    QCommandLineParser p;
+    p.setApplicationDescription("Links to DEVICE, reads its current preset as the console does and prints each KEY with "
+                                "its value in the command vocabulary's value text (input<1>.volume=-10.0dB). Without "
+                                "keys every key of the device's channels is printed.");
+    addOnlineOptions(p);
+    p.addPositionalArgument("DEVICE", "IPv4 address, MAC address or device name.");
+    p.addPositionalArgument("KEY", "A key of the vocabulary, e.g. output<3>.peq<2> or input<1-4>.mute.", "[KEY...]");
+    if (auto rc = parseArguments(p, "get", args, io, OptionPlacement::Anywhere))
+        return *rc;
+    const QStringList pos = p.positionalArguments();
+    if (pos.isEmpty())
+        return usageError(io, "get", "DEVICE is needed");
+    // Keys are checked before the network is touched.
+    std::vector<std::string> keys;
+    const DeviceModel scratch;
+    for (const QString& k : pos.mid(1)) {
+        const std::string key = platform::toDevice(k);
+        if (!readKey(scratch.live, scratch.config, key))
+            return usageError(io, "get", "unknown key '" + k + "'");
+        keys.push_back(key);
+    }
+    DeviceSession s(io, "get", onlineOptions(p));
+    if (!s.open(pos.front()))
+        return kExitFailure;
+    if (keys.empty())
+        keys = allKeys(std::clamp(s.model().info.inputCount(), 1, 16), std::clamp(s.model().info.outputCount(), 1, 16));
+    QJsonObject values;
+    for (const auto& key : keys) {
+        const auto pairs = readKey(s.model().live, s.model().config, key);
+        for (const auto& [k, v] : *pairs) {
+            if (s.options().json)
+                values[QString::fromStdString(k)] = platform::fromDevice(v);
+            else
+                io.out << QString::fromStdString(k) << '=' << platform::fromDevice(v) << '\n';
+        }
+    }
+    if (s.options().json)
+        io.out << QJsonDocument(values).toJson(QJsonDocument::Compact) << '\n';
+    return kExitOk;
+}
+
+// A command as typed: a whole "[TAVO_ZAX|…]" text, or key=value put in its category.
+std::optional<std::string> messageOf(const QString& arg, QString& why)
+{
+    const std::string text = platform::toDevice(arg);
+    if (text.starts_with("[" + std::string(kTag) + "|"))
+        return text;
+    const auto eq = text.find('=');
+    if (eq == std::string::npos) {
+        why = "'" + arg + "' is not KEY=VALUE";
+        return std::nullopt;
+    }
+    const Category c = categoryOfKey(text.substr(0, eq));
+    if (c != Category::Parameter && c != Category::Control) {
+        why = "unknown key in '" + arg + "'";
+        return std::nullopt;
+    }
+    const std::string message = buildMessage(c, text);
+    // Parameters the device would refuse are caught here, with a clear reason.
+    if (c == Category::Parameter && !text.starts_with("config.")) {
+        DeviceModel scratch;
+        ChangedOffsets ignored;
+        if (applyCommand(message, scratch.live, scratch.config, ignored) != 0) {
+            why = "'" + arg + "' is not a valid command";
+            return std::nullopt;
+        }
+    }
+    return message;
+}
+
+int runSet(const QStringList& args, CliIo& io)
+{
+    QCommandLineParser p;
+    p.setApplicationDescription("Links to DEVICE and sends each COMMAND through the console's command queue, waiting "
+                                "for the device's echo of each. A COMMAND is key=value as in the key tables "
+                                "(input<1>.volume=-10.0dB, output<1-4>.mute=on, config.name=Hall B) or a whole "
+                                "[TAVO_ZAX|…] text. Commands that were not acknowledged are listed; the status is then 1.");
+    addOnlineOptions(p);
+    p.addPositionalArgument("DEVICE", "IPv4 address, MAC address or device name.");
+    p.addPositionalArgument("COMMAND", "key=value or a whole message text.", "COMMAND...");
+    if (auto rc = parseArguments(p, "set", args, io, OptionPlacement::Anywhere))
+        return *rc;
+    const QStringList pos = p.positionalArguments();
+    if (pos.size() < 2)
+        return usageError(io, "set", "DEVICE and at least one COMMAND are needed");
+    std::vector<std::pair<QString, std::string>> commands;
+    for (const QString& a : pos.mid(1)) {
+        QString why;
+        auto m = messageOf(a, why);
+        if (!m)
+            return usageError(io, "set", why);
+        commands.emplace_back(a, *m);
+    }
+    DeviceSession s(io, "set", onlineOptions(p));
+    if (!s.open(pos.front()))
+        return kExitFailure;
+    auto& ch = s.link().channel();
+    QStringList missed;
+    QJsonArray results;
+    for (const auto& [arg, message] : commands) {
+        bool acked = false;
+        if (s.linked()) {
+            ch.queuedSend(message);
+            acked = s.waitFor([&] { return ch.queue().empty(); }) && ch.missCounter() < link::kMissLimit;
+        }
+        if (!acked)
+            missed << arg;
+        results.append(QJsonObject{{"command", arg}, {"acknowledged", acked}});
+    }
+    if (s.options().json)
+        io.out << QJsonDocument(results).toJson(QJsonDocument::Compact) << '\n';
+    else
+        for (const auto& v : results)
+            io.out << (v.toObject()["acknowledged"].toBool() ? "ok      " : "NOT ACK ") << v.toObject()["command"].toString()
+                   << '\n';
+    if (!missed.isEmpty())
+        return s.fail("not acknowledged: " + missed.join(", "));
+    return kExitOk;
+}
+
+} // namespace
+
+ZAX_CLI_COMMAND({"get", "get DEVICE [KEY...]             values of the device's parameters", runGet});
+ZAX_CLI_COMMAND({"set", "set DEVICE COMMAND...           send commands and wait for their echoes", runSet});
+
+} // namespace zax::cli

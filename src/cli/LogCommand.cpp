@@ -1,0 +1,81 @@
+// zaxctl log DEVICE [--save] [--json]: the device's event log.
+
+#include "cli/CliSupport.h"
+#include "cli/DeviceSession.h"
+#include "admin/LogFile.h"
+#include "platform/AtomicFile.h"
+#include "platform/TextCodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace zax::cli {
+namespace {
+
+int runLog(const QStringList& args, CliIo& io)
+{
+    QCommandLineParser p;
+    p.setApplicationDescription("Reads the event log of DEVICE (twenty pages) and prints its rows newest first, then "
+                                "the MAC records: address, running time, event type, additional information and "
+                                "calibrated time, separated by tabs. --save merges the rows into the device's log "
+                                "file (its CPU identifier, \".log\") beside ZAX.ini, as the console does.");
+    addOnlineOptions(p);
+    p.addOption({"save", "Merge the rows into the per-device log file."});
+    p.addPositionalArgument("DEVICE", "IPv4 address, MAC address or device name.");
+    if (auto rc = parseArguments(p, "log", args, io, OptionPlacement::Anywhere))
+        return *rc;
+    if (p.positionalArguments().size() != 1)
+        return usageError(io, "log", "one DEVICE is needed");
+    DeviceSession s(io, "log", onlineOptions(p));
+    if (!s.open(p.positionalArguments().front()))
+        return kExitFailure;
+    s.link().requestEventLog();
+    if (!s.waitFor([&] { return s.logUpdates > 0; }, static_cast<int>(s.options().timeoutS * 1000) + 10000))
+        return s.fail("the device did not deliver its log");
+
+    const auto rows = s.link().eventLog().rows(formatCalendarFixed, [](const std::string&) { return std::string(); });
+    if (s.options().json) {
+        QJsonArray list;
+        for (const auto& r : rows)
+            list.append(QJsonObject{{"address", QString::fromStdString(r.address)},
+                                    {"running_time", QString::fromStdString(r.runningTime)},
+                                    {"event_type", QString::fromStdString(r.eventType)},
+                                    {"additional_information", QString::fromStdString(r.info)},
+                                    {"calibrated_time", QString::fromStdString(r.calibrated)}});
+        io.out << QJsonDocument(list).toJson(QJsonDocument::Compact) << '\n';
+    } else {
+        for (const auto& r : rows)
+            io.out << QString::fromStdString(logFileLine(r)) << '\n';
+    }
+
+    if (p.isSet("save")) {
+        const auto& info = s.model().info;
+        const std::array<std::uint32_t, 3> cpu{info.cpuIdWord(0), info.cpuIdWord(1), info.cpuIdWord(2)};
+        const QString dir = QFileInfo(platform::AppSettings::defaultPath()).absolutePath();
+        const QString path = QDir(dir).filePath(QString::fromStdString(logFileName(cpu)));
+        std::vector<std::string> old;
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : f.readAll().split('\n'))
+                old.push_back(line.toStdString());
+            f.close();
+        }
+        std::string text;
+        for (const auto& line : mergeLogFile(old, rows))
+            text += line + "\n";
+        if (auto err = platform::writeFileAtomically(path, asBytes(text)))
+            return s.fail("打开文件失败 (" + *err + ")");
+        io.err << "log saved to " << path << '\n';
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+ZAX_CLI_COMMAND({"log", "log DEVICE [--save] [--json]    the device's event log", runLog});
+
+} // namespace zax::cli

@@ -1,0 +1,197 @@
+#include "Devsim.h"
+
+#include "presets/PresetFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace zax;
+using namespace zax::test;
+
+namespace {
+
+struct CliRun {
+    int rc = -1;
+    QString out, err;
+};
+
+CliRun zaxctl(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ZAXCTL_PATH), args);
+    CliRun r;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished(2000);
+        return r;
+    }
+    r.rc = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QJsonDocument json(const CliRun& r)
+{
+    return QJsonDocument::fromJson(r.out.toUtf8());
+}
+
+struct CliFixture : ::testing::Test {
+    Devsim sim;
+    QTemporaryDir dir;
+    QString ip;
+
+    void start(const QStringList& args = {})
+    {
+        ASSERT_TRUE(sim.start(args)) << sim.errors().toStdString();
+        ip = sim.ip();
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+} // namespace
+
+TEST_F(CliFixture, DiscoverInfoAndJsonShapes)
+{
+    start({"--name", "Hall 7", "--inputs", "8"});
+    CliRun r = zaxctl({"discover", "--target", ip, "--timeout", "2", "--json"});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    const QJsonArray list = json(r).array();
+    ASSERT_FALSE(list.isEmpty());
+    QJsonObject row;
+    for (const auto& v : list)
+        if (v.toObject()["ip"].toString() == ip)
+            row = v.toObject();
+    for (const char* key : {"name", "device", "sn", "ip", "mac", "version", "links", "rtt_ms", "compatibility"})
+        EXPECT_TRUE(row.contains(key)) << key;
+    EXPECT_EQ(row["name"].toString(), "Hall 7");
+    EXPECT_EQ(row["compatibility"].toString(), "YES");
+
+    r = zaxctl({"info", ip, "--json"});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    const QJsonObject info = json(r).object();
+    EXPECT_EQ(info["inputs"].toInt(), 8);
+    EXPECT_EQ(info["current_preset"].toInt(), 1);
+    EXPECT_EQ(info["presets"].toArray().size(), 8);
+    // a device found by its MAC address
+    r = zaxctl({"info", row["mac"].toString(), "--target", ip, "--timeout", "3"});
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("name: Hall 7"));
+}
+
+TEST_F(CliFixture, SetThenGetAndTheErrors)
+{
+    start();
+    CliRun r = zaxctl({"set", ip, "input<1>.volume=-10.0dB", "output<1-4>.mute=on", "config.name=调音 B"});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.count("ok"), 3);
+    r = zaxctl({"get", ip, "input<1>.volume", "output<3-4>.mute", "config.name", "--json"});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    const QJsonObject v = json(r).object();
+    EXPECT_EQ(v["input<1>.volume"].toString(), "-10.0dB");
+    EXPECT_EQ(v["output<4>.mute"].toString(), "on");
+    EXPECT_EQ(v["config.name"].toString(), QString::fromUtf8("调音 B"));
+    r = zaxctl({"get", ip});
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_TRUE(r.out.contains("output<16>.route_input<16>.mute=off\n"));
+
+    EXPECT_EQ(zaxctl({"set", ip, "input<1>.bogus=1"}).rc, 2);
+    EXPECT_EQ(zaxctl({"get", ip, "nonsense"}).rc, 2);
+    EXPECT_EQ(zaxctl({"info"}).rc, 2);
+    r = zaxctl({"info", "127.0.0.1", "--timeout", "1"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_TRUE(r.err.startsWith("zaxctl info: no device")) << r.err.toStdString();
+}
+
+TEST_F(CliFixture, PresetOperations)
+{
+    start();
+    ASSERT_EQ(zaxctl({"set", ip, "input<2>.name=VOX"}).rc, 0);
+    CliRun r = zaxctl({"preset", ip, "store-as", "3"});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    r = zaxctl({"preset", ip, "recall", "3"});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(json(zaxctl({"info", ip, "--json"})).object()["current_preset"].toInt(), 3);
+    EXPECT_EQ(zaxctl({"preset", ip, "rename", "Evening"}).rc, 0);
+    EXPECT_EQ(zaxctl({"preset", ip, "available", "7", "on"}).rc, 0);
+    const QJsonObject info = json(zaxctl({"info", ip, "--json"})).object();
+    EXPECT_EQ(info["presets"].toArray()[2].toObject()["name"].toString(), "Evening");
+    EXPECT_TRUE(info["presets"].toArray()[6].toObject()["available"].toBool());
+
+    r = zaxctl({"preset", ip, "save", "3", path("three.preset")});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    QFile f(path("three.preset"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const auto read = readPresetFile(ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::size_t>(bytes.size())));
+    ASSERT_EQ(read.error, PresetFileError::None);
+    EXPECT_EQ(read.image.input(2).name(), "VOX");
+    r = zaxctl({"preset", ip, "load", "5", path("three.preset")});
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+
+    EXPECT_EQ(zaxctl({"preset", ip, "recall", "9"}).rc, 2);
+    EXPECT_EQ(zaxctl({"preset", ip, "fly"}).rc, 2);
+    r = zaxctl({"preset", ip, "load", "5", path("missing.preset")});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("打开文件失败")));
+}
+
+TEST_F(CliFixture, BackupSaveAndRestore)
+{
+    start();
+    CliRun r = zaxctl({"backup", "save", ip, path("dev.zax")});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("backup 114/114")) << "plain progress lines off a terminal";
+    EXPECT_EQ(QFileInfo(path("dev.zax")).size(), 133560);
+    r = zaxctl({"backup", "restore", ip, path("dev.zax")});
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    QFile shortFile(path("short.zax"));
+    ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
+    shortFile.write(QByteArray(100, 0));
+    shortFile.close();
+    r = zaxctl({"backup", "restore", ip, path("short.zax")});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_TRUE(r.err.contains("read error"));
+}
+
+TEST_F(CliFixture, EventLogAndWatch)
+{
+    start();
+    CliRun r = zaxctl({"log", ip, "--json"});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    const QJsonArray rows = json(r).array();
+    ASSERT_GE(rows.size(), 10);
+    for (const char* key : {"address", "running_time", "event_type", "additional_information", "calibrated_time"})
+        EXPECT_TRUE(rows[0].toObject().contains(key)) << key;
+    EXPECT_EQ(rows.last().toObject()["running_time"].toString(), "mac");
+
+    r = zaxctl({"watch", ip, "--count", "2", "--json"});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    const QStringList lines = r.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    const QJsonObject status = QJsonDocument::fromJson(lines[0].toUtf8()).object();
+    EXPECT_EQ(status["type"].toString(), "status");
+    EXPECT_EQ(status["inputs"].toArray().size(), 16);
+    EXPECT_EQ(status["supply"].toArray().size(), 21);
+}
+
+TEST_F(CliFixture, PasswordRefusedAndAccepted)
+{
+    start({"--password", "secret"});
+    CliRun r = zaxctl({"info", ip, "--password", "wrong"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_TRUE(r.err.contains("refused the password")) << r.err.toStdString();
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZAX_PASSWORD", "secret");
+    r = zaxctl({"info", ip, "--json"}, env);
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(json(r).object()["password"].toString(), "set");
+}
