@@ -1,0 +1,28 @@
+#pragma once
+// The pictures of the window, all made for this program: button glyphs rendered from the SVG
+// symbols among the resources, the header and page backgrounds painted in code, the logo, the
+// application icon and the seven-segment display font.
+
+#include <QFont>
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+namespace zax::app {
+
+// A header button glyph of two 45 × 45 images side by side: up (left) and down (right), from the
+// symbol ":/glyphs/<name>.svg".
+QPixmap headerGlyph(const QString& name);
+
+// The header bar's background, 1,700 × 80.
+QPixmap headerPicture();
+// The background of a page.
+QPixmap bodyPicture(const QSize& size);
+QPixmap logoPicture();
+QIcon applicationIcon();
+
+// The embedded seven-segment font at `pixelSize`; bold as the header labels want it.
+QFont displayFont(int pixelSize, bool bold = false);
+QString displayFontFamily();
+
+} // namespace zax::app

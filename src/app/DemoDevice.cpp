@@ -1,0 +1,108 @@
+#include "app/DemoDevice.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+
+namespace zax::app {
+
+namespace {
+constexpr int kStartAttempts = 8;
+constexpr int kReadyWaitMs = 10000;
+const QString kDemoMac = QStringLiteral("02:5A:58:DE:00:01");
+} // namespace
+
+DemoDevice::DemoDevice() = default;
+
+DemoDevice::~DemoDevice()
+{
+    stop();
+}
+
+QString DemoDevice::mac() const
+{
+    return kDemoMac;
+}
+
+QString DemoDevice::findProgram()
+{
+    const QString env = qEnvironmentVariable("ZAX_DEVSIM");
+    if (!env.isEmpty() && QFileInfo(env).isExecutable())
+        return env;
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const QString& candidate : {here.filePath("zax-devsim"), here.filePath("../device/zax-devsim")}) {
+        if (QFileInfo(candidate).isExecutable())
+            return QFileInfo(candidate).canonicalFilePath();
+    }
+    return QStandardPaths::findExecutable("zax-devsim");
+}
+
+bool DemoDevice::start(QString* error)
+{
+    const QString program = findProgram();
+    if (program.isEmpty()) {
+        *error = "zax-devsim not found (beside zax-console or on the PATH)";
+        return false;
+    }
+    if (!m_dir.isValid()) {
+        *error = "no temporary folder for the demo device";
+        return false;
+    }
+    // Device ports are fixed, so each simulator needs an address of its own; another one (a test,
+    // a second demo) may hold the first choice.
+    const int base = QRandomGenerator::global()->bounded(2, 250);
+    for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+        const QString ip = QString("127.0.0.%1").arg(2 + (base - 2 + attempt) % 248);
+        if (startOn(program, ip, error))
+            return true;
+        if (error->contains("ermission") || error->contains("below 1024"))
+            return false; // no address will do better
+    }
+    return false;
+}
+
+bool DemoDevice::startOn(const QString& program, const QString& ip, QString* error)
+{
+    m_process.setProgram(program);
+    m_process.setArguments({"--ip", ip, "--name", "ZAX-DEMO", "--sn", "DEMO0001", "--mac", kDemoMac, "--state",
+                            QDir(m_dir.path()).filePath("demo-device.zax")});
+    m_process.start();
+    if (!m_process.waitForStarted(5000)) {
+        *error = "cannot start " + program + ": " + m_process.errorString();
+        return false;
+    }
+    QByteArray out;
+    const QDeadlineTimer deadline(kReadyWaitMs);
+    while (!out.contains("ready on") && m_process.state() == QProcess::Running && !deadline.hasExpired()) {
+        m_process.waitForReadyRead(static_cast<int>(std::min<qint64>(200, std::max<qint64>(1, deadline.remainingTime()))));
+        out += m_process.readAllStandardOutput();
+    }
+    if (out.contains("ready on") && m_process.state() == QProcess::Running) {
+        m_ip = ip;
+        return true;
+    }
+    m_process.kill();
+    m_process.waitForFinished(2000);
+    *error = QString::fromLocal8Bit(m_process.readAllStandardError()).trimmed();
+    if (error->isEmpty())
+        *error = "zax-devsim did not start on " + ip;
+    return false;
+}
+
+void DemoDevice::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    // "quit" saves the device's flash and ends the simulator; a stuck one is killed.
+    m_process.write("quit\n");
+    m_process.waitForBytesWritten(1000);
+    if (!m_process.waitForFinished(3000)) {
+        m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+}
+
+} // namespace zax::app

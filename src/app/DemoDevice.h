@@ -1,0 +1,39 @@
+#pragma once
+// Demo mode: a simulated device (zax-devsim) started as a child process on a free loopback address,
+// with its flash kept in a temporary folder, so that the console has something to link to on a
+// machine without hardware. The child is stopped when this object goes.
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace zax::app {
+
+class DemoDevice {
+public:
+    DemoDevice();
+    ~DemoDevice();
+    DemoDevice(const DemoDevice&) = delete;
+    DemoDevice& operator=(const DemoDevice&) = delete;
+
+    // Starts the simulator; false with a reason when it cannot run.
+    bool start(QString* error);
+    void stop();
+
+    QString ip() const { return m_ip; }
+    QString mac() const;
+    // The temporary folder of this run (the device's flash, the demo's ZAX.ini).
+    QString folder() const { return m_dir.path(); }
+
+    // zax-devsim beside this program, in the build tree's device folder, or on the PATH.
+    static QString findProgram();
+
+private:
+    bool startOn(const QString& program, const QString& ip, QString* error);
+
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_ip;
+};
+
+} // namespace zax::app

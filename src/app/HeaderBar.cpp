@@ -1,0 +1,364 @@
+#include "app/HeaderBar.h"
+
+#include "app/Artwork.h"
+#include "app/LampShape.h"
+#include "app/ShellRules.h"
+#include "app/TSpeedButtonNoFrame.h"
+#include "platform/TextCodec.h"
+#include "protocol/Message.h"
+#include "protocol/ValueCodec.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace zax::app {
+
+namespace {
+constexpr int kPageGroup = 1000;
+constexpr int kNamePx = 32;
+constexpr int kTimePx = 19;
+const QColor kAqua(0, 255, 255);
+const QString kNotAvailable = QStringLiteral("N/A");
+const QString kNoRunningTime = QStringLiteral("----");
+const QString kIdentityStyle = QStringLiteral("QLineEdit { background: transparent; color: #A8B4C0; border: none; }");
+const QString kAttentionStyle = QStringLiteral("QLineEdit { background: #C00000; color: white; border: none; }");
+} // namespace
+
+const char* applicationBuildStamp()
+{
+    return __DATE__ " " __TIME__;
+}
+
+QString idleVersionText()
+{
+    return QStringLiteral("-------- ") + QString::fromStdString(formatVersion(kAppVersion));
+}
+
+HeaderBar::HeaderBar(DeviceModel& model, link::DeviceLink& link, link::DebugLog& log, bool developerMode,
+                     QWidget* parent)
+    : QWidget(parent), m_model(model), m_link(link), m_log(log), m_developer(developerMode),
+      m_imgHeader(headerPicture())
+{
+    setObjectName("pnlHeader");
+    setFixedHeight(80);
+
+    m_pageButtons[0] = makeButton("SpeedButtonNoFrame2", "console", 8, 0);
+    m_pageButtons[2] = makeButton("SpeedButtonNoFrame4", "system", 56, 2);
+    m_btnSaveFlashToFile = makeButton("btnSaveFlashToFile", "backup", 104, 0);
+    m_btnSaveFlashToFile->setToolTip("备份设备到文件");
+    m_btnLoadFileToFlash = makeButton("btnLoadFileToFlash", "restore", 152, 0);
+    m_btnLoadFileToFlash->setToolTip("从文件恢复设备");
+    m_pageButtons[1] = makeButton("btnMonitor", "monitor", 200, 1);
+    m_pageButtons[3] = makeButton("SpeedButtonNoFrame5", "devices", 248, 3);
+    for (auto* b : m_pageButtons) {
+        b->setGroupIndex(kPageGroup);
+        connect(b, &TSpeedButtonNoFrame::mouseDown, this, &HeaderBar::pageButtonPressed);
+    }
+    m_pageButtons[0]->latchDown();
+    // Without a device the monitor page exists only for developers.
+    m_pageButtons[1]->setVisible(m_developer);
+
+    m_pbBackup = new QProgressBar(this);
+    m_pbBackup->setObjectName("pbBackup");
+    m_pbBackup->setGeometry(328, 47, 281, 17);
+    m_pbBackup->setRange(0, 100);
+    m_pbBackup->setTextVisible(false);
+    m_pbBackup->hide();
+
+    m_lblDeviceName = makeDisplayLabel("lblDeviceName", 667, 8, 329, 32, kNamePx, Qt::white, false, Qt::AlignCenter);
+    m_lblDeviceInfo = makeDisplayLabel("lblDeviceInfo", 667, 40, 329, 32, kNamePx, Qt::white, false, Qt::AlignCenter);
+    m_lblDeviceName->hide();
+    m_lblDeviceInfo->hide();
+
+    m_shapePower = new LampShape(Qt::red, this);
+    m_shapePower->setObjectName("shape_power");
+    m_shapePower->setGeometry(1016, 28, 17, 11);
+    m_shapeLink = new LampShape(QColor(252, 232, 88), this);
+    m_shapeLink->setObjectName("shape_link");
+    m_shapeLink->setGeometry(1016, 44, 17, 11);
+    m_shapeLive = new LampShape(QColor(0, 255, 0), this);
+    m_shapeLive->setObjectName("shape_live");
+    m_shapeLive->setGeometry(1016, 60, 17, 11);
+    showStatus(false, false);
+
+    const auto left = Qt::AlignLeft | Qt::AlignVCenter;
+    m_lblDeviceRunningTime = makeDisplayLabel("lblDeviceRunningTime", 1072, 16, 112, 24, kTimePx, kAqua, true, left);
+    m_lblVersion = makeDisplayLabel("lblVersion", 1072, 48, 232, 24, kTimePx, kAqua, true, left);
+    m_lblVersion->setToolTip("下位机版本号，上位机版本号");
+    m_lblDeviceRunningTime2 = makeDisplayLabel("lblDeviceRunningTime2", 1192, 16, 112, 24, kTimePx, kAqua, true, left);
+    m_lblDeviceRunningTime2->setVisible(m_developer);
+
+    m_imgLogo = new QLabel(this);
+    m_imgLogo->setObjectName("imgLogo");
+    m_imgLogo->setPixmap(logoPicture());
+    m_imgLogo->move(1309, 3);
+    m_imgLogo->adjustSize();
+
+    m_edtStartBuildTime = makeIdentityEdit("edtStartBuildTime", 8, 0, 601);
+    m_lblKeepLiveCheck = new QLabel(this);
+    m_lblKeepLiveCheck->setObjectName("lblKeepLiveCheck");
+    m_lblKeepLiveCheck->setGeometry(8, 16, 470, 16);
+    m_lblKeepLiveCheck->setTextFormat(Qt::PlainText);
+    m_lblKeepLiveCheck->setStyleSheet("color: #A8B4C0;");
+    m_lblKeepLiveCheck->installEventFilter(this);
+    m_edtDeviceType = makeIdentityEdit("edtDeviceType", 488, 16, 121);
+    m_edtDeviceFullName = makeIdentityEdit("edtDeviceFullName", 360, 32, 249);
+    for (QWidget* w : {static_cast<QWidget*>(m_edtStartBuildTime), static_cast<QWidget*>(m_lblKeepLiveCheck),
+                       static_cast<QWidget*>(m_edtDeviceType), static_cast<QWidget*>(m_edtDeviceFullName)})
+        w->setVisible(m_developer);
+
+    deviceIdentityReset();
+    m_edtStartBuildTime->setText(" \t \t" + QString::fromStdString(buildCode(parseBuildStamp(applicationBuildStamp()))));
+
+    m_tmLed.setInterval(100);
+    connect(&m_tmLed, &QTimer::timeout, this, &HeaderBar::tmLedTimer);
+    m_tmLed.start();
+}
+
+TSpeedButtonNoFrame* HeaderBar::makeButton(const char* name, const QString& glyph, int x, int tag)
+{
+    auto* b = new TSpeedButtonNoFrame(this);
+    b->setObjectName(name);
+    b->setGlyph(headerGlyph(glyph));
+    b->setGeometry(x, 32, 45, 45);
+    b->setTag(tag);
+    return b;
+}
+
+QLabel* HeaderBar::makeDisplayLabel(const char* name, int x, int y, int w, int h, int px, const QColor& colour,
+                                    bool bold, Qt::Alignment align)
+{
+    auto* l = new QLabel(this);
+    l->setObjectName(name);
+    l->setGeometry(x, y, w, h);
+    l->setTextFormat(Qt::PlainText); // device names are shown as they come
+    l->setAlignment(align);
+    l->setFont(displayFont(px, bold));
+    l->setProperty("nominalPixelSize", px);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+    l->installEventFilter(this);
+    return l;
+}
+
+QLineEdit* HeaderBar::makeIdentityEdit(const char* name, int x, int y, int width)
+{
+    auto* e = new QLineEdit(this);
+    e->setObjectName(name);
+    e->setGeometry(x, y, width, 16);
+    e->setReadOnly(true);
+    e->setFrame(false);
+    e->setStyleSheet(kIdentityStyle);
+    e->installEventFilter(this);
+    return e;
+}
+
+void HeaderBar::setDisplayText(QLabel* label, const QString& text)
+{
+    // The seven-segment font is wide: a long name shrinks until it fits its field.
+    const int nominal = label->property("nominalPixelSize").toInt();
+    QFont f = label->font();
+    int px = nominal;
+    for (; px > 10; --px) {
+        f.setPixelSize(px);
+        if (QFontMetrics(f).horizontalAdvance(text) <= label->width() - 4)
+            break;
+    }
+    f.setPixelSize(px);
+    label->setFont(f);
+    label->setText(text);
+}
+
+TSpeedButtonNoFrame* HeaderBar::pageButton(PageCode code) const
+{
+    const int i = static_cast<int>(code);
+    return i < 4 ? m_pageButtons[static_cast<std::size_t>(i)] : m_pageButtons[0];
+}
+
+void HeaderBar::latch(TSpeedButtonNoFrame* button)
+{
+    button->latchDown();
+}
+
+void HeaderBar::setDeviceName(const QString& name)
+{
+    setDisplayText(m_lblDeviceName, name);
+}
+
+void HeaderBar::updateKeepLiveLabel()
+{
+    m_lblKeepLiveCheck->setText(QString::fromStdString(m_link.channel().statistics().labelText()));
+}
+
+void HeaderBar::replaceLogo(const QPixmap& logo)
+{
+    m_imgLogo->setPixmap(logo);
+    m_imgLogo->adjustSize();
+    m_imgLogo->move(m_imgLogo->x(), 38 - logo.height() / 2);
+}
+
+void HeaderBar::showStatus(bool lamps, bool deviceLabels)
+{
+    m_shapePower->setVisible(lamps);
+    m_shapeLink->setVisible(lamps);
+    m_shapeLive->setVisible(lamps);
+    m_lblDeviceName->setVisible(deviceLabels);
+    m_lblDeviceInfo->setVisible(deviceLabels);
+}
+
+void HeaderBar::UpdateBuildTime()
+{
+    const std::string stamp = m_model.info.buildStamp();
+    const auto firmware = parseBuildStamp(stamp);
+    QString text;
+    if (firmware) {
+        text = QString::fromStdString(buildCode(firmware));
+    } else {
+        text = platform::fromDevice(stamp);
+        m_log.line("TForm1::UpdateBuildTime");
+    }
+    text += "\t" + platform::fromDevice(hardwareCodeDisplay(m_model.info.hardwareCode()));
+    text += "\t" + QString::fromStdString(buildCode(parseBuildStamp(applicationBuildStamp())));
+    m_edtStartBuildTime->setText(text);
+}
+
+// ---- link events ----------------------------------------------------------------------------
+
+void HeaderBar::linkUp()
+{
+    showStatus(true, true);
+}
+
+void HeaderBar::linkDown(bool userDisconnected)
+{
+    m_shapePower->hide();
+    m_shapeLink->hide();
+    m_shapeLive->hide();
+    // After the user's own disconnect the device's name stays in view.
+    if (!userDisconnected) {
+        m_lblDeviceName->hide();
+        m_lblDeviceInfo->hide();
+    }
+}
+
+void HeaderBar::deviceIdentityReset()
+{
+    m_edtDeviceType->setStyleSheet(kIdentityStyle);
+    m_edtDeviceType->setText(kNotAvailable);
+    m_edtDeviceFullName->setText(kNotAvailable);
+    m_edtStartBuildTime->setText(kNotAvailable);
+    m_lblDeviceRunningTime->setText(kNoRunningTime);
+    m_lblDeviceRunningTime2->setText(kNoRunningTime);
+    setDisplayText(m_lblVersion, idleVersionText());
+    m_lblDeviceName->clear();
+    m_lblDeviceInfo->clear();
+}
+
+void HeaderBar::connecting(const link::DeviceData& row, std::uint16_t)
+{
+    m_lblDeviceName->hide();
+    setDisplayText(m_lblDeviceInfo, "VERSION " + QString::fromStdString(formatVersion(row.version)));
+    m_lblDeviceInfo->hide();
+}
+
+void HeaderBar::runningTimeChanged(const std::string& text)
+{
+    m_lblDeviceRunningTime->setText(QString::fromStdString(text));
+    if (m_developer)
+        m_lblDeviceRunningTime2->setText(QString::fromStdString(text));
+}
+
+void HeaderBar::configurationReceived()
+{
+    // A leading "*" marks a device type that needs attention.
+    QString type = platform::fromDevice(m_model.info.deviceType());
+    const bool attention = type.startsWith('*');
+    if (attention)
+        type.remove(0, 1);
+    m_edtDeviceType->setStyleSheet(attention ? kAttentionStyle : kIdentityStyle);
+    m_edtDeviceType->setText(type);
+    UpdateBuildTime();
+    m_pageButtons[1]->setVisible(m_model.info.hasMonitor() || m_developer);
+}
+
+void HeaderBar::synchronisationComplete()
+{
+    const auto& device = m_link.connectedDevice();
+    if (!device)
+        return;
+    setDisplayText(m_lblVersion, QString::fromStdString(formatVersion(device->version) + " " + formatVersion(kAppVersion)));
+    m_edtDeviceFullName->setText(platform::fromDevice(device->name));
+}
+
+void HeaderBar::transferProgress(int maximum, int position, bool visible)
+{
+    m_pbBackup->setRange(0, maximum);
+    m_pbBackup->setValue(position);
+    m_pbBackup->setVisible(visible);
+}
+
+void HeaderBar::transferText(const std::string& text)
+{
+    setDisplayText(m_lblDeviceName, QString::fromStdString(text));
+    m_lblDeviceName->show();
+}
+
+// ---- gestures and painting --------------------------------------------------------------------
+
+void HeaderBar::tmLedTimer()
+{
+    m_ledPhase = nextLampPhase(m_ledPhase);
+    m_shapeLive->setBrushColor(QColor(0, lampGreen(m_ledPhase), 0));
+}
+
+void HeaderBar::lblDeviceNameDblClick()
+{
+    // The device flashes its display so that it can be found in the rack.
+    m_link.channel().queuedSend(buildMessage(Category::Control, "config.action=flash_oled"));
+}
+
+void HeaderBar::edtSelectAllAndCopy(QLineEdit* edit)
+{
+    edit->selectAll();
+    QGuiApplication::clipboard()->setText(edit->text());
+}
+
+bool HeaderBar::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonDblClick && (watched == m_lblDeviceName || watched == m_lblDeviceInfo)) {
+        lblDeviceNameDblClick();
+        return true;
+    }
+    if (e->type() == QEvent::MouseButtonDblClick && watched == m_lblKeepLiveCheck) {
+        m_link.channel().statistics().reset();
+        updateKeepLiveLabel();
+        return true;
+    }
+    if (e->type() == QEvent::MouseButtonRelease) {
+        for (QLineEdit* edit : {m_edtStartBuildTime, m_edtDeviceType, m_edtDeviceFullName}) {
+            if (watched == edit) {
+                edtSelectAllAndCopy(edit);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void HeaderBar::paintEvent(QPaintEvent*)
+{
+    // PaintBox4Paint: the header picture, placed 338 pixels left of the window's edge, then the
+    // translucent plate behind the device name and version (Bevel9).
+    QPainter p(this);
+    p.drawTiledPixmap(rect(), m_imgHeader, QPoint(338, 0));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(0.5);
+    p.setPen(QPen(palette().color(QPalette::Button), 1));
+    p.setBrush(QColor(57, 53, 142));
+    p.drawRoundedRect(QRectF(667.5, 8.5, 328, 64), 10, 10);
+}
+
+} // namespace zax::app

@@ -1,0 +1,109 @@
+#pragma once
+// The header bar (`pnlHeader`): page buttons, backup and restore buttons with their progress bar,
+// the linked device's name and firmware version in the seven-segment font, the status lamps with
+// the pulsing live lamp, running-time and version texts, the logo and, on a developer machine, a
+// row of identity details. It shows what the link reports; the page logic belongs to the window.
+
+#include "app/PageSwitch.h"
+#include "link/DeviceLink.h"
+#include "protocol/DeviceModel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+
+namespace zax::app {
+
+class LampShape;
+class TSpeedButtonNoFrame;
+
+class HeaderBar : public QWidget, public link::LinkObserver {
+    Q_OBJECT
+
+public:
+    HeaderBar(DeviceModel& model, link::DeviceLink& link, link::DebugLog& log, bool developerMode,
+              QWidget* parent = nullptr);
+
+    TSpeedButtonNoFrame* pageButton(PageCode code) const;
+    // The buttons of the latching group: exactly one of them stays down.
+    const std::array<TSpeedButtonNoFrame*, 4>& pageButtons() const { return m_pageButtons; }
+    void latch(TSpeedButtonNoFrame* button);
+
+    // The name of the remembered device, as the device list's refresh finds it.
+    void setDeviceName(const QString& name);
+    // The developer label of the keep-alive statistics.
+    void updateKeepLiveLabel();
+    // A picture that replaces the built-in logo, centred on the header's row 38.
+    void replaceLogo(const QPixmap& logo);
+
+    // Device build information: firmware build code, hardware code and application build code.
+    void UpdateBuildTime();
+
+    // --- what the link reports --------------------------------------------------------
+    void linkUp() override;
+    void linkDown(bool userDisconnected) override;
+    void deviceIdentityReset() override;
+    void connecting(const link::DeviceData& row, std::uint16_t controlPort) override;
+    void runningTimeChanged(const std::string& text) override;
+    void configurationReceived() override;
+    void synchronisationComplete() override;
+    void transferProgress(int maximum, int position, bool visible) override;
+    void transferText(const std::string& text) override;
+
+signals:
+    void pageButtonPressed(zax::app::TSpeedButtonNoFrame* button, Qt::MouseButton which);
+
+protected:
+    void paintEvent(QPaintEvent* e) override; // PaintBox4Paint
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void tmLedTimer();
+    void lblDeviceNameDblClick();
+    void edtSelectAllAndCopy(QLineEdit* edit);
+    void setDisplayText(QLabel* label, const QString& text);
+    void showStatus(bool lamps, bool deviceLabels);
+    QLineEdit* makeIdentityEdit(const char* name, int x, int y, int width);
+    QLabel* makeDisplayLabel(const char* name, int x, int y, int w, int h, int px, const QColor& colour, bool bold,
+                             Qt::Alignment align);
+    TSpeedButtonNoFrame* makeButton(const char* name, const QString& glyph, int x, int tag);
+
+    DeviceModel& m_model;
+    link::DeviceLink& m_link;
+    link::DebugLog& m_log;
+    bool m_developer;
+
+    std::array<TSpeedButtonNoFrame*, 4> m_pageButtons{};
+    TSpeedButtonNoFrame* m_btnSaveFlashToFile = nullptr;
+    TSpeedButtonNoFrame* m_btnLoadFileToFlash = nullptr;
+    QProgressBar* m_pbBackup = nullptr;
+    QLabel* m_lblDeviceName = nullptr;
+    QLabel* m_lblDeviceInfo = nullptr;
+    LampShape* m_shapePower = nullptr;
+    LampShape* m_shapeLink = nullptr;
+    LampShape* m_shapeLive = nullptr;
+    QLabel* m_lblDeviceRunningTime = nullptr;
+    QLabel* m_lblVersion = nullptr;
+    QLabel* m_lblDeviceRunningTime2 = nullptr;
+    QLabel* m_imgLogo = nullptr;
+    QLineEdit* m_edtStartBuildTime = nullptr;
+    QLabel* m_lblKeepLiveCheck = nullptr;
+    QLineEdit* m_edtDeviceType = nullptr;
+    QLineEdit* m_edtDeviceFullName = nullptr;
+
+    QPixmap m_imgHeader;
+    QTimer m_tmLed;
+    int m_ledPhase = 0;
+};
+
+// "-------- " and the application version: the version label before a device's versions are known.
+QString idleVersionText();
+// The application's build stamp, in the compiler's date-and-time form.
+const char* applicationBuildStamp();
+
+} // namespace zax::app

@@ -1,0 +1,33 @@
+#pragma once
+// Which page a press on a header page button shows. The buttons carry the page code as their tag;
+// the right mouse button adds 4, which only the console button uses (the diagnostics page, and
+// only on a developer machine).
+
+#include <optional>
+
+namespace zax::app {
+
+enum class PageCode { Console = 0, Monitor = 1, System = 2, Devices = 3, Diagnostics = 4 };
+inline constexpr int kPageCount = 5;
+
+struct PageSwitchInput {
+    int tag = 0;
+    bool rightButton = false;
+    bool developerMode = false;
+    bool systemNeedsPassword = false; // the configuration's password field reads "need password"
+    bool eventLogEmpty = true;
+    bool socketActive = false;
+};
+
+struct PageSwitchAction {
+    std::optional<PageCode> show;  // page to show and bring to the front
+    bool runLogin = false;         // the system page waits for the administrator login
+    bool readEventLog = false;     // the diagnostics page opens with an empty log on a link
+    bool hideDiagnostics = false;
+
+    bool operator==(const PageSwitchAction&) const = default;
+};
+
+PageSwitchAction pageSwitch(const PageSwitchInput& in);
+
+} // namespace zax::app

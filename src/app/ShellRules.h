@@ -1,0 +1,50 @@
+#pragma once
+// The arithmetic of the application shell, kept free of Qt so that tables of cases cover it:
+// build codes and build stamps, the hardware-code display, the developer-machine decision, the
+// live lamp's pulse and the record-size lines written at start-up.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zax::app {
+
+struct BuildDateTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    bool operator==(const BuildDateTime&) const = default;
+};
+
+// The compiler's "Mmm dd yyyy hh:mm:ss" (for example "Jul  8 2018 18:10:53"); nullopt for a text
+// that does not parse, which includes the 18 spaces a device without a stamp sends.
+std::optional<BuildDateTime> parseBuildStamp(std::string_view text);
+
+// Year digits, month as one hex digit, two day digits, "-", "hhnnss": 8 July 2018 18:10:53 gives
+// "8708-181053". No date gives "9999-000000".
+std::string buildCode(const std::optional<BuildDateTime>& t);
+
+// A 12-character hardware code shown as its 2nd character, characters 3–4 as a hexadecimal number,
+// characters 5–6, "-" and characters 7–12; any other text unchanged.
+std::string hardwareCodeDisplay(std::string_view code);
+
+// "AA-BB-CC-DD-EE-FF," for each address, concatenated: the form the developer list is matched in.
+std::string macListText(const std::vector<std::array<std::uint8_t, 6>>& macs);
+
+// Developer mode: off when the first argument is exactly "nodebug"; otherwise on when one of the
+// first six developer addresses occurs in the local address list. Entries are compared in the
+// list's own form (upper case, "-" separated), so "aa:bb:…" in the settings file matches too;
+// empty entries never match.
+bool decideDeveloperMode(const std::vector<std::string>& arguments, std::string_view localMacList,
+                         const std::vector<std::string>& developerMacs);
+
+// The live lamp: the phase advances by 32 modulo 512 every 100 ms; the green intensity is
+// |phase − 256|, with 256 shown as 255, so the lamp fades out and back in every 1.6 s.
+int nextLampPhase(int phase);
+int lampGreen(int phase);
+
+// The record sizes the debug log shows at start-up, "InputConfigMap:160" …
+std::vector<std::string> recordSizeLines();
+
+} // namespace zax::app

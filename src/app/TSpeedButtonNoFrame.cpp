@@ -1,0 +1,101 @@
+#include "app/TSpeedButtonNoFrame.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace zax::app {
+
+TSpeedButtonNoFrame::TSpeedButtonNoFrame(QWidget* parent) : QAbstractButton(parent)
+{
+    // A flat button never holds the focus itself: the focus it takes away stays with nobody.
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TSpeedButtonNoFrame::setGroupIndex(int g)
+{
+    m_groupIndex = g;
+    setCheckable(g != 0);
+}
+
+void TSpeedButtonNoFrame::setGlyph(const QPixmap& glyph)
+{
+    m_glyph = glyph;
+    update();
+}
+
+QSize TSpeedButtonNoFrame::sizeHint() const
+{
+    if (m_glyph.isNull())
+        return {45, 45};
+    const QSizeF s = m_glyph.deviceIndependentSize();
+    return {qRound(s.width() / 2), qRound(s.height())};
+}
+
+void TSpeedButtonNoFrame::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (m_onPaint) {
+        m_onPaint(p);
+        return;
+    }
+    if (!m_glyph.isNull()) {
+        const qreal dpr = m_glyph.devicePixelRatio();
+        const QSizeF size = m_glyph.deviceIndependentSize();
+        // No frame, focus rectangle or hover effect; a disabled button draws like an up one.
+        if (isDown() || isChecked()) {
+            const qreal half = size.width() / 2;
+            p.drawPixmap(QRectF(0, 0, half, size.height()), m_glyph,
+                         QRectF(half * dpr, 0, half * dpr, size.height() * dpr));
+        } else {
+            const qreal w = std::min<qreal>(width(), size.width());
+            const qreal h = std::min<qreal>(height(), size.height());
+            p.drawPixmap(QRectF(0, 0, w, h), m_glyph, QRectF(0, 0, w * dpr, h * dpr));
+        }
+    }
+    if (!text().isEmpty()) {
+        p.setFont(font());
+        p.setPen(palette().color(QPalette::ButtonText));
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+}
+
+void TSpeedButtonNoFrame::mousePressEvent(QMouseEvent* e)
+{
+    emit mouseDown(this, e->button());
+    if (m_groupIndex != 0 && e->button() == Qt::LeftButton)
+        latchDown();
+    QAbstractButton::mousePressEvent(e);
+}
+
+void TSpeedButtonNoFrame::nextCheckState()
+{
+    if (m_groupIndex == 0)
+        QAbstractButton::nextCheckState();
+    else
+        latchDown();
+}
+
+void TSpeedButtonNoFrame::latchDown()
+{
+    setChecked(true);
+    if (!parentWidget())
+        return;
+    for (auto* other : parentWidget()->findChildren<TSpeedButtonNoFrame*>(Qt::FindDirectChildrenOnly)) {
+        if (other != this && other->m_groupIndex == m_groupIndex)
+            other->setChecked(false);
+    }
+}
+
+void TSpeedButtonNoFrame::mouseReleaseEvent(QMouseEvent* e)
+{
+    // A release over a pressed button is a click: end the edit in progress first.
+    if (e->button() == Qt::LeftButton && isDown() && hitButton(e->position().toPoint())) {
+        if (QWidget* focused = window()->focusWidget())
+            focused->clearFocus();
+    }
+    QAbstractButton::mouseReleaseEvent(e);
+}
+
+} // namespace zax::app

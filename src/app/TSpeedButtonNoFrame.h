@@ -1,0 +1,62 @@
+#pragma once
+// The flat image button of the whole window: it draws nothing but a part of its glyph picture and
+// its caption. The glyph holds the button's images side by side (two for header buttons, four for
+// strip buttons); a button that is down shows the right half of the glyph. Before it acts it takes
+// the keyboard focus away from the window, so an edit in progress ends (its exit handler runs)
+// before the button's action.
+
+#include <QAbstractButton>
+#include <QPixmap>
+
+#include <functional>
+
+namespace zax::app {
+
+class TSpeedButtonNoFrame : public QAbstractButton {
+    Q_OBJECT
+    Q_PROPERTY(int Channel READ channel WRITE setChannel)
+    Q_PROPERTY(int Tag READ tag WRITE setTag)
+    Q_PROPERTY(int GroupIndex READ groupIndex WRITE setGroupIndex)
+
+public:
+    explicit TSpeedButtonNoFrame(QWidget* parent = nullptr);
+
+    // Stored with the button for the handlers shared by several buttons; no behaviour attached.
+    int channel() const { return m_channel; }
+    void setChannel(int c) { m_channel = c; }
+    int tag() const { return m_tag; }
+    void setTag(int t) { m_tag = t; }
+    // Buttons of one parent with the same non-zero group index latch: a left press puts one down
+    // and releases the others, and a press on the button that is down leaves it down.
+    int groupIndex() const { return m_groupIndex; }
+    void setGroupIndex(int g);
+    // Puts a grouped button down and releases the others of its group.
+    void latchDown();
+
+    void setGlyph(const QPixmap& glyph);
+    const QPixmap& glyph() const { return m_glyph; }
+
+    // When set, it paints the button instead of the glyph and caption.
+    void setOnPaint(std::function<void(QPainter&)> f) { m_onPaint = std::move(f); }
+
+    QSize sizeHint() const override;
+
+signals:
+    // Every mouse press, left or right, before the button reacts to it.
+    void mouseDown(zax::app::TSpeedButtonNoFrame* button, Qt::MouseButton which);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void nextCheckState() override;
+
+private:
+    QPixmap m_glyph;
+    std::function<void(QPainter&)> m_onPaint;
+    int m_channel = 0;
+    int m_tag = 0;
+    int m_groupIndex = 0;
+};
+
+} // namespace zax::app

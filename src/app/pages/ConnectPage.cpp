@@ -1,0 +1,232 @@
+#include "app/pages/ConnectPage.h"
+
+#include "platform/TextCodec.h"
+#include "protocol/ValueCodec.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace zax::app {
+
+namespace {
+constexpr int kMacRole = Qt::UserRole + 1;
+const QString kListStyle = QStringLiteral(
+    "QTreeWidget, QListWidget { background: #141B23; color: silver; border: 1px solid #2C3A4A; }"
+    "QTreeWidget::item:selected, QListWidget::item:selected { background: #25506A; }");
+const QString kTextStyle = QStringLiteral("color: silver;");
+} // namespace
+
+QColor rowFontColour(link::RowColour c)
+{
+    switch (c) {
+    case link::RowColour::Cyan:
+        return QColor(0, 255, 255);
+    case link::RowColour::Yellow:
+        return QColor(255, 255, 0);
+    case link::RowColour::Red:
+        return QColor(255, 0, 0);
+    case link::RowColour::Silver:
+        break;
+    }
+    return QColor(192, 192, 192);
+}
+
+ConnectPage::ConnectPage(ShellContext& context, QWidget* parent) : BackdropPage("pnlConnect", parent), m_ctx(context)
+{
+    auto* plate = new TintPlate("Bevel10", this);
+    m_lvDevice = new QTreeWidget(plate);
+    m_lvDevice->setObjectName("lvDevice");
+    m_lvDevice->setColumnCount(2);
+    m_lvDevice->setHeaderLabels({"设备类型", "IP"});
+    m_lvDevice->setColumnWidth(0, 350);
+    m_lvDevice->setColumnHidden(1, true);
+    m_lvDevice->setRootIsDecorated(false);
+    m_lvDevice->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lvDevice->setStyleSheet(kListStyle);
+    m_lvDevice->setMinimumWidth(372);
+    connect(m_lvDevice, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { lvDeviceDblClick(item); });
+
+    auto* btnRefresh = new QPushButton("立即刷新", plate);
+    btnRefresh->setObjectName("btnRefresh");
+    auto* btnSelect = new QPushButton("选择设备", plate);
+    btnSelect->setObjectName("btnSelect");
+    auto* btnDisconnect = new QPushButton("断开", plate);
+    btnDisconnect->setObjectName("btnDisconnect");
+    connect(btnRefresh, &QPushButton::clicked, this, [this] { btnRefreshClick(); });
+    connect(btnSelect, &QPushButton::clicked, this, [this] { btnSelectClick(true); });
+    connect(btnDisconnect, &QPushButton::clicked, this, [this] { btnDisconnectClick(); });
+
+    m_lblCtrlPort = new QLabel("端口号: ", plate);
+    m_lblCtrlPort->setObjectName("lblCtrlPort");
+    m_lblCtrlPort->setStyleSheet(kTextStyle);
+    m_lblConnectedDevice = new QLabel(plate);
+    m_lblConnectedDevice->setObjectName("lblConnectedDevice");
+    m_lblConnectedDevice->setTextFormat(Qt::PlainText);
+    m_lblConnectedDevice->setStyleSheet(kTextStyle);
+
+    auto* buttons = new QVBoxLayout;
+    for (auto* b : {btnRefresh, btnSelect, btnDisconnect})
+        buttons->addWidget(b);
+    buttons->addSpacing(16);
+    buttons->addWidget(m_lblConnectedDevice);
+    buttons->addWidget(m_lblCtrlPort);
+    buttons->addStretch();
+    auto* plateLayout = new QHBoxLayout(plate);
+    plateLayout->setContentsMargins(12, 12, 12, 12);
+    plateLayout->addWidget(m_lvDevice, 1);
+    plateLayout->addLayout(buttons);
+
+    // Direct search targets: devices on routed networks or on loopback addresses, which the
+    // broadcast does not reach.
+    auto* targets = new TintPlate("pnlSearchTargets", this);
+    auto* caption = new QLabel("直连搜索地址", targets);
+    caption->setStyleSheet(kTextStyle);
+    m_edtSearchTarget = new QLineEdit(targets);
+    m_edtSearchTarget->setObjectName("edtSearchTarget");
+    m_edtSearchTarget->setPlaceholderText("192.168.1.100");
+    auto* btnAdd = new QPushButton("添加", targets);
+    btnAdd->setObjectName("btnAddSearchTarget");
+    auto* btnRemove = new QPushButton("删除", targets);
+    btnRemove->setObjectName("btnRemoveSearchTarget");
+    m_lstSearchTargets = new QListWidget(targets);
+    m_lstSearchTargets->setObjectName("lstSearchTargets");
+    m_lstSearchTargets->setStyleSheet(kListStyle);
+    connect(btnAdd, &QPushButton::clicked, this, [this] { addSearchTarget(); });
+    connect(m_edtSearchTarget, &QLineEdit::returnPressed, this, [this] { addSearchTarget(); });
+    connect(btnRemove, &QPushButton::clicked, this, [this] { removeSearchTarget(); });
+    auto* targetLayout = new QGridLayout(targets);
+    targetLayout->setContentsMargins(12, 12, 12, 12);
+    targetLayout->addWidget(caption, 0, 0, 1, 2);
+    targetLayout->addWidget(m_edtSearchTarget, 1, 0);
+    targetLayout->addWidget(btnAdd, 1, 1);
+    targetLayout->addWidget(m_lstSearchTargets, 2, 0);
+    targetLayout->addWidget(btnRemove, 2, 1, Qt::AlignTop);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(24);
+    layout->addWidget(plate, 3);
+    layout->addWidget(targets, 2, Qt::AlignTop);
+
+    applySearchTargets(m_ctx.settings.discoveryTargets());
+}
+
+void ConnectPage::refreshList()
+{
+    const std::string selected = selectedRow() ? selectedRow()->mac : std::string();
+    const std::string remembered = m_ctx.runtime.link().rememberedMac();
+    const bool userDisconnected = m_ctx.runtime.link().channel().userDisconnected();
+    m_lvDevice->clear();
+    for (const auto& row : m_ctx.runtime.devices().rows()) {
+        auto* item = new QTreeWidgetItem(m_lvDevice);
+        item->setText(0, platform::fromDevice(row.caption()));
+        item->setText(1, QString::fromStdString(row.ip));
+        item->setData(0, kMacRole, QString::fromStdString(row.mac));
+        item->setForeground(0, rowFontColour(link::rowColour(row, remembered, userDisconnected)));
+        if (row.mac == selected)
+            item->setSelected(true);
+    }
+}
+
+std::optional<link::DeviceData> ConnectPage::selectedRow() const
+{
+    const auto items = m_lvDevice->selectedItems();
+    if (items.isEmpty())
+        return std::nullopt;
+    const auto* row = m_ctx.runtime.devices().findByMac(items.front()->data(0, kMacRole).toString().toStdString());
+    return row ? std::optional<link::DeviceData>(*row) : std::nullopt;
+}
+
+void ConnectPage::selectMac(const std::string& mac)
+{
+    for (int i = 0; i < m_lvDevice->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_lvDevice->topLevelItem(i);
+        item->setSelected(item->data(0, kMacRole).toString().toStdString() == mac);
+    }
+}
+
+void ConnectPage::btnRefreshClick()
+{
+    m_ctx.runtime.discovery().refresh();
+}
+
+void ConnectPage::btnSelectClick(bool user)
+{
+    if (const auto row = selectedRow())
+        m_ctx.runtime.link().connect(*row, user);
+}
+
+void ConnectPage::btnDisconnectClick()
+{
+    m_ctx.runtime.link().disconnect();
+    refreshList(); // the remembered device loses its colour
+}
+
+void ConnectPage::lvDeviceDblClick(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    selectMac(item->data(0, kMacRole).toString().toStdString());
+    btnSelectClick(true);
+}
+
+void ConnectPage::connecting(const link::DeviceData& row, std::uint16_t controlPort)
+{
+    m_lblCtrlPort->setText("端口号: " + QString::number(controlPort));
+    m_lblConnectedDevice->setText(platform::fromDevice(row.device + "-" + row.sn));
+    refreshList();
+    selectMac(row.mac);
+}
+
+void ConnectPage::applySearchTargets(const QStringList& saved)
+{
+    m_lstSearchTargets->clear();
+    m_lstSearchTargets->addItems(saved);
+    QStringList all = saved;
+    for (const QString& t : m_ctx.transientTargets) {
+        if (!all.contains(t))
+            all << t;
+    }
+    m_ctx.runtime.discovery().setTargets(all);
+}
+
+void ConnectPage::addSearchTarget()
+{
+    const QString text = m_edtSearchTarget->text().trimmed();
+    const auto address = parseIpv4(text.toStdString());
+    if (!address || *address == 0) {
+        if (m_ctx.showMessage)
+            m_ctx.showMessage("IP地址无效");
+        return;
+    }
+    const QString canonical = QString::fromStdString(formatIpv4(*address));
+    QStringList saved = m_ctx.settings.discoveryTargets();
+    if (!saved.contains(canonical)) {
+        saved << canonical;
+        m_ctx.settings.setDiscoveryTargets(saved);
+        m_ctx.settings.sync();
+    }
+    m_edtSearchTarget->clear();
+    applySearchTargets(saved);
+}
+
+void ConnectPage::removeSearchTarget()
+{
+    const auto* item = m_lstSearchTargets->currentItem();
+    if (!item)
+        return;
+    QStringList saved = m_ctx.settings.discoveryTargets();
+    saved.removeAll(item->text());
+    m_ctx.settings.setDiscoveryTargets(saved);
+    m_ctx.settings.sync();
+    applySearchTargets(saved);
+}
+
+} // namespace zax::app

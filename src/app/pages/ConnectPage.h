@@ -1,0 +1,59 @@
+#pragma once
+// The device list page (`pnlConnect`): every device that answers the discovery, with its
+// compatibility colour; buttons to refresh the list, link to the selected device and disconnect;
+// the local control port; and the direct search targets (addresses searched by unicast beside the
+// broadcast, kept in ZAX.ini).
+
+#include "app/ShellContext.h"
+#include "app/pages/BackdropPage.h"
+#include "link/DeviceList.h"
+#include "link/LinkObserver.h"
+
+#include <QColor>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace zax::app {
+
+// The font colour of a row, as the list draws it.
+QColor rowFontColour(link::RowColour c);
+
+class ConnectPage : public BackdropPage, public link::LinkObserver {
+public:
+    ConnectPage(ShellContext& context, QWidget* parent);
+
+    // Rebuilds the rows from the device list, keeping the selection.
+    void refreshList();
+    // The row that is selected, if any.
+    std::optional<link::DeviceData> selectedRow() const;
+    void selectMac(const std::string& mac);
+
+    void btnRefreshClick();
+    // Links to the selected row; `user` shows the refusal messages.
+    void btnSelectClick(bool user = true);
+    void btnDisconnectClick();
+
+    void connecting(const link::DeviceData& row, std::uint16_t controlPort) override;
+
+private:
+    void lvDeviceDblClick(QTreeWidgetItem* item);
+    void addSearchTarget();
+    void removeSearchTarget();
+    void applySearchTargets(const QStringList& saved);
+
+    ShellContext& m_ctx;
+    QTreeWidget* m_lvDevice = nullptr;
+    QLabel* m_lblCtrlPort = nullptr;
+    QLabel* m_lblConnectedDevice = nullptr;
+    QLineEdit* m_edtSearchTarget = nullptr;
+    QListWidget* m_lstSearchTargets = nullptr;
+};
+
+} // namespace zax::app

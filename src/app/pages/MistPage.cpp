@@ -1,0 +1,21 @@
+#include "app/pages/MistPage.h"
+
+#include "app/DebugLogPanel.h"
+
+#include <QVBoxLayout>
+
+namespace zax::app {
+
+MistPage::MistPage(ShellContext& context, QWidget* parent) : BackdropPage("pnlMist", parent)
+{
+    auto* plate = new TintPlate("pnlDebugLog", this);
+    auto* plateLayout = new QVBoxLayout(plate);
+    plateLayout->setContentsMargins(12, 12, 12, 12);
+    if (context.debugLog)
+        plateLayout->addWidget(context.debugLog);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->addWidget(plate);
+}
+
+} // namespace zax::app
