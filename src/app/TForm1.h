@@ -48,6 +48,8 @@ public:
     ConnectPage& connectPage() { return *m_pages.connect; }
     DebugLogPanel& debugLog() { return *m_debugLog; }
     bool developerMode() const { return m_options.developerMode; }
+    // Everything the link reports passes through here; parts of the window add themselves.
+    ObserverFanOut& observers() { return m_observers; }
 
     QWidget* page(PageCode code) const { return m_pages.page(code); }
     // The page in front: the last one shown that is still visible.

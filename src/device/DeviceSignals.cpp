@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace zax::device {
 
@@ -68,7 +69,7 @@ NotStorageCmd makeStatus(const DeviceModel& model, const DeviceOptions& o, std::
         if (i <= o.inputs) {
             const auto r = m.input(i);
             // A slow, different swell on every input so the meters visibly move.
-            const double db = o.signalDb + 6.0 * std::sin(2 * M_PI * t / (3.0 + 0.4 * i) + i);
+            const double db = o.signalDb + 6.0 * std::sin(2 * std::numbers::pi * t / (3.0 + 0.4 * i) + i);
             linear = r.mute() ? 0.0 : toLinear(db) * tenthsToGain(r.volume()) * tenthsToGain(r.insideVolume());
         }
         inputLevel[static_cast<std::size_t>(i - 1)] = linear;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -21,6 +22,21 @@ const QString kListStyle = QStringLiteral(
     "QTreeWidget, QListWidget { background: #141B23; color: silver; border: 1px solid #2C3A4A; }"
     "QTreeWidget::item:selected, QListWidget::item:selected { background: #25506A; }");
 const QString kTextStyle = QStringLiteral("color: silver;");
+
+// A selected row keeps its colour: the colour says which device is remembered and which fits.
+class RowColourDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant fg = index.data(Qt::ForegroundRole);
+        if (fg.isValid())
+            option->palette.setBrush(QPalette::HighlightedText, fg.value<QBrush>());
+    }
+};
 } // namespace
 
 QColor rowFontColour(link::RowColour c)
@@ -51,6 +67,7 @@ ConnectPage::ConnectPage(ShellContext& context, QWidget* parent) : BackdropPage(
     m_lvDevice->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lvDevice->setStyleSheet(kListStyle);
     m_lvDevice->setMinimumWidth(372);
+    m_lvDevice->setItemDelegate(new RowColourDelegate(m_lvDevice));
     connect(m_lvDevice, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { lvDeviceDblClick(item); });
 
     auto* btnRefresh = new QPushButton("立即刷新", plate);
