@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (list) {
         if (list->count < 0 || list->count > zax::kReplySlots)
             std::abort();
-        for (const auto& slot : list->slots)
+        for (const auto& slot : list->entries)
             if (slot.text.size() > zax::kReplyTextMax)
                 std::abort();
     }
