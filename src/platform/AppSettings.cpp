@@ -34,9 +34,9 @@ QString AppSettings::defaultPath()
     const QString appDir = QCoreApplication::applicationDirPath();
     if (!appDir.isEmpty() && QFileInfo(appDir).isWritable())
         return QDir(appDir).filePath("ZAX.ini");
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    if (dir.isEmpty())
-        dir = QDir::homePath() + "/.config/zax";
+    // One folder for all the programs of the suite, so the console and zaxctl share it.
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    dir = dir.isEmpty() ? QDir::homePath() + "/.config/zax" : dir + "/zax";
     QDir().mkpath(dir);
     return QDir(dir).filePath("ZAX.ini");
 }
