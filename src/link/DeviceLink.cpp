@@ -66,7 +66,6 @@ Routed DeviceLink::onDatagram(std::uint16_t port, ByteSpan d)
         if (auto page = parseLogAnswer(d)) {
             r = Routed::LogPage;
             if (m_eventLog.receivePage(page->address, page->page, page->writePosition) == EventLog::PageEffect::Finished) {
-                m_logReading = false;
                 m_observer.logButtonEnabled(true);
                 m_observer.eventLogUpdated();
             }
@@ -203,7 +202,6 @@ ConnectResult DeviceLink::connect(const DeviceData& row, bool user)
     m_observer.deviceIdentityReset();
     m_channel.setWatchdogEnabled(false);
     m_connected = row;
-    m_logReading = false;
     m_observer.connecting(row, m_controlPort);
     m_observer.logButtonEnabled(true);
     return ConnectResult::Connected;
@@ -414,7 +412,6 @@ void DeviceLink::requestEventLog()
         return;
     }
     m_observer.logButtonEnabled(false);
-    m_logReading = true;
     for (std::uint32_t address : logPageAddresses())
         m_channel.queuedPackageSend(TPackage::bytes(buildLogRequest(address), kLogPort));
 }

@@ -112,7 +112,6 @@ private:
     PresetReader m_reader;
     FlashTransfer m_transfer;
     EventLog m_eventLog;
-    bool m_logReading = false;
 
     std::optional<DeviceData> m_connected;
     std::uint16_t m_controlPort = 0;
