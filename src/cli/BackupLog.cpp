@@ -2,14 +2,12 @@
 
 #include "cli/CliSupport.h"
 #include "cli/DeviceFiles.h"
+#include "cli/LogRowsOutput.h"
 #include "cli/SubCommands.h"
 
 #include "admin/EventLog.h"
 
 #include <QCommandLineParser>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace zax::cli {
 namespace {
@@ -37,21 +35,7 @@ int runLog(const QStringList& args, CliIo& io)
     EventLog log;
     log.loadImage(img->logRing(), img->macPages());
     const std::vector<LogRow> rows = log.rows(formatCalendarFixed, {});
-    if (p.isSet("json")) {
-        QJsonArray list;
-        for (const LogRow& r : rows)
-            list.append(QJsonObject{{"address", QString::fromStdString(r.address)},
-                                    {"running_time", QString::fromStdString(r.runningTime)},
-                                    {"event_type", QString::fromStdString(r.eventType)},
-                                    {"additional_information", QString::fromStdString(r.info)},
-                                    {"calibrated_time", QString::fromStdString(r.calibrated)}});
-        io.out << QJsonDocument(list).toJson(QJsonDocument::Compact) << '\n';
-        return kExitOk;
-    }
-    for (const LogRow& r : rows)
-        io.out << QString::fromStdString(r.address + '\t' + r.runningTime + '\t' + r.eventType + '\t' + r.info + '\t'
-                                         + r.calibrated)
-               << '\n';
+    printLogRows(io.out, rows, p.isSet("json"));
     return kExitOk;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/DeviceSession.h"
+#include "cli/LogRowsOutput.h"
 #include "admin/LogFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/TextCodec.h"
@@ -9,9 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace zax::cli {
 namespace {
@@ -38,19 +36,7 @@ int runLog(const QStringList& args, CliIo& io)
         return s.fail("the device did not deliver its log");
 
     const auto rows = s.link().eventLog().rows(formatCalendarFixed, [](const std::string&) { return std::string(); });
-    if (s.options().json) {
-        QJsonArray list;
-        for (const auto& r : rows)
-            list.append(QJsonObject{{"address", QString::fromStdString(r.address)},
-                                    {"running_time", QString::fromStdString(r.runningTime)},
-                                    {"event_type", QString::fromStdString(r.eventType)},
-                                    {"additional_information", QString::fromStdString(r.info)},
-                                    {"calibrated_time", QString::fromStdString(r.calibrated)}});
-        io.out << QJsonDocument(list).toJson(QJsonDocument::Compact) << '\n';
-    } else {
-        for (const auto& r : rows)
-            io.out << QString::fromStdString(logFileLine(r)) << '\n';
-    }
+    printLogRows(io.out, rows, s.options().json);
 
     if (p.isSet("save")) {
         const auto& info = s.model().info;

@@ -6,6 +6,7 @@
 #include "protocol/ValueCodec.h"
 
 #include <algorithm>
+#include <span>
 
 namespace zax {
 namespace {
@@ -230,50 +231,32 @@ void applyConfigKey(Writer& w, const KeySegment& s1, std::string_view value)
     w.wrote(-1);
 }
 
-void applyInputField(Writer& w, int ch, const KeySegment& s1, std::string_view value)
-{
-    const std::size_t base = inputRecordOffset(ch);
-    struct SwitchField {
-        std::string_view name;
-        std::size_t offset;
-    };
-    static constexpr SwitchField kSwitches[] = {
-        {"eq", in::eq}, {"invert", in::invert}, {"noise", in::noise}, {"mute", in::mute}, {"phantom", in::phantom}};
-    for (const auto& f : kSwitches) {
-        if (is(s1, f.name)) {
-            if (auto v = parseSwitch(value))
-                writeByte(w, base + f.offset, *v);
-            return;
-        }
-    }
-    if (is(s1, "volume") || is(s1, "inside_volume")) {
-        if (auto v = parseLevel(value, kLevelOff))
-            writeLevel16(w, base + (is(s1, "volume") ? in::volume : in::insideVolume), *v);
-    } else if (is(s1, "gain")) {
-        if (auto v = parseInputGain(value))
-            writeByte(w, base + in::gain, *v);
-    } else if (is(s1, "delay")) {
-        if (auto v = parseTime(value, 1000.0))
-            writeInt32(w, base + in::delay, *v);
-    } else if (is(s1, "name")) {
-        writeText(w.img(), base + in::name, in::nameChars, cutText(value, in::nameChars));
-        w.wrote(static_cast<std::int32_t>(base + in::name));
-    }
-}
+struct SwitchField {
+    std::string_view name;
+    std::size_t offset;
+};
 
-void applyOutputField(Writer& w, int ch, const KeySegment& s1, std::string_view value)
+// Where the fields of one kind of channel record sit; inputs and outputs differ in offsets, in
+// their switches and in the codes of their gain ranges.
+struct ChannelLayout {
+    std::span<const SwitchField> switches;
+    std::size_t volume, insideVolume, gain, delay, name, nameChars;
+    std::optional<std::uint8_t> (*parseGain)(std::string_view);
+};
+
+constexpr SwitchField kInputSwitches[] = {
+    {"eq", in::eq}, {"invert", in::invert}, {"noise", in::noise}, {"mute", in::mute}, {"phantom", in::phantom}};
+constexpr SwitchField kOutputSwitches[] = {
+    {"eq", out::eq}, {"comp", out::comp}, {"invert", out::invert}, {"mute", out::mute}, {"auto_comp", out::autoComp}};
+constexpr ChannelLayout kInputLayout{kInputSwitches, in::volume, in::insideVolume, in::gain, in::delay, in::name,
+                                     in::nameChars, parseInputGain};
+constexpr ChannelLayout kOutputLayout{kOutputSwitches, out::volume, out::insideVolume, out::gain, out::delay, out::name,
+                                      out::nameChars, parseOutputGain};
+
+// Step "channel fields" for one field S1 of one record at image offset `base`.
+void applyChannelField(Writer& w, const ChannelLayout& l, std::size_t base, const KeySegment& s1, std::string_view value)
 {
-    const std::size_t base = outputRecordOffset(ch);
-    struct SwitchField {
-        std::string_view name;
-        std::size_t offset;
-    };
-    static constexpr SwitchField kSwitches[] = {{"eq", out::eq},
-                                                {"comp", out::comp},
-                                                {"invert", out::invert},
-                                                {"mute", out::mute},
-                                                {"auto_comp", out::autoComp}};
-    for (const auto& f : kSwitches) {
+    for (const auto& f : l.switches) {
         if (is(s1, f.name)) {
             if (auto v = parseSwitch(value))
                 writeByte(w, base + f.offset, *v);
@@ -282,16 +265,16 @@ void applyOutputField(Writer& w, int ch, const KeySegment& s1, std::string_view 
     }
     if (is(s1, "volume") || is(s1, "inside_volume")) {
         if (auto v = parseLevel(value, kLevelOff))
-            writeLevel16(w, base + (is(s1, "volume") ? out::volume : out::insideVolume), *v);
+            writeLevel16(w, base + (is(s1, "volume") ? l.volume : l.insideVolume), *v);
     } else if (is(s1, "gain")) {
-        if (auto v = parseOutputGain(value))
-            writeByte(w, base + out::gain, *v);
+        if (auto v = l.parseGain(value))
+            writeByte(w, base + l.gain, *v);
     } else if (is(s1, "delay")) {
         if (auto v = parseTime(value, 1000.0))
-            writeInt32(w, base + out::delay, *v);
+            writeInt32(w, base + l.delay, *v);
     } else if (is(s1, "name")) {
-        writeText(w.img(), base + out::name, out::nameChars, cutText(value, out::nameChars));
-        w.wrote(static_cast<std::int32_t>(base + out::name));
+        writeText(w.img(), base + l.name, l.nameChars, cutText(value, l.nameChars));
+        w.wrote(static_cast<std::int32_t>(base + l.name));
     }
 }
 
@@ -390,10 +373,10 @@ int applyCommand(std::string_view text, ConfigMap& image, GlobalConfig& config, 
         applyBands(w, seg[0].indices, output, seg[1], value, false);
     } else if (input && n == 2) {
         for (int ch : seg[0].indices)
-            applyInputField(w, ch, seg[1], value);
+            applyChannelField(w, kInputLayout, inputRecordOffset(ch), seg[1], value);
     } else if (output && n == 2) {
         for (int ch : seg[0].indices)
-            applyOutputField(w, ch, seg[1], value);
+            applyChannelField(w, kOutputLayout, outputRecordOffset(ch), seg[1], value);
     } else if (output && n == 3 && is(seg[1], "comp")) {
         for (int ch : seg[0].indices)
             applyCompField(w, ch, seg[2], value);
