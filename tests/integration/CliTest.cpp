@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QRandomGenerator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -61,7 +63,13 @@ struct CliFixture : ::testing::Test {
 
 TEST_F(CliFixture, DiscoverInfoAndJsonShapes)
 {
-    start({"--name", "Hall 7", "--inputs", "8"});
+    // A MAC of its own: simulators of other tests may answer the same broadcast.
+    const QString mac = QString("02:5A:%1:%2:%3:%4")
+                            .arg(QCoreApplication::applicationPid() & 0xFF, 2, 16, QChar('0'))
+                            .arg((QCoreApplication::applicationPid() >> 8) & 0xFF, 2, 16, QChar('0'))
+                            .arg(QRandomGenerator::global()->bounded(256), 2, 16, QChar('0'))
+                            .arg(QRandomGenerator::global()->bounded(256), 2, 16, QChar('0'));
+    start({"--name", "Hall 7", "--inputs", "8", "--mac", mac});
     CliRun r = zaxctl({"discover", "--target", ip, "--timeout", "2", "--json"});
     ASSERT_EQ(r.rc, 0) << r.err.toStdString();
     const QJsonArray list = json(r).array();
