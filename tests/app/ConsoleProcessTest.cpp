@@ -1,0 +1,95 @@
+// zax-console run as a program: demo mode against its own simulator, and the limit on running copies.
+#include "platform/AdapterMacs.h"
+#include "platform/InstanceLock.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+using zax::platform::InstanceLock;
+
+namespace {
+
+struct ConsoleExit {
+    bool finished = false;
+    int exitCode = -1;
+    QString errors;
+};
+
+// Runs the console offscreen with its copy limit kept in `runtimeDir`; bounded by `timeoutMs`.
+ConsoleExit runConsole(const QStringList& args, const QString& runtimeDir, int timeoutMs)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", runtimeDir);
+    p.setProcessEnvironment(env);
+    p.start(ZAX_CONSOLE_PATH, args);
+    ConsoleExit r;
+    if (!p.waitForStarted(5000))
+        return r;
+    r.finished = p.waitForFinished(timeoutMs);
+    if (!r.finished) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    r.exitCode = p.exitCode();
+    r.errors = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+} // namespace
+
+TEST(ConsoleProcess, DemoModeLinksToItsSimulator)
+{
+    QTemporaryDir dir;
+    const QString shot = dir.filePath("demo.png");
+    const ConsoleExit r = runConsole({"--demo", "--quit-after", "15", "--log-stderr", "--screenshot", shot, "--page", "devices"},
+                             dir.path(), 60000);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    EXPECT_TRUE(r.errors.contains("demo device on 127.0.0.")) << r.errors.toStdString();
+    EXPECT_TRUE(r.errors.contains("同步完成")) << r.errors.toStdString();
+    const QImage image(shot);
+    EXPECT_EQ(image.size(), QSize(1664, 778));
+}
+
+TEST(ConsoleProcess, SeventeenthCopyIsRefusedUnlessOnADeveloperMachine)
+{
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<InstanceLock>> running;
+    for (int i = 0; i < 16; ++i)
+        running.push_back(InstanceLock::acquire(QDir(dir.path()).filePath("zax-console"), 16));
+    ASSERT_NE(running.back(), nullptr);
+
+    const QString plain = dir.filePath("plain.ini");
+    ConsoleExit r = runConsole({"--settings", plain, "--quit-after", "1"}, dir.path(), 30000);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.errors.contains("最多只能打开 16 个上位机")) << r.errors.toStdString();
+
+    const auto macs = zax::platform::localMacAddresses();
+    if (macs.empty())
+        GTEST_SKIP() << "no adapter with a MAC address: a developer machine cannot be named";
+    const auto& m = macs.front();
+    const QString developer = dir.filePath("developer.ini");
+    {
+        QSettings s(developer, QSettings::IniFormat);
+        s.setValue("developer/macs", QString::asprintf("%02X-%02X-%02X-%02X-%02X-%02X", m[0], m[1], m[2], m[3], m[4], m[5]));
+    }
+    r = runConsole({"--settings", developer, "--quit-after", "1"}, dir.path(), 30000);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << "developer copies are not counted: " << r.errors.toStdString();
+
+    r = runConsole({"nodebug", "--settings", developer, "--quit-after", "1"}, dir.path(), 30000);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 1) << "with nodebug the copy counts";
+    EXPECT_TRUE(r.errors.contains("最多只能打开 16 个上位机"));
+}

@@ -1,0 +1,162 @@
+#include "AppFixture.h"
+
+#include "app/pages/ConnectPage.h"
+#include "protocol/Discovery.h"
+
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace zax;
+using namespace zax::app;
+using namespace zax::test;
+
+namespace {
+
+const QString kRemembered = "02:00:00:00:00:01";
+
+struct Answer {
+    std::string mac, name, version;
+    int links = 0;
+};
+
+} // namespace
+
+struct DeviceListPage : AppFixture {
+    QTreeWidget* list = nullptr;
+
+    void SetUp() override
+    {
+        makeForm(false, kRemembered);
+        list = child<QTreeWidget>("lvDevice");
+    }
+
+    // A discovery answer as the discovery service hands it on, received by the loopback adapter.
+    void answer(const Answer& a)
+    {
+        std::vector<T_slp_pack_Str> pairs = {{"IP", "127.0.0.1"}, {"MAC", a.mac},    {"Name", a.name},
+                                             {"Device", "ZX1616"}, {"SN", "S" + a.mac.substr(15)},
+                                             {"VER", a.version},    {"Links", std::to_string(a.links)}};
+        form->runtime().devices().handleAnswer(pairs, "127.0.0.1", LocalTime{});
+        form->runtime().discovery().onListChanged();
+    }
+
+    QTreeWidgetItem* rowOf(const QString& caption)
+    {
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0) == caption)
+                return list->topLevelItem(i);
+        ADD_FAILURE() << "no row " << caption.toStdString();
+        return nullptr;
+    }
+
+    void doubleClick(const QString& caption)
+    {
+        QTreeWidgetItem* item = rowOf(caption);
+        ASSERT_NE(item, nullptr);
+        form->showPage(PageCode::Devices);
+        QCoreApplication::processEvents(); // lays the page out
+        const QRect r = list->visualItemRect(item);
+        ASSERT_FALSE(r.isEmpty());
+        // As the system delivers a double click: press and release, then the double click.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    }
+};
+
+TEST_F(DeviceListPage, RowsMarksAndColoursFromDiscoveryAnswers)
+{
+    answer({"02:00:00:00:00:04", "delta", "5.0.0.0"});
+    answer({"02:00:00:00:00:03", "gamma", "4.1.0.0"});
+    answer({"02:00:00:00:00:02", "beta", "4.0.5.9", 3});
+    answer({kRemembered.toStdString(), "alpha", "4.0.0.1"});
+
+    EXPECT_EQ(list->headerItem()->text(0), "设备类型");
+    EXPECT_EQ(list->columnWidth(0), 350);
+    EXPECT_TRUE(list->isColumnHidden(1));
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    // Sorted by caption: upper-cased name, linked hosts, round-trip time (1000 without APP_Time).
+    QStringList captions;
+    for (int i = 0; i < 4; ++i)
+        captions << list->topLevelItem(i)->text(0);
+    EXPECT_EQ(captions, (QStringList{"ALPHA|0|1000", "BETA|3|1000", "DELTA|0|1000", "GAMMA|0|1000"}));
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "127.0.0.1");
+
+    const auto colour = [&](const char* caption) { return rowOf(caption)->foreground(0).color(); };
+    EXPECT_EQ(colour("ALPHA|0|1000"), QColor(0, 255, 255)) << "the remembered device";
+    EXPECT_EQ(colour("BETA|3|1000"), QColor(192, 192, 192)) << "differs in bits 0-15 only: YES";
+    EXPECT_EQ(colour("GAMMA|0|1000"), QColor(255, 255, 0)) << "differs in bits 16-23: YELLOW";
+    EXPECT_EQ(colour("DELTA|0|1000"), QColor(255, 0, 0)) << "another major version";
+    EXPECT_EQ(form->runtime().devices().findByMac("02:00:00:00:00:04")->mark, "05000000");
+
+    // The remembered row names the header once it is selected.
+    form->connectPage().selectMac(kRemembered.toStdString());
+    form->runtime().discovery().onListChanged();
+    EXPECT_EQ(text("lblDeviceName"), "alpha");
+    form->connectPage().selectMac("02:00:00:00:00:02");
+    form->runtime().discovery().onListChanged();
+    EXPECT_EQ(text("lblDeviceName"), "alpha") << "only the remembered device names the header";
+
+    // After the user's disconnect nobody is remembered: no cyan row.
+    QTest::mouseClick(child<QPushButton>("btnDisconnect"), Qt::LeftButton);
+    EXPECT_TRUE(settings->isDisconnect());
+    EXPECT_EQ(colour("ALPHA|0|1000"), QColor(192, 192, 192));
+}
+
+TEST_F(DeviceListPage, UserConnectionsAreRefusedWithAMessage)
+{
+    answer({"02:00:00:00:00:04", "delta", "5.0.0.0"});
+    answer({"02:00:00:00:00:05", "full", "4.0.0.1", 16});
+    doubleClick("DELTA|0|1000");
+    doubleClick("FULL|16|1000");
+    EXPECT_EQ(messages, (QStringList{"版本不兼容，请更新软件。\n上位机版本：04000001，下位机版本：05000000",
+                                     "下位机连接池已满（16）"}));
+    EXPECT_FALSE(form->runtime().link().connectedDevice().has_value());
+    EXPECT_EQ(form->windowTitle(), "没有网络连接");
+}
+
+TEST_F(DeviceListPage, ConnectionShowsTheDeviceInTheWindow)
+{
+    // Fifteen other hosts still leave room; the control socket binds to the loopback adapter.
+    answer({"02:00:00:00:00:06", "hall", "4.0.2.7", 15});
+    doubleClick("HALL|15|1000");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('/').toStdString();
+    ASSERT_TRUE(form->runtime().link().connectedDevice().has_value());
+
+    EXPECT_EQ(form->windowTitle(), "127.0.0.1");
+    EXPECT_EQ(form->frontPage(), PageCode::Console);
+    EXPECT_TRUE(button("SpeedButtonNoFrame2")->isChecked());
+    EXPECT_EQ(text("lblCtrlPort"), "端口号: " + QString::number(form->runtime().link().controlPort()));
+    EXPECT_NE(form->runtime().link().controlPort(), 0);
+    EXPECT_EQ(text("lblDeviceInfo"), "VERSION 4.0.2.7");
+    EXPECT_FALSE(shown("lblDeviceInfo")) << "shown when the link is up";
+    EXPECT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(settings->lastId(), "02:00:00:00:00:06");
+
+    // The end of the first preset read shows both versions and the full name.
+    form->observers().synchronisationComplete();
+    EXPECT_EQ(text("lblVersion"), "4.0.2.7 4.0.0.1");
+    EXPECT_EQ(text("edtDeviceFullName"), "hall");
+}
+
+TEST_F(DeviceListPage, SearchTargetsAreKeptInTheSettings)
+{
+    auto* edit = child<QLineEdit>("edtSearchTarget");
+    edit->setText("10.1.2.3");
+    QTest::mouseClick(child<QPushButton>("btnAddSearchTarget"), Qt::LeftButton);
+    edit->setText("not an address");
+    QTest::mouseClick(child<QPushButton>("btnAddSearchTarget"), Qt::LeftButton);
+    edit->setText("auto");
+    QTest::mouseClick(child<QPushButton>("btnAddSearchTarget"), Qt::LeftButton);
+    EXPECT_EQ(messages, (QStringList{"IP地址无效", "IP地址无效"}));
+    EXPECT_EQ(form->runtime().discovery().targets(), QStringList{"10.1.2.3"});
+    EXPECT_EQ(platform::AppSettings(settings->path()).discoveryTargets(), QStringList{"10.1.2.3"});
+
+    auto* targets = child<QListWidget>("lstSearchTargets");
+    targets->setCurrentRow(0);
+    QTest::mouseClick(child<QPushButton>("btnRemoveSearchTarget"), Qt::LeftButton);
+    EXPECT_TRUE(form->runtime().discovery().targets().isEmpty());
+    EXPECT_TRUE(platform::AppSettings(settings->path()).discoveryTargets().isEmpty());
+}

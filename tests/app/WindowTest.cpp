@@ -1,0 +1,245 @@
+#include "AppFixture.h"
+
+#include "app/DebugLogPanel.h"
+#include "app/LampShape.h"
+#include "support/QtWait.h"
+#include "protocol/ParameterImage.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <set>
+
+using namespace zax;
+using namespace zax::app;
+using namespace zax::test;
+
+namespace {
+
+void press(TSpeedButtonNoFrame* b, Qt::MouseButton which)
+{
+    QTest::mousePress(b, which, {}, QPoint(20, 20));
+    QTest::mouseRelease(b, which, {}, QPoint(20, 20));
+}
+
+NotStorageCmd status(int preset, std::uint64_t runningMs)
+{
+    NotStorageCmd s;
+    s.setPresetByte(static_cast<std::uint8_t>(preset));
+    s.setRunningTimeMs(runningMs);
+    return s;
+}
+
+} // namespace
+
+TEST_F(AppFixture, EveryNamedControlCarriesItsName)
+{
+    makeForm(false);
+    for (const char* name :
+         {"TForm1", "pnlHeader", "Panel3", "pnlOperator", "pnlMonitor", "pnlSystem", "pnlConnect", "pnlMist",
+          "SpeedButtonNoFrame2", "SpeedButtonNoFrame4", "SpeedButtonNoFrame5", "btnMonitor", "btnSaveFlashToFile",
+          "btnLoadFileToFlash", "pbBackup", "lblDeviceName", "lblDeviceInfo", "shape_power", "shape_link", "shape_live",
+          "lblDeviceRunningTime", "lblVersion", "lblDeviceRunningTime2", "imgLogo", "edtStartBuildTime",
+          "lblKeepLiveCheck", "edtDeviceType", "edtDeviceFullName", "memo_debug", "cbLogEnabled", "btnCopyDebugLog",
+          "btnCutDebugLog", "lvDevice", "btnRefresh", "btnSelect", "btnDisconnect", "lblCtrlPort"}) {
+        if (std::string_view(name) == "TForm1")
+            EXPECT_EQ(form->objectName(), name);
+        else
+            EXPECT_NE(form->findChild<QObject*>(name), nullptr) << name;
+    }
+    EXPECT_EQ(form->size(), QSize(1664, 778));
+    EXPECT_EQ(child("pnlHeader")->height(), 80);
+    EXPECT_EQ(child("pnlHeader")->width(), 1664);
+    EXPECT_EQ(form->windowTitle(), "没有网络连接");
+    EXPECT_EQ(child("btnSaveFlashToFile")->toolTip(), "备份设备到文件");
+    EXPECT_EQ(child("btnLoadFileToFlash")->toolTip(), "从文件恢复设备");
+    EXPECT_EQ(child("lblVersion")->toolTip(), "下位机版本号，上位机版本号");
+}
+
+TEST_F(AppFixture, StartUpStateOfTheHeader)
+{
+    makeForm(false);
+    EXPECT_EQ(form->frontPage(), PageCode::Console);
+    EXPECT_TRUE(button("SpeedButtonNoFrame2")->isChecked());
+    for (const char* hidden : {"lblDeviceName", "lblDeviceInfo", "shape_power", "shape_link", "shape_live", "pbBackup",
+                               "btnMonitor", "edtStartBuildTime", "lblKeepLiveCheck", "edtDeviceType",
+                               "edtDeviceFullName", "lblDeviceRunningTime2"})
+        EXPECT_FALSE(shown(hidden)) << hidden;
+    EXPECT_EQ(text("lblDeviceRunningTime"), "----");
+    EXPECT_EQ(text("lblVersion"), "-------- 4.0.0.1");
+    EXPECT_TRUE(QRegularExpression("^ \t \t\\d+[1-9A-C]\\d\\d-\\d{6}$").match(text("edtStartBuildTime")).hasMatch())
+        << text("edtStartBuildTime").toStdString();
+    EXPECT_EQ(text("lblDeviceName"), "");
+}
+
+TEST_F(AppFixture, DeveloperMachineShowsItsFieldsAndRecordsTheLog)
+{
+    makeForm(true);
+    for (const char* dev : {"edtStartBuildTime", "lblKeepLiveCheck", "edtDeviceType", "edtDeviceFullName",
+                            "lblDeviceRunningTime2", "btnMonitor"})
+        EXPECT_TRUE(shown(dev)) << dev;
+    EXPECT_EQ(text("edtDeviceType"), "N/A");
+    EXPECT_TRUE(child<QCheckBox>("cbLogEnabled")->isChecked());
+    const QString log = form->debugLog().text();
+    const QStringList lines = log.split('\n');
+    ASSERT_GE(lines.size(), 5);
+    const QRegularExpression timed("^\\d\\d:\\d\\d\\.\\d\\d\\d InputConfigMap:160$");
+    EXPECT_TRUE(timed.match(lines[0]).hasMatch()) << lines[0].toStdString();
+    for (const char* size : {"OutputConfigMap:229", "ConfigMap:6224", "NotStorageCmd:488", "GlobalConfig:984"})
+        EXPECT_TRUE(log.contains(size)) << size;
+
+    // Unchecked, the log records nothing; the cut button empties it onto the clipboard.
+    child<QCheckBox>("cbLogEnabled")->setChecked(false);
+    form->runtime().log().line("not recorded");
+    EXPECT_FALSE(form->debugLog().text().contains("not recorded"));
+    QTest::mouseClick(child<QPushButton>("btnCutDebugLog"), Qt::LeftButton);
+    EXPECT_TRUE(form->debugLog().text().isEmpty());
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("GlobalConfig:984"));
+}
+
+TEST_F(AppFixture, OrdinaryMachineDoesNotRecordTheLog)
+{
+    makeForm(false);
+    EXPECT_FALSE(child<QCheckBox>("cbLogEnabled")->isChecked());
+    EXPECT_TRUE(form->debugLog().text().isEmpty());
+}
+
+TEST_F(AppFixture, PageButtonsSwitchAndLatch)
+{
+    makeForm(false);
+    press(button("SpeedButtonNoFrame5"), Qt::LeftButton);
+    EXPECT_EQ(form->frontPage(), PageCode::Devices);
+    EXPECT_TRUE(button("SpeedButtonNoFrame5")->isChecked());
+    EXPECT_FALSE(button("SpeedButtonNoFrame2")->isChecked());
+    press(button("SpeedButtonNoFrame4"), Qt::LeftButton);
+    EXPECT_EQ(form->frontPage(), PageCode::System);
+    press(button("SpeedButtonNoFrame2"), Qt::LeftButton);
+    EXPECT_EQ(form->frontPage(), PageCode::Console);
+
+    // Outside developer mode the right click on the console button does nothing.
+    press(button("SpeedButtonNoFrame2"), Qt::RightButton);
+    EXPECT_EQ(form->frontPage(), PageCode::Console);
+    EXPECT_FALSE(shown("pnlMist"));
+}
+
+TEST_F(AppFixture, DiagnosticsPageOnlyByRightClickOnADeveloperMachine)
+{
+    makeForm(true);
+    press(button("SpeedButtonNoFrame5"), Qt::LeftButton);
+    press(button("SpeedButtonNoFrame2"), Qt::RightButton);
+    EXPECT_EQ(form->frontPage(), PageCode::Diagnostics);
+    EXPECT_TRUE(button("SpeedButtonNoFrame5")->isChecked()) << "a right press changes no button state";
+    EXPECT_FALSE(button("SpeedButtonNoFrame2")->isChecked());
+
+    // A right click on another button shows nothing and takes the diagnostics page away.
+    press(button("SpeedButtonNoFrame4"), Qt::RightButton);
+    EXPECT_FALSE(shown("pnlMist"));
+    EXPECT_EQ(form->frontPage(), PageCode::Devices);
+    EXPECT_TRUE(button("SpeedButtonNoFrame5")->isChecked());
+}
+
+TEST_F(AppFixture, SystemPageWaitsForTheAdministratorLogin)
+{
+    makeForm(false);
+    int logins = 0;
+    form->setAdminLogin([&] { ++logins; });
+    form->model().config.setAdminPassword("need password");
+    press(button("SpeedButtonNoFrame4"), Qt::LeftButton);
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(form->frontPage(), PageCode::Console);
+    EXPECT_TRUE(button("SpeedButtonNoFrame4")->isChecked()) << "the press latches whatever the page logic did";
+
+    form->observers().loginAnswer(link::LoginKind::Configuration, false);
+    EXPECT_EQ(form->frontPage(), PageCode::Console);
+    press(button("SpeedButtonNoFrame4"), Qt::LeftButton);
+    form->observers().loginAnswer(link::LoginKind::Configuration, true);
+    EXPECT_EQ(form->frontPage(), PageCode::System);
+}
+
+TEST_F(AppFixture, HeaderFollowsTheLink)
+{
+    makeForm(false);
+    auto& channel = form->runtime().link().channel();
+
+    // Linked: each keep-alive answer shows the lamps and both device labels.
+    channel.keepAliveAnswer(status(1, (3 * 3600 + 5 * 60 + 59) * 1000ull));
+    for (const char* lamp : {"shape_power", "shape_link", "shape_live", "lblDeviceName", "lblDeviceInfo"})
+        EXPECT_TRUE(shown(lamp)) << lamp;
+    EXPECT_EQ(text("lblDeviceRunningTime"), "3:05");
+    EXPECT_EQ(text("lblDeviceRunningTime2"), "----") << "developer mode only";
+
+    // Link lost (the watchdog runs out): lamps and labels go, texts reset.
+    channel.setMissCounter(link::kMissLimit);
+    form->runtime().link().watchdogTick();
+    for (const char* gone : {"shape_power", "shape_link", "shape_live", "lblDeviceName", "lblDeviceInfo"})
+        EXPECT_FALSE(shown(gone)) << gone;
+    EXPECT_EQ(text("lblDeviceRunningTime"), "----");
+    EXPECT_EQ(text("lblVersion"), "-------- 4.0.0.1");
+
+    // The user disconnected: the lamps go, the device labels stay.
+    channel.keepAliveAnswer(status(1, 0));
+    form->runtime().link().disconnect();
+    form->runtime().link().watchdogTick();
+    EXPECT_FALSE(shown("shape_live"));
+    EXPECT_TRUE(shown("lblDeviceName"));
+    EXPECT_TRUE(shown("lblDeviceInfo"));
+}
+
+TEST_F(AppFixture, LiveLampPulsesGreen)
+{
+    makeForm(false);
+    auto* lamp = child<LampShape>("shape_live");
+    std::set<int> greens;
+    // The lamp's own 100 ms timer moves it; a few ticks show it changing, in pure green only.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const QColor c = lamp->brushColor();
+            EXPECT_EQ(c.red(), 0);
+            EXPECT_EQ(c.blue(), 0);
+            greens.insert(c.green());
+            return greens.size() >= 3;
+        },
+        5000));
+}
+
+TEST_F(AppFixture, ConfigurationFillsTheIdentity)
+{
+    makeForm(true);
+    auto& info = form->model().info;
+    info.setDeviceType("*ZX1616");
+    info.setHardwareCode("HB1805001234");
+    info.setBuildStamp("Jul  8 2018 18:10:53");
+    info.setHwWord(hw::monitor, 0);
+    form->observers().configurationReceived();
+    EXPECT_EQ(text("edtDeviceType"), "ZX1616");
+    EXPECT_TRUE(child("edtDeviceType")->styleSheet().contains("#C00000")) << "a marked type is shown on red";
+    EXPECT_TRUE(text("edtStartBuildTime").startsWith("8708-181053\tB1205-001234\t")) << text("edtStartBuildTime").toStdString();
+    EXPECT_TRUE(shown("btnMonitor")) << "developers always reach the monitor page";
+
+    info.setBuildStamp("                  ");
+    form->observers().configurationReceived();
+    EXPECT_TRUE(text("edtStartBuildTime").startsWith("                  \tB1205-001234\t"));
+    EXPECT_TRUE(form->debugLog().text().contains("TForm1::UpdateBuildTime"));
+
+    // The identity fields copy themselves on a click.
+    QTest::mouseClick(child("edtDeviceType"), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "ZX1616");
+}
+
+TEST_F(AppFixture, MonitorButtonFollowsTheHardwareTable)
+{
+    makeForm(false);
+    auto& info = form->model().info;
+    info.setHwWord(0, 1);
+    info.setHwWord(hw::monitor, 1);
+    form->observers().configurationReceived();
+    EXPECT_TRUE(shown("btnMonitor"));
+    info.setHwWord(hw::monitor, 0);
+    form->observers().configurationReceived();
+    EXPECT_FALSE(shown("btnMonitor"));
+}
