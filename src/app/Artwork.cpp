@@ -104,6 +104,8 @@ QFont displayFont(int pixelSize, bool bold)
     QFont f(displayFontFamily());
     f.setPixelSize(pixelSize);
     f.setBold(bold);
+    // The segment font's own space is narrow; two versions side by side need a visible gap.
+    f.setWordSpacing(pixelSize * 0.5);
     return f;
 }
 

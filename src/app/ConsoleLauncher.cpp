@@ -156,11 +156,17 @@ int runConsole(int argc, char** argv)
     // Developer copies are not counted.
     std::unique_ptr<platform::InstanceLock> place;
     if (!options.developerMode) {
-        place = platform::InstanceLock::acquire(platform::InstanceLock::defaultFolder(), kMaxCopies);
-        if (!place) {
+        const QString folder = platform::InstanceLock::defaultFolder();
+        platform::InstanceLock::Refusal why{};
+        place = platform::InstanceLock::acquire(folder, kMaxCopies, &why);
+        if (!place && why == platform::InstanceLock::Refusal::Full) {
             refuse("最多只能打开 16 个上位机");
             return 1;
         }
+        // Lock files that cannot be used must not keep anyone from working: the copy runs uncounted.
+        if (!place)
+            std::fprintf(stderr, "zax-console: cannot use the lock files in %s; this copy is not counted\n",
+                         qPrintable(folder));
     }
 
     if (parser.isSet("demo")) {

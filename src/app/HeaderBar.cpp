@@ -164,10 +164,12 @@ void HeaderBar::setDisplayText(QLabel* label, const QString& text)
     int px = nominal;
     for (; px > 10; --px) {
         f.setPixelSize(px);
+        f.setWordSpacing(px * 0.5);
         if (QFontMetrics(f).horizontalAdvance(text) <= label->width() - 4)
             break;
     }
     f.setPixelSize(px);
+    f.setWordSpacing(px * 0.5);
     label->setFont(f);
     label->setText(text);
 }

@@ -14,10 +14,13 @@ InstanceLock::~InstanceLock()
     ::close(m_fd); // releases the lock
 }
 
-std::unique_ptr<InstanceLock> InstanceLock::acquire(const QString& folder, int places)
+std::unique_ptr<InstanceLock> InstanceLock::acquire(const QString& folder, int places, Refusal* why)
 {
+    if (why)
+        *why = Refusal::Unavailable;
     if (!QDir().mkpath(folder))
         return nullptr;
+    int held = 0;
     for (int i = 0; i < places; ++i) {
         const QByteArray path = QFile::encodeName(QDir(folder).filePath(QString("instance-%1.lock").arg(i, 2, 10, QChar('0'))));
         // Close-on-exec: a child process (the demo device) must not keep a place after the console ends.
@@ -27,7 +30,10 @@ std::unique_ptr<InstanceLock> InstanceLock::acquire(const QString& folder, int p
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             return std::unique_ptr<InstanceLock>(new InstanceLock(fd, i));
         ::close(fd);
+        ++held;
     }
+    if (why && held == places)
+        *why = Refusal::Full;
     return nullptr;
 }
 

@@ -15,9 +15,12 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // Takes a free place among `places` in `folder` (created when missing); nullptr when every
-    // place is held by a running copy or the folder cannot be used.
-    static std::unique_ptr<InstanceLock> acquire(const QString& folder, int places);
+    enum class Refusal { Full, Unavailable };
+
+    // Takes a free place among `places` in `folder` (created when missing). nullptr when every
+    // place is held by a running copy (Full) or when the lock files cannot be used (Unavailable:
+    // a folder of another user, a read-only file system).
+    static std::unique_ptr<InstanceLock> acquire(const QString& folder, int places, Refusal* why = nullptr);
     // The runtime folder of the user (or a per-user folder among the temporary files).
     static QString defaultFolder();
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -19,7 +20,9 @@ TEST(InstanceLimit, SeventeenthCopyIsRefusedAndAPlaceComesBack)
         copies.push_back(InstanceLock::acquire(dir.path(), 16));
         ASSERT_NE(copies.back(), nullptr) << "copy " << i + 1;
     }
-    EXPECT_EQ(InstanceLock::acquire(dir.path(), 16), nullptr);
+    InstanceLock::Refusal why = InstanceLock::Refusal::Unavailable;
+    EXPECT_EQ(InstanceLock::acquire(dir.path(), 16, &why), nullptr);
+    EXPECT_EQ(why, InstanceLock::Refusal::Full);
     const int freed = copies[5]->place();
     copies[5].reset();
     auto again = InstanceLock::acquire(dir.path(), 16);
@@ -50,4 +53,16 @@ TEST(InstanceLimit, AKilledCopyGivesItsPlaceBack)
     other.kill(); // no chance to clean up, as in a crash
     ASSERT_TRUE(other.waitForFinished(5000));
     EXPECT_NE(InstanceLock::acquire(dir.path(), 16), nullptr);
+}
+
+TEST(InstanceLimit, UnusableFolderIsNotAFullOne)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    InstanceLock::Refusal why = InstanceLock::Refusal::Full;
+    // A folder path that runs through a plain file can never hold lock files.
+    EXPECT_EQ(InstanceLock::acquire(dir.filePath("file/locks"), 16, &why), nullptr);
+    EXPECT_EQ(why, InstanceLock::Refusal::Unavailable);
 }
