@@ -99,6 +99,11 @@ TEST_F(DeviceListPage, RowsMarksAndColoursFromDiscoveryAnswers)
     form->runtime().discovery().onListChanged();
     EXPECT_EQ(text("lblDeviceName"), "alpha") << "only the remembered device names the header";
 
+    // A refreshed answer updates its row; the selection stays.
+    answer({"02:00:00:00:00:02", "beta", "4.0.5.9", 4});
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems().front()->text(0), "BETA|4|1000");
+
     // After the user's disconnect nobody is remembered: no cyan row.
     QTest::mouseClick(child<QPushButton>("btnDisconnect"), Qt::LeftButton);
     EXPECT_TRUE(settings->isDisconnect());

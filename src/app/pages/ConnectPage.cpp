@@ -140,14 +140,25 @@ void ConnectPage::refreshList()
     const std::string selected = selectedRow() ? selectedRow()->mac : std::string();
     const std::string remembered = m_ctx.runtime.link().rememberedMac();
     const bool userDisconnected = m_ctx.runtime.link().channel().userDisconnected();
-    m_lvDevice->clear();
-    for (const auto& row : m_ctx.runtime.devices().rows()) {
-        auto* item = new QTreeWidgetItem(m_lvDevice);
+    const auto& rows = m_ctx.runtime.devices().rows();
+    // The list is refreshed every second: rows stay in place while the same devices answer, so a
+    // click or a double click in progress is not lost.
+    bool same = m_lvDevice->topLevelItemCount() == static_cast<int>(rows.size());
+    for (std::size_t i = 0; same && i < rows.size(); ++i)
+        same = m_lvDevice->topLevelItem(static_cast<int>(i))->data(0, kMacRole).toString().toStdString() == rows[i].mac;
+    if (!same) {
+        m_lvDevice->clear();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            new QTreeWidgetItem(m_lvDevice);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& row = rows[i];
+        QTreeWidgetItem* item = m_lvDevice->topLevelItem(static_cast<int>(i));
         item->setText(0, platform::fromDevice(row.caption()));
         item->setText(1, QString::fromStdString(row.ip));
         item->setData(0, kMacRole, QString::fromStdString(row.mac));
         item->setForeground(0, rowFontColour(link::rowColour(row, remembered, userDisconnected)));
-        if (row.mac == selected)
+        if (!same && row.mac == selected)
             item->setSelected(true);
     }
 }
