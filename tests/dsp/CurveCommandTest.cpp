@@ -1,6 +1,6 @@
 // zaxctl curve: scripts read its output, so its form is checked exactly.
 
-#include "cli/CliCommand.h"
+#include "support/InProcessCli.h"
 #include "dsp/Coefficient.h"
 
 #include <QJsonArray>
@@ -13,21 +13,8 @@ using namespace zax;
 
 namespace {
 
-struct CliRun {
-    int status = 0;
-    QString out, err;
-};
-
-CliRun zaxctl(const QStringList& args)
-{
-    CliRun r;
-    QTextStream out(&r.out), err(&r.err);
-    cli::CliIo io{out, err};
-    r.status = cli::runZaxctl(args, io);
-    out.flush();
-    err.flush();
-    return r;
-}
+using test::CliRun;
+using test::zaxctl;
 
 } // namespace
 

@@ -1,6 +1,6 @@
 // The offline zaxctl subcommands on real files: backup make/inspect/log, preset dump/apply.
 
-#include "cli/CliCommand.h"
+#include "support/InProcessCli.h"
 #include "platform/AtomicFile.h"
 #include "presets/BackupImage.h"
 #include "presets/PresetFile.h"
@@ -20,21 +20,8 @@ using namespace zax;
 
 namespace {
 
-struct CliRun {
-    int status = 0;
-    QString out, err;
-};
-
-CliRun zaxctl(const QStringList& args)
-{
-    CliRun r;
-    QTextStream out(&r.out), err(&r.err);
-    cli::CliIo io{out, err};
-    r.status = cli::runZaxctl(args, io);
-    out.flush();
-    err.flush();
-    return r;
-}
+using test::CliRun;
+using test::zaxctl;
 
 QByteArray readAll(const QString& path)
 {
