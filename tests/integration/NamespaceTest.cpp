@@ -13,6 +13,8 @@
 
 namespace {
 
+QString g_lastError;
+
 int run(const QStringList& args)
 {
     QProcess p;
@@ -21,6 +23,7 @@ int run(const QStringList& args)
         p.kill();
         return -1;
     }
+    g_lastError = QString::fromUtf8(p.readAllStandardError()).trimmed();
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
@@ -32,8 +35,10 @@ public:
         a = "zaxA" + id;
         b = "zaxB" + id;
         const QString va = "zva" + id, vb = "zvb" + id;
-        ok = run({"netns", "add", a}) == 0 && run({"netns", "add", b}) == 0
-            && run({"link", "add", va, "type", "veth", "peer", "name", vb}) == 0
+        available = run({"netns", "add", a}) == 0;
+        if (!available)
+            return;
+        ok = run({"netns", "add", b}) == 0 && run({"link", "add", va, "type", "veth", "peer", "name", vb}) == 0
             && run({"link", "set", va, "netns", a}) == 0 && run({"link", "set", vb, "netns", b}) == 0
             && run({"-n", a, "addr", "add", "10.231.0.1/24", "dev", va}) == 0
             && run({"-n", b, "addr", "add", "10.231.0.2/24", "dev", vb}) == 0
@@ -48,6 +53,7 @@ public:
         run({"netns", "del", b});
     }
     QString a, b;
+    bool available = false; // this system lets us make network namespaces at all
     bool ok = false;
 };
 
@@ -60,7 +66,9 @@ TEST(Namespaces, BroadcastDiscoveryAcrossAVethPair)
     if (run({"-V"}) != 0)
         GTEST_SKIP() << "needs iproute2 (ip)";
     Namespaces ns;
-    ASSERT_TRUE(ns.ok) << "could not create the namespaces and the veth pair";
+    if (!ns.available) // a chroot or container without the mounts that namespaces need
+        GTEST_SKIP() << "network namespaces are not available here: " << g_lastError.toStdString();
+    ASSERT_TRUE(ns.ok) << "could not create the namespaces and the veth pair: " << g_lastError.toStdString();
 
     QProcess sim;
     sim.start("ip", {"netns", "exec", ns.b, QStringLiteral(ZAX_DEVSIM_PATH), "--ip", "10.231.0.2", "--name", "Far"});
