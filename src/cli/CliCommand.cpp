@@ -26,14 +26,34 @@ const CliCommand* findCommand(const QString& name)
     return nullptr;
 }
 
+QStringList alignedSynopses(const QStringList& synopses)
+{
+    auto split = [](const QString& synopsis) {
+        const qsizetype gap = synopsis.indexOf("  ");
+        return gap < 0 ? std::pair{synopsis, QString()} : std::pair{synopsis.left(gap), synopsis.mid(gap).trimmed()};
+    };
+    qsizetype width = 0;
+    for (const QString& s : synopses)
+        width = std::max(width, split(s).first.size());
+    QStringList out;
+    for (const QString& s : synopses) {
+        const auto [usage, summary] = split(s);
+        out << usage.leftJustified(width) + "  " + summary;
+    }
+    return out;
+}
+
 namespace {
 void printOverview(QTextStream& s)
 {
     s << "zaxctl — command-line control of ZAX matrix processors\n\n"
       << "usage: zaxctl COMMAND [OPTIONS] [ARGUMENTS]\n\n"
       << "commands:\n";
+    QStringList synopses;
     for (const auto& c : commandRegistry())
-        s << "  " << c.synopsis << "\n";
+        synopses << c.synopsis;
+    for (const QString& line : alignedSynopses(synopses))
+        s << "  " << line << "\n";
     s << "\n'zaxctl COMMAND --help' describes one command.\n"
       << "Exit status: 0 success, 1 failure of the device, the link or a file, 2 bad usage.\n";
 }

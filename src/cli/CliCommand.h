@@ -31,6 +31,9 @@ std::vector<CliCommand>& commandRegistry();
 int registerCommand(CliCommand c);
 const CliCommand* findCommand(const QString& name);
 
+// Synopses written as "usage  summary", laid out with the summaries in one column.
+QStringList alignedSynopses(const QStringList& synopses);
+
 // Runs zaxctl with its arguments (program name excluded).
 int runZaxctl(const QStringList& args, CliIo& io);
 

@@ -7,11 +7,14 @@ namespace {
 
 int runPreset(const QStringList& args, CliIo& io)
 {
-    return runGroup("preset", "Preset files (.preset files of 8,192 bytes).", args, io);
+    return runGroup("preset",
+                    "Preset files (.preset files of 8,192 bytes), and the preset operations of a linked device "
+                    "(zaxctl preset DEVICE OPERATION ...).",
+                    args, io);
 }
 
 } // namespace
 
-ZAX_CLI_COMMAND({"preset", "preset ACTION ...               single-preset files (see zaxctl preset --help)", runPreset});
+ZAX_CLI_COMMAND({"preset", "preset ACTION ... | DEVICE OPERATION ...  preset files; presets of a device (see zaxctl preset --help)", runPreset});
 
 } // namespace zax::cli

@@ -15,9 +15,12 @@ std::vector<CliAction>& actions()
 void printGroupHelp(QTextStream& s, const QString& group, const QString& description)
 {
     s << "usage: zaxctl " << group << " ACTION [OPTIONS] [ARGUMENTS]\n\n" << description << "\n\nactions:\n";
+    QStringList synopses;
     for (const auto& a : actions())
         if (a.group == group)
-            s << "  " << a.synopsis << "\n";
+            synopses << a.synopsis;
+    for (const QString& line : alignedSynopses(synopses))
+        s << "  " << line << "\n";
     s << "\n'zaxctl " << group << " ACTION --help' describes one action.\n";
 }
 
