@@ -35,7 +35,9 @@ public:
         a = "zaxA" + id;
         b = "zaxB" + id;
         const QString va = "zva" + id, vb = "zvb" + id;
-        available = run({"netns", "add", a}) == 0;
+        // Making a namespace and entering it is the probe: a chroot can do the first and not the
+        // second (it cannot remount its root inside the namespace).
+        available = run({"netns", "add", a}) == 0 && run({"-n", a, "link", "set", "lo", "up"}) == 0;
         if (!available)
             return;
         ok = run({"netns", "add", b}) == 0 && run({"link", "add", va, "type", "veth", "peer", "name", vb}) == 0
@@ -43,7 +45,7 @@ public:
             && run({"-n", a, "addr", "add", "10.231.0.1/24", "dev", va}) == 0
             && run({"-n", b, "addr", "add", "10.231.0.2/24", "dev", vb}) == 0
             && run({"-n", a, "link", "set", va, "up"}) == 0 && run({"-n", b, "link", "set", vb, "up"}) == 0
-            && run({"-n", a, "link", "set", "lo", "up"}) == 0 && run({"-n", b, "link", "set", "lo", "up"}) == 0
+            && run({"-n", b, "link", "set", "lo", "up"}) == 0
             && run({"-n", a, "route", "add", "default", "dev", va}) == 0
             && run({"-n", b, "route", "add", "default", "dev", vb}) == 0;
     }
