@@ -5,7 +5,7 @@
 //   (c) a whole backup (114 pages) in units of plain round trips.
 // The last two lines give a / b and c.
 
-#include "link/LinkObserver.h"
+#include "link/LinkEvents.h"
 #include "platform/AppSettings.h"
 #include "platform/LinkRuntime.h"
 #include "platform/UdpEndpoint.h"
@@ -38,10 +38,10 @@ bool spin(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-struct Observer : zax::link::LinkObserver {
+struct Observer : zax::link::LinkEvents {
     int transfers = 0;
     int syncs = 0;
-    void transferFinished(bool) override { ++transfers; }
+    void transferFinished(zax::link::TransferKind, const zax::link::TransferOutcome&) override { ++transfers; }
     void synchronisationComplete() override { ++syncs; }
 };
 

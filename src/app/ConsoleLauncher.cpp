@@ -3,9 +3,9 @@
 #include "app/Artwork.h"
 #include "app/DemoDevice.h"
 #include "app/HeaderBar.h"
-#include "app/ShellRules.h"
 #include "app/TForm1.h"
 #include "app/TSpeedButtonNoFrame.h"
+#include "console/ShellRules.h"
 #include "platform/AdapterMacs.h"
 #include "platform/InstanceLock.h"
 #include "protocol/Message.h"
@@ -65,18 +65,6 @@ void refuse(const QString& text)
         QMessageBox::warning(nullptr, QGuiApplication::applicationDisplayName(), text);
 }
 
-std::optional<PageCode> pageByName(const QString& name)
-{
-    static const std::pair<const char*, PageCode> names[] = {
-        {"console", PageCode::Console}, {"monitor", PageCode::Monitor}, {"system", PageCode::System},
-        {"devices", PageCode::Devices}, {"diagnostics", PageCode::Diagnostics}};
-    for (const auto& [n, code] : names) {
-        if (name == QLatin1String(n))
-            return code;
-    }
-    return std::nullopt;
-}
-
 // The demo's own ZAX.ini: a copy of the user's (developer list, targets) that remembers the
 // demo device, so the user's file is left as it was.
 QString demoSettings(const DemoDevice& demo)
@@ -92,16 +80,21 @@ QString demoSettings(const DemoDevice& demo)
     return path;
 }
 
-} // namespace
 
-int runConsole(int argc, char** argv)
+// What the command line asked for.
+struct LaunchOptions {
+    bool demo = false;
+    bool logToStderr = false;
+    QString screenshot;
+    QString settingsPath;
+    std::optional<PageCode> page;
+    int quitAfterS = 0;
+    std::vector<std::string> arguments; // for the developer-mode decision
+};
+
+// Parses the command line; an exit status when the run must end here.
+std::optional<int> parseLaunchOptions(QApplication& app, LaunchOptions& o)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("zax");
-    QApplication::setApplicationDisplayName("ZAX Console");
-    QApplication::setApplicationVersion(QString::fromStdString(formatVersion(kAppVersion)));
-    QApplication::setWindowIcon(applicationIcon());
-
     QCommandLineParser parser;
     parser.setApplicationDescription("ZAX Console: control software for ZAX network audio matrix processors.");
     parser.addHelpOption();
@@ -117,66 +110,141 @@ int runConsole(int argc, char** argv)
     parser.addPositionalArgument("nodebug", "As the first argument: developer mode stays off.", "[nodebug]");
     parser.process(app);
 
-    std::optional<PageCode> page;
     if (parser.isSet("page")) {
-        page = pageByName(parser.value("page"));
-        if (!page) {
+        o.page = console::pageByName(parser.value("page").toStdString());
+        if (!o.page) {
             std::fprintf(stderr, "zax-console: unknown page '%s'\n", qPrintable(parser.value("page")));
             return 2;
         }
     }
-    int quitAfter = 0;
     if (parser.isSet("quit-after")) {
         bool ok = false;
-        quitAfter = parser.value("quit-after").toInt(&ok);
-        if (!ok || quitAfter <= 0) {
+        o.quitAfterS = parser.value("quit-after").toInt(&ok);
+        if (!ok || o.quitAfterS <= 0) {
             std::fprintf(stderr, "zax-console: --quit-after needs a positive number of seconds\n");
             return 2;
         }
     }
-    quitOnSignals(app);
-
-    // Developer mode is decided once, from the first argument and the adapters' addresses.
-    std::vector<std::string> arguments;
+    o.demo = parser.isSet("demo");
+    o.logToStderr = parser.isSet("log-stderr");
+    o.screenshot = parser.value("screenshot");
+    o.settingsPath = parser.value("settings");
     for (const QString& a : QApplication::arguments().mid(1))
-        arguments.push_back(a.toStdString());
+        o.arguments.push_back(a.toStdString());
+    return std::nullopt;
+}
 
-    DemoDevice demo;
-    ShellOptions options;
-    options.logToStderr = parser.isSet("log-stderr");
-    QString settingsPath = parser.value("settings");
-
-    std::unique_ptr<platform::AppSettings> settings = std::make_unique<platform::AppSettings>(settingsPath);
+// Developer mode is decided once, from the first argument and the adapters' addresses.
+bool developerMachine(const LaunchOptions& o, const platform::AppSettings& settings)
+{
     std::vector<std::string> developerMacs;
-    for (const QString& m : settings->developerMacs())
+    for (const QString& m : settings.developerMacs())
         developerMacs.push_back(m.toStdString());
-    options.developerMode =
-        decideDeveloperMode(arguments, macListText(platform::localMacAddresses()), developerMacs);
+    return console::decideDeveloperMode(o.arguments, console::macListText(platform::localMacAddresses()),
+                                        developerMacs);
+}
 
-    // Developer copies are not counted.
-    std::unique_ptr<platform::InstanceLock> place;
-    if (!options.developerMode) {
-        const QString folder = platform::InstanceLock::defaultFolder();
-        platform::InstanceLock::Refusal why{};
-        place = platform::InstanceLock::acquire(folder, kMaxCopies, &why);
-        if (!place && why == platform::InstanceLock::Refusal::Full) {
-            refuse("最多只能打开 16 个上位机");
-            return 1;
+// The limit on running copies; developer copies are not counted. False when the run must end.
+bool takeAPlace(bool developerMode, std::unique_ptr<platform::InstanceLock>& place)
+{
+    if (developerMode)
+        return true;
+    const QString folder = platform::InstanceLock::defaultFolder();
+    platform::InstanceLock::Refusal why{};
+    place = platform::InstanceLock::acquire(folder, kMaxCopies, &why);
+    if (!place && why == platform::InstanceLock::Refusal::Full) {
+        refuse(QCoreApplication::translate("ConsoleLauncher", "最多只能打开 16 个上位机"));
+        return false;
+    }
+    // Lock files that cannot be used must not keep anyone from working: the copy runs uncounted.
+    if (!place)
+        std::fprintf(stderr, "zax-console: cannot use the lock files in %s; this copy is not counted\n",
+                     qPrintable(folder));
+    return true;
+}
+
+// Once a device is linked: the page asked for, then the screenshot after the page has settled;
+// and the timed quit. Used by demonstrations and by checks of the running program.
+class LaunchScript {
+public:
+    LaunchScript(TForm1& form, const LaunchOptions& o) : m_form(form), m_options(o)
+    {
+        QObject::connect(&m_watch, &QTimer::timeout, [this] { checkLinked(); });
+        if (o.page || !o.screenshot.isEmpty())
+            m_watch.start(200);
+        if (o.quitAfterS > 0) {
+            QTimer::singleShot(o.quitAfterS * 1000, &m_form, [this] {
+                takeScreenshot();
+                QApplication::quit();
+            });
         }
-        // Lock files that cannot be used must not keep anyone from working: the copy runs uncounted.
-        if (!place)
-            std::fprintf(stderr, "zax-console: cannot use the lock files in %s; this copy is not counted\n",
-                         qPrintable(folder));
     }
 
-    if (parser.isSet("demo")) {
+    int status() const { return m_status; }
+
+private:
+    void checkLinked()
+    {
+        if (!m_form.showsLinkedDevice())
+            return;
+        m_watch.stop();
+        if (m_options.page)
+            m_form.openPage(*m_options.page);
+        QTimer::singleShot(500, &m_form, [this] { takeScreenshot(); });
+    }
+
+    void takeScreenshot()
+    {
+        if (m_options.screenshot.isEmpty() || m_shot)
+            return;
+        m_shot = true;
+        if (m_form.grab().save(m_options.screenshot, "PNG")) {
+            std::fprintf(stderr, "zax-console: screenshot written to %s\n", qPrintable(m_options.screenshot));
+        } else {
+            std::fprintf(stderr, "zax-console: cannot write %s\n", qPrintable(m_options.screenshot));
+            m_status = 1;
+        }
+    }
+
+    TForm1& m_form;
+    const LaunchOptions& m_options;
+    QTimer m_watch;
+    bool m_shot = false;
+    int m_status = 0;
+};
+
+} // namespace
+
+int runConsole(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("zax");
+    QApplication::setApplicationDisplayName("ZAX Console");
+    QApplication::setApplicationVersion(QString::fromStdString(formatVersion(kAppVersion)));
+    QApplication::setWindowIcon(applicationIcon());
+
+    LaunchOptions launch;
+    if (auto rc = parseLaunchOptions(app, launch))
+        return *rc;
+    quitOnSignals(app);
+
+    auto settings = std::make_unique<platform::AppSettings>(launch.settingsPath);
+    ShellOptions options;
+    options.logToStderr = launch.logToStderr;
+    options.developerMode = developerMachine(launch, *settings);
+    std::unique_ptr<platform::InstanceLock> place;
+    if (!takeAPlace(options.developerMode, place))
+        return 1;
+
+    DemoDevice demo;
+    if (launch.demo) {
         QString error;
         if (!demo.start(&error)) {
             refuse("demo device: " + error);
             return 1;
         }
         std::fprintf(stderr, "zax-console: demo device on %s\n", qPrintable(demo.ip()));
-        if (settingsPath.isEmpty())
+        if (launch.settingsPath.isEmpty())
             settings = std::make_unique<platform::AppSettings>(demoSettings(demo));
         options.transientTargets << demo.ip();
     }
@@ -184,53 +252,15 @@ int runConsole(int argc, char** argv)
     auto form = std::make_unique<TForm1>(*settings, options);
     form->show();
     form->start();
-
-    const QString screenshot = parser.value("screenshot");
-    bool shot = false;
     int status = 0;
-    auto takeScreenshot = [&] {
-        if (screenshot.isEmpty() || shot)
-            return;
-        shot = true;
-        if (form->grab().save(screenshot, "PNG")) {
-            std::fprintf(stderr, "zax-console: screenshot written to %s\n", qPrintable(screenshot));
-        } else {
-            std::fprintf(stderr, "zax-console: cannot write %s\n", qPrintable(screenshot));
-            status = 1;
-        }
-    };
-
-    // Once a device is linked: the page asked for, then the screenshot after the page has settled.
-    QTimer watch;
-    bool linkedSeen = false;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (linkedSeen || !form->showsLinkedDevice())
-            return;
-        linkedSeen = true;
-        watch.stop();
-        if (page) {
-            auto* button = form->header().pageButton(*page);
-            const bool right = *page == PageCode::Diagnostics;
-            form->SpeedButtonNoFrame2MouseDown(button, right ? Qt::RightButton : Qt::LeftButton);
-            if (!right)
-                button->latchDown();
-        }
-        QTimer::singleShot(500, form.get(), takeScreenshot);
-    });
-    if (page || !screenshot.isEmpty())
-        watch.start(200);
-
-    if (quitAfter > 0) {
-        QTimer::singleShot(quitAfter * 1000, form.get(), [&] {
-            takeScreenshot();
-            QApplication::quit();
-        });
+    {
+        LaunchScript script(*form, launch);
+        const int rc = app.exec();
+        status = rc != 0 ? rc : script.status();
     }
-
-    const int rc = app.exec();
     form.reset(); // the device hears the disconnect before the demo device stops
     demo.stop();
-    return rc != 0 ? rc : status;
+    return status;
 }
 
 } // namespace zax::app

@@ -42,6 +42,10 @@ DebugLogPanel::DebugLogPanel(bool enabled, QWidget* parent) : QWidget(parent)
     layout->addWidget(m_memo, 1);
     layout->addLayout(buttons);
 
+    m_memo->setAccessibleName("Debug log");
+    m_copy->setAccessibleName("Copy debug log");
+    m_cut->setAccessibleName("Cut debug log");
+    m_enabled->setAccessibleName("Record debug log");
     connect(m_copy, &QPushButton::clicked, this, &DebugLogPanel::btnCopyDebugLogClick);
     connect(m_cut, &QPushButton::clicked, this, &DebugLogPanel::btnCutDebugLogClick);
 }

@@ -2,8 +2,11 @@
 
 #include "app/Artwork.h"
 #include "app/LampShape.h"
-#include "app/ShellRules.h"
+#include "app/MessageTable.h"
 #include "app/TSpeedButtonNoFrame.h"
+#include "console/ShellRules.h"
+#include "link/ControlChannel.h"
+#include "link/LogTexts.h"
 #include "platform/TextCodec.h"
 #include "protocol/Message.h"
 #include "protocol/ValueCodec.h"
@@ -14,6 +17,8 @@
 #include <QPainter>
 
 namespace zax::app {
+
+using namespace console;
 
 namespace {
 constexpr int kPageGroup = 1000;
@@ -36,9 +41,8 @@ QString idleVersionText()
     return QStringLiteral("-------- ") + QString::fromStdString(formatVersion(kAppVersion));
 }
 
-HeaderBar::HeaderBar(DeviceModel& model, link::DeviceLink& link, link::DebugLog& log, bool developerMode,
-                     QWidget* parent)
-    : QWidget(parent), m_model(model), m_link(link), m_log(log), m_developer(developerMode),
+HeaderBar::HeaderBar(const PageServices& services, link::DebugLog& log, QWidget* parent)
+    : QWidget(parent), m_services(services), m_model(services.model), m_log(log), m_developer(services.developerMode),
       m_imgHeader(headerPicture())
 {
     setObjectName("pnlHeader");
@@ -111,6 +115,32 @@ HeaderBar::HeaderBar(DeviceModel& model, link::DeviceLink& link, link::DebugLog&
 
     deviceIdentityReset();
     m_edtStartBuildTime->setText(" \t \t" + QString::fromStdString(buildCode(parseBuildStamp(applicationBuildStamp()))));
+
+    // What assistive technology and test clients find these controls by.
+    const std::pair<QWidget*, const char*> names[] = {
+        {m_pageButtons[0], "Console page"},
+        {m_pageButtons[1], "Monitor page"},
+        {m_pageButtons[2], "System page"},
+        {m_pageButtons[3], "Devices page"},
+        {m_btnSaveFlashToFile, "Backup device"},
+        {m_btnLoadFileToFlash, "Restore device"},
+        {m_pbBackup, "Transfer progress"},
+        {m_lblDeviceName, "Device name"},
+        {m_lblDeviceInfo, "Device firmware version"},
+        {m_shapePower, "Power lamp"},
+        {m_shapeLink, "Link lamp"},
+        {m_shapeLive, "Live lamp"},
+        {m_lblDeviceRunningTime, "Device running time"},
+        {m_lblVersion, "Device and console versions"},
+        {m_lblDeviceRunningTime2, "Device running time, developer view"},
+        {m_imgLogo, "Logo"},
+        {m_edtStartBuildTime, "Build codes"},
+        {m_lblKeepLiveCheck, "Keep-alive statistics"},
+        {m_edtDeviceType, "Device type"},
+        {m_edtDeviceFullName, "Device full name"},
+    };
+    for (const auto& [w, name] : names)
+        w->setAccessibleName(name);
 
     m_tmLed.setInterval(100);
     connect(&m_tmLed, &QTimer::timeout, this, &HeaderBar::tmLedTimer);
@@ -192,7 +222,7 @@ void HeaderBar::setDeviceName(const QString& name)
 
 void HeaderBar::updateKeepLiveLabel()
 {
-    m_lblKeepLiveCheck->setText(QString::fromStdString(m_link.channel().statistics().labelText()));
+    m_lblKeepLiveCheck->setText(QString::fromStdString(m_services.actions.statistics().labelText()));
 }
 
 void HeaderBar::replaceLogo(const QPixmap& logo)
@@ -220,7 +250,7 @@ void HeaderBar::UpdateBuildTime()
         text = QString::fromStdString(buildCode(firmware));
     } else {
         text = platform::fromDevice(stamp);
-        m_log.line("TForm1::UpdateBuildTime");
+        m_log.line(link::logtext::kFailBuildTime);
     }
     text += "\t" + platform::fromDevice(hardwareCodeDisplay(m_model.info.hardwareCode()));
     text += "\t" + QString::fromStdString(buildCode(parseBuildStamp(applicationBuildStamp())));
@@ -266,11 +296,12 @@ void HeaderBar::connecting(const link::DeviceData& row, std::uint16_t)
     m_lblDeviceInfo->hide();
 }
 
-void HeaderBar::runningTimeChanged(const std::string& text)
+void HeaderBar::runningTimeChanged(std::uint64_t ms)
 {
-    m_lblDeviceRunningTime->setText(QString::fromStdString(text));
+    const QString text = QString::fromStdString(link::runningTimeText(ms));
+    m_lblDeviceRunningTime->setText(text);
     if (m_developer)
-        m_lblDeviceRunningTime2->setText(QString::fromStdString(text));
+        m_lblDeviceRunningTime2->setText(text);
 }
 
 void HeaderBar::configurationReceived()
@@ -288,24 +319,34 @@ void HeaderBar::configurationReceived()
 
 void HeaderBar::synchronisationComplete()
 {
-    const auto& device = m_link.connectedDevice();
+    const auto& device = m_services.actions.connectedDevice();
     if (!device)
         return;
     setDisplayText(m_lblVersion, QString::fromStdString(formatVersion(device->version) + " " + formatVersion(kAppVersion)));
     m_edtDeviceFullName->setText(platform::fromDevice(device->name));
 }
 
-void HeaderBar::transferProgress(int maximum, int position, bool visible)
+void HeaderBar::transferStarted(link::TransferKind, int total)
 {
-    m_pbBackup->setRange(0, maximum);
-    m_pbBackup->setValue(position);
-    m_pbBackup->setVisible(visible);
+    m_pbBackup->setRange(0, total);
+    m_pbBackup->setValue(0);
+    m_pbBackup->show();
 }
 
-void HeaderBar::transferText(const std::string& text)
+void HeaderBar::transferProgress(link::TransferKind kind, int done, int total)
 {
-    setDisplayText(m_lblDeviceName, QString::fromStdString(text));
+    m_pbBackup->setRange(0, total);
+    m_pbBackup->setValue(done);
+    m_pbBackup->show();
+    setDisplayText(m_lblDeviceName, MessageTable::transferText(kind));
     m_lblDeviceName->show();
+}
+
+void HeaderBar::transferFinished(link::TransferKind, const link::TransferOutcome& outcome)
+{
+    m_pbBackup->setRange(0, outcome.total);
+    m_pbBackup->setValue(outcome.total);
+    m_pbBackup->hide();
 }
 
 // ---- gestures and painting --------------------------------------------------------------------
@@ -319,7 +360,7 @@ void HeaderBar::tmLedTimer()
 void HeaderBar::lblDeviceNameDblClick()
 {
     // The device flashes its display so that it can be found in the rack.
-    m_link.channel().queuedSend(buildMessage(Category::Control, "config.action=flash_oled"));
+    m_services.actions.flashDisplay();
 }
 
 void HeaderBar::edtSelectAllAndCopy(QLineEdit* edit)
@@ -335,7 +376,7 @@ bool HeaderBar::eventFilter(QObject* watched, QEvent* e)
         return true;
     }
     if (e->type() == QEvent::MouseButtonDblClick && watched == m_lblKeepLiveCheck) {
-        m_link.channel().statistics().reset();
+        m_services.actions.resetStatistics();
         updateKeepLiveLabel();
         return true;
     }

@@ -4,9 +4,9 @@
 // the pulsing live lamp, running-time and version texts, the logo and, on a developer machine, a
 // row of identity details. It shows what the link reports; the page logic belongs to the window.
 
-#include "app/PageSwitch.h"
-#include "link/DeviceLink.h"
-#include "protocol/DeviceModel.h"
+#include "app/PageServices.h"
+#include "console/PageSwitch.h"
+#include "link/LinkEvents.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -19,15 +19,19 @@
 
 namespace zax::app {
 
+using console::PageCode;
+
 class LampShape;
 class TSpeedButtonNoFrame;
 
-class HeaderBar : public QWidget, public link::LinkObserver {
+class HeaderBar : public QWidget,
+                  public link::LinkStateEvents,
+                  public link::ImageEvents,
+                  public link::TransferEvents {
     Q_OBJECT
 
 public:
-    HeaderBar(DeviceModel& model, link::DeviceLink& link, link::DebugLog& log, bool developerMode,
-              QWidget* parent = nullptr);
+    HeaderBar(const PageServices& services, link::DebugLog& log, QWidget* parent = nullptr);
 
     TSpeedButtonNoFrame* pageButton(PageCode code) const;
     // The buttons of the latching group: exactly one of them stays down.
@@ -49,11 +53,12 @@ public:
     void linkDown(bool userDisconnected) override;
     void deviceIdentityReset() override;
     void connecting(const link::DeviceData& row, std::uint16_t controlPort) override;
-    void runningTimeChanged(const std::string& text) override;
+    void runningTimeChanged(std::uint64_t ms) override;
     void configurationReceived() override;
     void synchronisationComplete() override;
-    void transferProgress(int maximum, int position, bool visible) override;
-    void transferText(const std::string& text) override;
+    void transferStarted(link::TransferKind kind, int total) override;
+    void transferProgress(link::TransferKind kind, int done, int total) override;
+    void transferFinished(link::TransferKind kind, const link::TransferOutcome& outcome) override;
 
 signals:
     void pageButtonPressed(zax::app::TSpeedButtonNoFrame* button, Qt::MouseButton which);
@@ -73,8 +78,8 @@ private:
                              Qt::Alignment align);
     TSpeedButtonNoFrame* makeButton(const char* name, const QString& glyph, int x, int tag);
 
-    DeviceModel& m_model;
-    link::DeviceLink& m_link;
+    const PageServices& m_services;
+    const DeviceModel& m_model;
     link::DebugLog& m_log;
     bool m_developer;
 

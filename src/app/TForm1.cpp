@@ -3,9 +3,10 @@
 #include "app/Artwork.h"
 #include "app/DebugLogPanel.h"
 #include "app/HeaderBar.h"
-#include "app/ShellRules.h"
+#include "app/MessageTable.h"
 #include "app/TSpeedButtonNoFrame.h"
 #include "app/pages/ConnectPage.h"
+#include "console/ShellRules.h"
 #include "platform/TextCodec.h"
 
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QStackedWidget>
 
 #include <cstdio>
 
@@ -26,13 +28,14 @@ TForm1::TForm1(platform::AppSettings& settings, ShellOptions options, QWidget* p
 
     setObjectName("TForm1");
     setWindowTitle("没有网络连接");
+    setAccessibleName("ZAX Console");
     resize(1664, 778);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(16, 21, 28));
     setPalette(pal);
 
-    m_runtime = std::make_unique<platform::LinkRuntime>(m_model, m_observers, m_settings);
+    m_runtime = std::make_unique<platform::LinkRuntime>(m_model, m_events, m_settings);
     // The debug log records only while its switch is on, which it is exactly on a developer machine.
     m_debugLog = new DebugLogPanel(m_options.developerMode);
     m_runtime->setLogForward([this](const std::string& line) {
@@ -45,11 +48,12 @@ TForm1::TForm1(platform::AppSettings& settings, ShellOptions options, QWidget* p
     m_runtime->discovery().setDeveloperMode(m_options.developerMode);
     m_runtime->discovery().onListChanged = [this] { deviceListChanged(); };
 
-    m_context = std::make_unique<ShellContext>(ShellContext{m_model, *m_runtime, m_settings, m_options.developerMode,
-                                                            m_debugLog, [this](const QString& t) { showMessageBox(t); },
-                                                            m_options.transientTargets});
+    m_services = std::make_unique<PageServices>(PageServices{
+        m_model, m_runtime->actions(), m_runtime->edits(), m_events, m_runtime->devices(), m_runtime->discovery(),
+        m_settings, m_options.developerMode, m_debugLog, [this](const QString& t) { showMessageBox(t); },
+        m_options.transientTargets});
 
-    m_header = new HeaderBar(m_model, m_runtime->link(), m_runtime->log(), m_options.developerMode, this);
+    m_header = new HeaderBar(*m_services, m_runtime->log(), this);
     for (auto* b : m_header->pageButtons())
         connect(b, &TSpeedButtonNoFrame::mouseDown, this, &TForm1::SpeedButtonNoFrame2MouseDown);
     m_panel3 = new QWidget(this);
@@ -58,14 +62,13 @@ TForm1::TForm1(platform::AppSettings& settings, ShellOptions options, QWidget* p
     QPalette teal = m_panel3->palette();
     teal.setColor(QPalette::Window, QColor(0, 128, 128));
     m_panel3->setPalette(teal);
-    m_pageHost = new QWidget(this);
+    // One page at a time: the others are hidden, so assistive technology sees only the page shown.
+    m_pageHost = new QStackedWidget(this);
     m_pageHost->setObjectName("pnlPages");
 
-    m_observers.add(this);
-    m_observers.add(m_header);
+    m_events.subscribe(this);
+    m_events.subscribe(m_header);
     FormCreate();
-    for (auto* o : m_pages.observers)
-        m_observers.add(o);
 }
 
 TForm1::~TForm1()
@@ -76,13 +79,13 @@ TForm1::~TForm1()
 
 void TForm1::FormCreate()
 {
-    m_pages = createPages(*m_context, m_pageHost);
+    m_pages = createPages(*m_services, m_pageHost);
     for (QWidget* p : m_pages.pages)
-        p->hide();
+        m_pageHost->addWidget(p);
     showPage(PageCode::Console);
 
     displayFontFamily(); // the embedded seven-segment font, loaded once
-    for (const auto& line : recordSizeLines())
+    for (const auto& line : console::recordSizeLines())
         m_runtime->log().timed(line);
 
     // A picture of the owner's choice replaces the built-in logo.
@@ -103,30 +106,23 @@ void TForm1::resizeEvent(QResizeEvent* e)
     m_header->setGeometry(0, 0, width(), 80);
     m_panel3->setGeometry(0, 80, width(), 1);
     m_pageHost->setGeometry(0, 81, width(), std::max(0, height() - 81));
-    for (QWidget* p : m_pages.pages)
-        p->setGeometry(m_pageHost->rect());
     QWidget::resizeEvent(e);
 }
 
 PageCode TForm1::frontPage() const
 {
-    // Raising a widget moves it to the end of its parent's children: the last visible page is in front.
-    const auto children = m_pageHost->children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        for (int code = 0; code < kPageCount; ++code) {
-            const QWidget* p = m_pages.pages[static_cast<std::size_t>(code)];
-            if (*it == p && !p->isHidden())
-                return static_cast<PageCode>(code);
-        }
+    for (int code = 0; code < kPageCount; ++code) {
+        if (m_pages.pages[static_cast<std::size_t>(code)] == m_pageHost->currentWidget())
+            return static_cast<PageCode>(code);
     }
     return PageCode::Console;
 }
 
 void TForm1::showPage(PageCode code)
 {
-    QWidget* p = page(code);
-    p->show();
-    p->raise();
+    if (code == PageCode::Diagnostics && frontPage() != PageCode::Diagnostics)
+        m_beneathDiagnostics = frontPage();
+    m_pageHost->setCurrentWidget(page(code));
 }
 
 void TForm1::SpeedButtonNoFrame2MouseDown(TSpeedButtonNoFrame* button, Qt::MouseButton which)
@@ -135,14 +131,21 @@ void TForm1::SpeedButtonNoFrame2MouseDown(TSpeedButtonNoFrame* button, Qt::Mouse
         return;
     if (QWidget* focused = focusWidget())
         focused->clearFocus();
-    PageSwitchInput in;
-    in.tag = button->tag();
-    in.rightButton = which == Qt::RightButton;
+    pageButtonPressed(button->tag(), which == Qt::RightButton);
+}
+
+void TForm1::pageButtonPressed(int tag, bool rightButton)
+{
+    console::PageSwitchInput in;
+    in.tag = tag;
+    in.rightButton = rightButton;
     in.developerMode = m_options.developerMode;
     in.systemNeedsPassword = m_model.config.adminPassword() == "need password";
-    in.eventLogEmpty = m_runtime->link().eventLog().rowCount() == 0;
-    in.socketActive = m_runtime->link().channel().socketActive();
-    const PageSwitchAction a = pageSwitch(in);
+    in.eventLogEmpty = m_runtime->actions().eventLog().rowCount() == 0;
+    in.socketActive = m_runtime->actions().status().socketActive;
+    const console::PageSwitchAction a = console::pageSwitch(in);
+    if (a.hideDiagnostics && frontPage() == PageCode::Diagnostics && a.show != PageCode::Diagnostics)
+        showPage(m_beneathDiagnostics); // the page it covered comes back
     if (a.show)
         showPage(*a.show);
     if (a.runLogin) {
@@ -151,9 +154,15 @@ void TForm1::SpeedButtonNoFrame2MouseDown(TSpeedButtonNoFrame* button, Qt::Mouse
             m_adminLogin();
     }
     if (a.readEventLog)
-        m_runtime->link().requestEventLog();
-    if (a.hideDiagnostics)
-        page(PageCode::Diagnostics)->hide();
+        (void)m_runtime->actions().requestEventLog(); // only asked for while a link is open
+}
+
+void TForm1::openPage(PageCode code)
+{
+    const bool diagnostics = code == PageCode::Diagnostics;
+    pageButtonPressed(diagnostics ? 0 : static_cast<int>(code), diagnostics);
+    if (!diagnostics)
+        m_header->latch(m_header->pageButton(code));
 }
 
 bool TForm1::showsLinkedDevice() const
@@ -163,7 +172,7 @@ bool TForm1::showsLinkedDevice() const
     const auto* lamp = findChild<QWidget*>("shape_live");
     const auto* nameLabel = qobject_cast<const QLabel*>(name);
     return nameLabel && info && lamp && !name->isHidden() && !info->isHidden() && !lamp->isHidden()
-        && !nameLabel->text().isEmpty() && m_runtime->link().channel().linked()
+        && !nameLabel->text().isEmpty() && m_runtime->actions().status().linked
         && !findChild<QLabel*>("lblVersion")->text().startsWith("--------");
 }
 
@@ -172,7 +181,7 @@ void TForm1::deviceListChanged()
     m_pages.connect->refreshList();
     // The header names the remembered device while its row is selected.
     const auto row = m_pages.connect->selectedRow();
-    if (row && row->mac == m_runtime->link().rememberedMac())
+    if (row && row->mac == m_runtime->actions().rememberedMac())
         m_header->setDeviceName(platform::fromDevice(row->headerName()));
     m_header->updateKeepLiveLabel();
 }
@@ -192,21 +201,23 @@ void TForm1::showMessageBox(const QString& text)
 
 // ---- link events ----------------------------------------------------------------------------
 
-void TForm1::captionChanged(const std::string& caption)
+void TForm1::connecting(const link::DeviceData& row, std::uint16_t)
 {
-    setWindowTitle(QString::fromStdString(caption));
-}
-
-void TForm1::connecting(const link::DeviceData&, std::uint16_t)
-{
+    // The caption names the device while the control socket is open.
+    setWindowTitle(QString::fromStdString(row.ip));
     showPage(PageCode::Console);
     m_header->latch(m_header->pageButton(PageCode::Console));
 }
 
+void TForm1::linkClosed()
+{
+    setWindowTitle(QString());
+}
+
 void TForm1::configurationReceived()
 {
-    const auto& device = m_runtime->link().connectedDevice();
-    const bool active = m_runtime->link().channel().socketActive();
+    const auto& device = m_runtime->actions().connectedDevice();
+    const bool active = m_runtime->actions().status().socketActive;
     setWindowTitle(active && device ? QString::fromStdString(device->ip) : QString());
 }
 
@@ -219,14 +230,27 @@ void TForm1::loginAnswer(link::LoginKind kind, bool accepted)
         showPage(PageCode::System);
 }
 
-void TForm1::mainWindowEnabled(bool enabled)
+void TForm1::transferStarted(link::TransferKind, int)
 {
-    setEnabled(enabled);
+    setEnabled(false);
 }
 
-void TForm1::message(const std::string& utf8)
+void TForm1::transferFinished(link::TransferKind, const link::TransferOutcome& outcome)
 {
-    showMessageBox(QString::fromStdString(utf8));
+    setEnabled(true);
+    if (outcome.result == link::TransferOutcome::Result::FileNotWritten)
+        showMessageBox(MessageTable::fileFailed());
+}
+
+void TForm1::presetSavedToFile(int, const std::string&, const link::FileResult& file)
+{
+    if (!file.ok())
+        showMessageBox(MessageTable::fileFailed());
+}
+
+void TForm1::problem(const link::Problem& p)
+{
+    m_services->report(p);
 }
 
 } // namespace zax::app

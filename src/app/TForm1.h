@@ -1,12 +1,13 @@
 #pragma once
 // The main window. It owns everything for the whole run: the device model, the link runtime
 // (control socket, discovery, timers, settings), the header bar and the five pages stacked below
-// it. Page switching happens here; what the link reports goes to every part that shows it.
+// it, and wires them together: each page gets the narrow services it needs and subscribes to the
+// topics of the link's events it shows. Page switching happens here.
 
-#include "app/ObserverFanOut.h"
-#include "app/PageSwitch.h"
-#include "app/ShellContext.h"
+#include "app/PageServices.h"
 #include "app/pages/PageSet.h"
+#include "console/PageSwitch.h"
+#include "link/EventHub.h"
 #include "platform/AppSettings.h"
 #include "platform/LinkRuntime.h"
 #include "protocol/DeviceModel.h"
@@ -16,6 +17,8 @@
 
 #include <functional>
 #include <memory>
+
+class QStackedWidget;
 
 namespace zax::app {
 
@@ -32,7 +35,11 @@ struct ShellOptions {
     QStringList transientTargets;
 };
 
-class TForm1 : public QWidget, public link::LinkObserver {
+class TForm1 : public QWidget,
+               public link::LinkStateEvents,
+               public link::ImageEvents,
+               public link::TransferEvents,
+               public link::ProblemEvents {
     Q_OBJECT
 
 public:
@@ -48,13 +55,19 @@ public:
     ConnectPage& connectPage() { return *m_pages.connect; }
     DebugLogPanel& debugLog() { return *m_debugLog; }
     bool developerMode() const { return m_options.developerMode; }
-    // Everything the link reports passes through here; parts of the window add themselves.
-    ObserverFanOut& observers() { return m_observers; }
+    // Everything the link reports passes through here, by topic.
+    link::EventHub& events() { return m_events; }
+    const PageServices& services() const { return *m_services; }
 
     QWidget* page(PageCode code) const { return m_pages.page(code); }
-    // The page in front: the last one shown that is still visible.
+    // The page in front (the only one shown).
     PageCode frontPage() const;
     void showPage(PageCode code);
+    // What a press on a header page button does: the page, the login, the log read.
+    void pageButtonPressed(int tag, bool rightButton);
+    // Opens a page as its header button would (the diagnostics page by its right press) and
+    // latches the button of an ordinary page.
+    void openPage(PageCode code);
 
     // Mouse-down handler of the four page buttons.
     void SpeedButtonNoFrame2MouseDown(TSpeedButtonNoFrame* button, Qt::MouseButton which);
@@ -68,12 +81,14 @@ public:
     bool showsLinkedDevice() const;
 
     // --- what the link reports (the window's part) -------------------------------------
-    void captionChanged(const std::string& caption) override;
     void connecting(const link::DeviceData& row, std::uint16_t controlPort) override;
-    void configurationReceived() override;
+    void linkClosed() override;
     void loginAnswer(link::LoginKind kind, bool accepted) override;
-    void mainWindowEnabled(bool enabled) override;
-    void message(const std::string& utf8) override;
+    void configurationReceived() override;
+    void transferStarted(link::TransferKind kind, int total) override;
+    void transferFinished(link::TransferKind kind, const link::TransferOutcome& outcome) override;
+    void presetSavedToFile(int preset, const std::string& path, const link::FileResult& file) override;
+    void problem(const link::Problem& p) override;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -86,15 +101,17 @@ private:
     platform::AppSettings& m_settings;
     ShellOptions m_options;
     DeviceModel m_model;
-    ObserverFanOut m_observers;
+    link::EventHub m_events;
     std::unique_ptr<platform::LinkRuntime> m_runtime;
-    std::unique_ptr<ShellContext> m_context;
+    std::unique_ptr<PageServices> m_services;
 
     DebugLogPanel* m_debugLog = nullptr;
     HeaderBar* m_header = nullptr;
     QWidget* m_panel3 = nullptr;
-    QWidget* m_pageHost = nullptr;
+    QStackedWidget* m_pageHost = nullptr;
     PageSet m_pages;
+    // The page in front before the diagnostics page covered it.
+    PageCode m_beneathDiagnostics = PageCode::Console;
 
     std::function<void(const QString&)> m_messageSink;
     std::function<void()> m_adminLogin;

@@ -1,6 +1,7 @@
 // zaxctl backup save DEVICE FILE.zax and zaxctl backup restore DEVICE FILE.zax.
 
 #include "cli/CliSupport.h"
+#include "cli/DeviceFiles.h"
 #include "cli/DeviceSession.h"
 #include "cli/Progress.h"
 #include "cli/SubCommands.h"
@@ -33,21 +34,6 @@ std::optional<int> parse(const QString& who, const QString& what, const QStringL
     return std::nullopt;
 }
 
-// Waits for the transfer, showing its progress; the wait restarts with every package.
-int finishTransfer(DeviceSession& s, const QString& what, CliIo& io)
-{
-    Progress progress(io.err, what);
-    s.onProgress = [&](int max, int pos) { progress.update(max, pos); };
-    while (s.transfersDone == 0) {
-        const int pos = s.progressPos;
-        if (!s.waitFor([&] { return s.transfersDone > 0 || s.progressPos != pos; }))
-            return s.fail("the device stopped answering");
-    }
-    if (!s.lastTransferOk)
-        return s.fail(s.messages.empty() ? QString("the transfer failed") : QString::fromStdString(s.messages.back()));
-    return kExitOk;
-}
-
 int runSave(const QStringList& args, CliIo& io)
 {
     Parsed a;
@@ -59,9 +45,10 @@ int runSave(const QStringList& args, CliIo& io)
     if (!s.open(a.device))
         return kExitFailure;
     const QString path = QFileInfo(a.file).absoluteFilePath();
-    if (!s.link().backupToFile(path.toStdString(), platform::toDevice(QFileInfo(a.file).fileName())))
-        return s.fail(QString::fromStdString(s.messages.empty() ? "the backup could not start" : s.messages.back()));
-    const int rc = finishTransfer(s, "backup", io);
+    const link::Outcome started = s.actions().backupToFile(path.toStdString(), platform::toDevice(QFileInfo(a.file).fileName()));
+    if (!started)
+        return s.fail(started.problem());
+    const int rc = s.finishTransfer("backup");
     if (rc == kExitOk && !s.options().json)
         io.out << "saved " << a.file << '\n';
     return rc;
@@ -74,19 +61,19 @@ int runRestore(const QStringList& args, CliIo& io)
                                           "the console's restore button does. The link ends afterwards.",
                         args, io, a))
         return *rc;
-    const auto read = platform::readFileStart(a.file, static_cast<qint64>(kBackupFileSize));
-    if (read.status == platform::FileRead::Status::CannotOpen)
-        return failure(io, "backup restore", "打开文件失败 (" + read.error + ")");
-    if (read.status == platform::FileRead::Status::TooShort)
-        return failure(io, "backup restore", "read error: " + a.file + " is shorter than a backup image");
-    if (readBackupFile(read.bytes).error == BackupFileError::WrongVersion)
-        return failure(io, "backup restore", "文件版本不兼容");
+    // The file is checked before the device is disturbed.
+    if (!loadBackup(a.file, "backup restore", io))
+        return kExitFailure;
+    const auto bytes = readFileBytes(a.file, static_cast<qint64>(kBackupFileSize), "backup image", "backup restore", io);
+    if (!bytes)
+        return kExitFailure;
     DeviceSession s(io, "backup restore", a.options);
     if (!s.open(a.device))
         return kExitFailure;
-    if (!s.link().restoreFromFile(read.bytes, platform::toDevice(QFileInfo(a.file).fileName())))
-        return s.fail(QString::fromStdString(s.messages.empty() ? "the restore could not start" : s.messages.back()));
-    const int rc = finishTransfer(s, "restore", io);
+    const link::Outcome started = s.actions().restoreFromFile(*bytes, platform::toDevice(QFileInfo(a.file).fileName()));
+    if (!started)
+        return s.fail(started.problem());
+    const int rc = s.finishTransfer("restore");
     if (rc == kExitOk)
         io.out << "restored " << a.file << '\n';
     return rc;

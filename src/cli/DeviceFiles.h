@@ -1,6 +1,6 @@
 #pragma once
-// Reading and writing backup images and preset files for the offline subcommands, with the
-// refusals reported on standard error in the words the console uses.
+// Reading and writing backup images and preset files for the subcommands, with the refusals
+// reported on standard error in plain English with the real reason.
 
 #include "cli/CliCommand.h"
 #include "presets/BackupImage.h"
@@ -10,7 +10,9 @@
 
 namespace zax::cli {
 
-// `who` names the subcommand in messages ("backup inspect").
+// The first `size` bytes of a file (`kind` names it in messages: "backup image"); nullopt after the
+// message when it cannot be opened or is shorter. `who` names the subcommand ("backup inspect").
+std::optional<Bytes> readFileBytes(const QString& path, qint64 size, const QString& kind, const QString& who, CliIo& io);
 std::optional<BackupImage> loadBackup(const QString& path, const QString& who, CliIo& io);
 // Missing, short and damaged files are refused; nullopt after the message.
 std::optional<ConfigMap> loadPreset(const QString& path, const QString& who, CliIo& io);

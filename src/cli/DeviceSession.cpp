@@ -1,6 +1,7 @@
 #include "cli/DeviceSession.h"
 
 #include "cli/CliSupport.h"
+#include "cli/Progress.h"
 #include "platform/TextCodec.h"
 #include "protocol/Commands.h"
 #include "protocol/Password.h"
@@ -64,6 +65,37 @@ int DeviceSession::fail(const QString& message)
     return failure(m_io, m_who, message);
 }
 
+int DeviceSession::fail(const link::Problem& p)
+{
+    return fail(QString::fromStdString(link::describe(p)));
+}
+
+int DeviceSession::finishTransfer(const QString& what)
+{
+    Progress progress(m_io.err, what);
+    onProgress = [&](int max, int pos) { progress.update(max, pos); };
+    auto stopped = [&](int at, int of) {
+        onProgress = nullptr;
+        return fail(QString("the device stopped answering at package %1 of %2").arg(at).arg(of));
+    };
+    while (transfersDone == 0) {
+        const int pos = progressPos;
+        if (!waitFor([&] { return transfersDone > 0 || progressPos != pos; }))
+            return stopped(progressPos + 1, progressMax);
+    }
+    onProgress = nullptr;
+    const link::TransferOutcome& o = lastTransfer;
+    switch (o.result) {
+    case link::TransferOutcome::Result::Completed:
+        return kExitOk;
+    case link::TransferOutcome::Result::DeviceSilent:
+        return stopped(o.done + 1, o.total);
+    case link::TransferOutcome::Result::FileNotWritten:
+        return fail(QString("cannot write the backup file: %1").arg(QString::fromStdString(link::describe(o.file))));
+    }
+    return kExitFailure;
+}
+
 std::string DeviceSession::encodePassword(const QString& plain) const
 {
     return zax::encodePassword(platform::toDevice(plain.left(12)), m_settings->passwordKey());
@@ -83,10 +115,9 @@ bool DeviceSession::waitFor(const std::function<bool()>& done, int ms)
     return true;
 }
 
-bool DeviceSession::linked()
+bool DeviceSession::linked() const
 {
-    auto& ch = link().channel();
-    return ch.linked() && ch.missCounter() < link::kMissLimit && ch.socketActive();
+    return status().linked;
 }
 
 std::vector<link::DeviceData> DeviceSession::discover()
@@ -133,9 +164,9 @@ bool DeviceSession::open(const QString& device)
         fail("no device '" + device + "' answered within " + QString::number(m_options.timeoutS) + " s");
         return false;
     }
-    const auto result = link().connect(*row, true);
-    if (result != link::ConnectResult::Connected) {
-        fail(messages.empty() ? QString("cannot link to the device") : QString::fromStdString(messages.back()));
+    const link::Outcome connected = actions().connect(*row);
+    if (!connected) {
+        fail(connected.problem());
         return false;
     }
     if (!waitFor([&] { return linked() && syncs > 0; }, static_cast<int>(m_options.timeoutS * 1000) + 5000)) {
@@ -144,8 +175,8 @@ bool DeviceSession::open(const QString& device)
     }
     if (!m_options.password.isEmpty()) {
         const std::string credential = encodePassword(m_options.password);
-        link().channel().directSend(buildMessage(Category::Control, "config.admin=" + credential));
-        link().channel().directSend(buildMessage(Category::Control, "parameter.admin=" + credential));
+        actions().login(link::LoginKind::Configuration, credential);
+        actions().login(link::LoginKind::Parameter, credential);
         if (!waitFor([&] { return logins.size() >= 2; })) {
             fail("the device did not answer the login");
             return false;
@@ -160,24 +191,30 @@ bool DeviceSession::open(const QString& device)
     return true;
 }
 
-void DeviceSession::transferFinished(bool ok)
+void DeviceSession::transferStarted(link::TransferKind kind, int total)
 {
+    transferProgress(kind, 0, total);
+}
+
+void DeviceSession::transferProgress(link::TransferKind, int done, int total)
+{
+    progressMax = total;
+    progressPos = done;
+    if (onProgress && total > 0)
+        onProgress(total, done);
+}
+
+void DeviceSession::transferFinished(link::TransferKind kind, const link::TransferOutcome& outcome)
+{
+    // A transfer that ended early shows where it stopped, not a bar that jumps to its end.
+    transferProgress(kind, outcome.done, outcome.total);
     ++transfersDone;
-    lastTransferOk = ok;
+    lastTransfer = outcome;
 }
 
-void DeviceSession::transferProgress(int max, int pos, bool visible)
+void DeviceSession::presetSavedToFile(int, const std::string& path, const link::FileResult& file)
 {
-    progressMax = max;
-    progressPos = pos;
-    (void)visible; // the last call (hidden bar) carries the final position
-    if (onProgress && max > 0)
-        onProgress(max, pos);
-}
-
-void DeviceSession::message(const std::string& m)
-{
-    messages.push_back(m);
+    presetFiles.emplace_back(path, file);
 }
 
 void DeviceSession::imageChanged(const ChangedOffsets& o)

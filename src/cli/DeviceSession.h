@@ -6,7 +6,7 @@
 // stay disconnected.
 
 #include "cli/CliCommand.h"
-#include "link/LinkObserver.h"
+#include "link/LinkEvents.h"
 #include "platform/AppSettings.h"
 #include "platform/LinkRuntime.h"
 #include "protocol/DeviceModel.h"
@@ -34,7 +34,7 @@ struct OnlineOptions {
 void addOnlineOptions(QCommandLineParser& p);
 OnlineOptions onlineOptions(const QCommandLineParser& p);
 
-class DeviceSession : public link::LinkObserver {
+class DeviceSession : public link::LinkEvents {
 public:
     DeviceSession(CliIo& io, QString who, OnlineOptions options);
     ~DeviceSession() override;
@@ -49,23 +49,31 @@ public:
 
     // Runs the event loop until `done` holds; false after the timeout (`ms` < 0: the option's).
     bool waitFor(const std::function<bool()>& done, int ms = -1);
-    bool linked();
+    bool linked() const;
 
-    link::DeviceLink& link() { return m_runtime->link(); }
+    link::DeviceActions& actions() { return m_runtime->actions(); }
+    link::ParameterEdits& edits() { return m_runtime->edits(); }
+    link::LinkStatus status() const { return m_runtime->actions().status(); }
     DeviceModel& model() { return m_model; }
     platform::AppSettings& settings() { return *m_settings; }
     const OnlineOptions& options() const { return m_options; }
     std::string encodePassword(const QString& plain) const;
     QString who() const { return m_who; }
     int fail(const QString& message);
+    // Prints the problem in English with its reason.
+    int fail(const link::Problem& p);
+    // Waits for the transfer that was started, showing its progress on standard error; the
+    // wait restarts with every package. Says where the device stopped when it did.
+    int finishTransfer(const QString& what);
 
     // --- what the link reports (the subcommands read these) ----------------------------
     int syncs = 0;
     int transfersDone = 0;
-    bool lastTransferOk = false;
+    link::TransferOutcome lastTransfer;
     int progressMax = 0, progressPos = 0;
     int logUpdates = 0;
-    std::vector<std::string> messages;
+    std::vector<link::Problem> problems;
+    std::vector<std::pair<std::string, link::FileResult>> presetFiles; // (path, how it was written)
     std::vector<ChangedOffsets> changes;
     std::optional<NotStorageCmd> lastStatus;
     int statuses = 0;
@@ -75,10 +83,12 @@ public:
     std::function<void(const NotStorageCmd&)> onStatus;
 
     void synchronisationComplete() override { ++syncs; }
-    void transferFinished(bool ok) override;
-    void transferProgress(int max, int pos, bool visible) override;
+    void transferStarted(link::TransferKind kind, int total) override;
+    void transferProgress(link::TransferKind kind, int done, int total) override;
+    void transferFinished(link::TransferKind kind, const link::TransferOutcome& outcome) override;
+    void presetSavedToFile(int preset, const std::string& path, const link::FileResult& file) override;
     void eventLogUpdated() override { ++logUpdates; }
-    void message(const std::string& m) override;
+    void problem(const link::Problem& p) override { problems.push_back(p); }
     void imageChanged(const ChangedOffsets& o) override;
     void statusReceived(const NotStorageCmd& s) override;
     void loginAnswer(link::LoginKind k, bool ok) override { logins.emplace_back(k, ok); }

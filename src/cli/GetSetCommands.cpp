@@ -58,41 +58,73 @@ int runGet(const QStringList& args, CliIo& io)
     return kExitOk;
 }
 
-// A command as typed: a whole "[TAVO_ZAX|…]" text, or key=value put in its category.
-std::optional<std::string> messageOf(const QString& arg, QString& why)
+// One command of "set": a parameter edit, or a login (which the device answers instead of echoing).
+struct SetCommand {
+    QString arg;
+    std::string key, value;
+    std::optional<link::LoginKind> login;
+};
+
+// A command as typed: key=value, or a whole "[TAVO_ZAX|…]" text of the parameter or control category.
+std::optional<SetCommand> commandOf(const QString& arg, QString& why)
 {
-    const std::string text = platform::toDevice(arg);
-    if (text.starts_with("[" + std::string(kTag) + "|"))
-        return text;
+    std::string text = platform::toDevice(arg);
+    if (text.starts_with("[" + std::string(kTag) + "|")) {
+        const std::string_view body = stripPrefix(text);
+        if (body.size() == text.size() || !body.ends_with(']')) {
+            why = "'" + arg + "' is not a parameter or control message";
+            return std::nullopt;
+        }
+        text = std::string(body.substr(0, body.size() - 1));
+    }
     const auto eq = text.find('=');
     if (eq == std::string::npos) {
         why = "'" + arg + "' is not KEY=VALUE";
         return std::nullopt;
     }
-    const Category c = categoryOfKey(text.substr(0, eq));
-    if (c != Category::Parameter && c != Category::Control) {
+    SetCommand c{arg, text.substr(0, eq), text.substr(eq + 1), std::nullopt};
+    const Category category = categoryOfKey(c.key);
+    if (category != Category::Parameter && category != Category::Control) {
         why = "unknown key in '" + arg + "'";
         return std::nullopt;
     }
-    const std::string message = buildMessage(c, text);
-    // Parameters the device would refuse are caught here, with a clear reason.
-    if (c == Category::Parameter && !text.starts_with("config.")) {
-        DeviceModel scratch;
-        ChangedOffsets ignored;
-        if (applyCommand(message, scratch.live, scratch.config, ignored) != 0) {
-            why = "'" + arg + "' is not a valid command";
-            return std::nullopt;
-        }
+    if (equalsIgnoreCase(c.key, "config.admin"))
+        c.login = link::LoginKind::Configuration;
+    else if (equalsIgnoreCase(c.key, "parameter.admin"))
+        c.login = link::LoginKind::Parameter;
+    if (c.login)
+        return c;
+    // Values the device would refuse are caught here, with a clear reason.
+    DeviceModel scratch;
+    ChangedOffsets ignored;
+    if (applyCommand(keyCommand(c.key, c.value), scratch.live, scratch.config, ignored) != 0) {
+        why = "'" + arg + "' is not a valid command";
+        return std::nullopt;
     }
-    return message;
+    return c;
+}
+
+// Sends one command and waits for its acknowledgement: the echo of an edit, the answer to a login.
+bool sendAndWait(DeviceSession& s, const SetCommand& c)
+{
+    if (!s.linked())
+        return false;
+    if (c.login) {
+        const std::size_t answers = s.logins.size();
+        s.actions().login(*c.login, c.value);
+        return s.waitFor([&] { return s.logins.size() > answers; }) && s.logins.back().second;
+    }
+    if (s.edits().edit(c.key, c.value) != link::EditResult::Sent)
+        return false;
+    return s.waitFor([&] { return s.status().commandsPending == 0; }) && s.linked();
 }
 
 int runSet(const QStringList& args, CliIo& io)
 {
     QCommandLineParser p;
-    p.setApplicationDescription("Links to DEVICE and sends each COMMAND through the console's command queue, waiting "
-                                "for the device's echo of each. A COMMAND is key=value as in the key tables "
-                                "(input<1>.volume=-10.0dB, output<1-4>.mute=on, config.name=Hall B) or a whole "
+    p.setApplicationDescription("Links to DEVICE and sends each COMMAND through the console's edit path and command "
+                                "queue, waiting for the device's echo of each. A COMMAND is key=value as in the key "
+                                "tables (input<1>.volume=-10.0dB, output<1-4>.mute=on, config.name=Hall B) or a whole "
                                 "[TAVO_ZAX|…] text. Commands that were not acknowledged are listed; the status is then 1.");
     addOnlineOptions(p);
     p.addPositionalArgument("DEVICE", "IPv4 address, MAC address or device name.");
@@ -102,29 +134,24 @@ int runSet(const QStringList& args, CliIo& io)
     const QStringList pos = p.positionalArguments();
     if (pos.size() < 2)
         return usageError(io, "set", "DEVICE and at least one COMMAND are needed");
-    std::vector<std::pair<QString, std::string>> commands;
+    std::vector<SetCommand> commands;
     for (const QString& a : pos.mid(1)) {
         QString why;
-        auto m = messageOf(a, why);
-        if (!m)
+        auto c = commandOf(a, why);
+        if (!c)
             return usageError(io, "set", why);
-        commands.emplace_back(a, *m);
+        commands.push_back(std::move(*c));
     }
     DeviceSession s(io, "set", onlineOptions(p));
     if (!s.open(pos.front()))
         return kExitFailure;
-    auto& ch = s.link().channel();
     QStringList missed;
     QJsonArray results;
-    for (const auto& [arg, message] : commands) {
-        bool acked = false;
-        if (s.linked()) {
-            ch.queuedSend(message);
-            acked = s.waitFor([&] { return ch.queue().empty(); }) && ch.missCounter() < link::kMissLimit;
-        }
+    for (const auto& c : commands) {
+        const bool acked = sendAndWait(s, c);
         if (!acked)
-            missed << arg;
-        results.append(QJsonObject{{"command", arg}, {"acknowledged", acked}});
+            missed << c.arg;
+        results.append(QJsonObject{{"command", c.arg}, {"acknowledged", acked}});
     }
     if (s.options().json)
         io.out << QJsonDocument(results).toJson(QJsonDocument::Compact) << '\n';

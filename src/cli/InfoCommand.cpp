@@ -43,7 +43,7 @@ int runInfo(const QStringList& args, CliIo& io)
     const DeviceModel& m = s.model();
     const GlobalConfig& c = m.config;
     const DeviceInfoBlock& info = m.info;
-    const auto& row = *s.link().connectedDevice();
+    const auto& row = *s.actions().connectedDevice();
     using platform::fromDevice;
     QJsonObject o;
     o["name"] = fromDevice(c.name());

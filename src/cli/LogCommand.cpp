@@ -31,11 +31,12 @@ int runLog(const QStringList& args, CliIo& io)
     DeviceSession s(io, "log", onlineOptions(p));
     if (!s.open(p.positionalArguments().front()))
         return kExitFailure;
-    s.link().requestEventLog();
+    if (const auto requested = s.actions().requestEventLog(); !requested)
+        return s.fail(requested.problem());
     if (!s.waitFor([&] { return s.logUpdates > 0; }, static_cast<int>(s.options().timeoutS * 1000) + 10000))
         return s.fail("the device did not deliver its log");
 
-    const auto rows = s.link().eventLog().rows(formatCalendarFixed, [](const std::string&) { return std::string(); });
+    const auto rows = s.actions().eventLog().rows(formatCalendarFixed, [](const std::string&) { return std::string(); });
     printLogRows(io.out, rows, s.options().json);
 
     if (p.isSet("save")) {
@@ -53,8 +54,9 @@ int runLog(const QStringList& args, CliIo& io)
         std::string text;
         for (const auto& line : mergeLogFile(old, rows))
             text += line + "\n";
-        if (auto err = platform::writeFileAtomically(path, asBytes(text)))
-            return s.fail("打开文件失败 (" + *err + ")");
+        const link::FileResult written = platform::writeFileAtomically(path, asBytes(text));
+        if (!written.ok())
+            return s.fail(link::Problem::fileNotWritten(path.toStdString(), written));
         io.err << "log saved to " << path << '\n';
     }
     return kExitOk;

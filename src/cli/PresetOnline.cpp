@@ -2,11 +2,13 @@
 // save N FILE.preset | load N FILE.preset: the console's preset operations on a linked device.
 
 #include "cli/CliSupport.h"
+#include "cli/DeviceFiles.h"
 #include "cli/DeviceSession.h"
 #include "cli/Progress.h"
 #include "cli/SubCommands.h"
 #include "platform/AtomicFile.h"
 #include "platform/TextCodec.h"
+#include "presets/PresetFile.h"
 
 #include <QFileInfo>
 
@@ -21,6 +23,96 @@ std::optional<int> presetNumber(const QString& text)
     const int n = text.toInt(&ok);
     return ok && n >= 1 && n <= kPresetCount ? std::optional<int>(n) : std::nullopt;
 }
+
+// One operation's arguments, checked before the device is reached.
+struct Operation {
+    QString name;
+    QStringList args;
+    std::optional<int> preset;
+    Bytes fileBytes; // load
+};
+
+int recall(DeviceSession& s, const Operation& op, CliIo& io)
+{
+    const int syncs = s.syncs;
+    if (const auto done = s.actions().recall(*op.preset, false); !done)
+        return s.fail(done.problem());
+    if (!s.waitFor([&] { return s.model().currentPreset() == *op.preset && s.syncs > syncs; }))
+        return s.fail("the device did not switch to preset " + op.args[0]);
+    io.out << "preset " << *op.preset << " recalled\n";
+    return kExitOk;
+}
+
+int store(DeviceSession& s, const Operation& op, CliIo& io)
+{
+    // The store datagram has no answer: the device's status tells that the link still stands.
+    const int statuses = s.statuses;
+    const bool current = op.name == "store";
+    if (const auto done = current ? s.actions().store() : s.actions().storeAs(*op.preset); !done)
+        return s.fail(done.problem());
+    if (!s.waitFor([&] { return s.statuses > statuses + 1; }) || !s.linked())
+        return s.fail("the device stopped answering");
+    io.out << "stored into preset " << (current ? s.model().currentPreset() : *op.preset) << '\n';
+    return kExitOk;
+}
+
+int rename(DeviceSession& s, const Operation& op, CliIo& io)
+{
+    s.actions().rename(platform::toDevice(op.args[0]));
+    if (!s.waitFor([&] { return s.status().commandsPending == 0; }) || !s.linked())
+        return s.fail("the device did not acknowledge the name");
+    io.out << "preset " << s.model().currentPreset() << " renamed\n";
+    return kExitOk;
+}
+
+int available(DeviceSession& s, const Operation& op, CliIo& io)
+{
+    std::array<bool, 8> ticks{};
+    for (int k = 1; k <= kPresetCount; ++k)
+        ticks[static_cast<std::size_t>(k - 1)] = s.model().config.availablePreset(k);
+    const bool on = op.args[1] == "on";
+    ticks[static_cast<std::size_t>(*op.preset - 1)] = on;
+    if (const auto done = s.actions().setAvailablePresets(ticks); !done)
+        return s.fail(done.problem());
+    const int statuses = s.statuses;
+    s.waitFor([&] { return s.statuses > statuses; });
+    io.out << "preset " << *op.preset << (on ? " available\n" : " not available\n");
+    return kExitOk;
+}
+
+int save(DeviceSession& s, const Operation& op, CliIo& io)
+{
+    const QString path = QFileInfo(op.args[1]).absoluteFilePath();
+    if (const auto done = s.actions().savePresetToFile(*op.preset, path.toStdString()); !done)
+        return s.fail(done.problem());
+    if (!s.waitFor([&] { return !s.presetFiles.empty(); }))
+        return s.fail("the device did not deliver the preset");
+    const link::FileResult& written = s.presetFiles.back().second;
+    if (!written.ok())
+        return s.fail(link::Problem::fileNotWritten(path.toStdString(), written));
+    io.out << "saved preset " << *op.preset << " to " << op.args[1] << '\n';
+    return kExitOk;
+}
+
+int load(DeviceSession& s, const Operation& op, CliIo& io)
+{
+    if (const auto done = s.actions().loadPresetFile(*op.preset, op.fileBytes); !done)
+        return s.fail(done.problem());
+    if (const int rc = s.finishTransfer("load"); rc != kExitOk)
+        return rc;
+    io.out << "loaded " << op.args[1] << " into preset " << *op.preset << '\n';
+    return kExitOk;
+}
+
+struct OperationKind {
+    const char* name;
+    int args;
+    int (*run)(DeviceSession&, const Operation&, CliIo&);
+};
+
+constexpr OperationKind kOperations[] = {{"recall", 1, recall}, {"store", 0, store},         {"store-as", 1, store},
+                                         {"rename", 1, rename}, {"available", 2, available}, {"save", 2, save},
+                                         {"load", 2, load}};
 
 int runOnline(const QStringList& args, CliIo& io)
 {
@@ -37,98 +129,33 @@ int runOnline(const QStringList& args, CliIo& io)
     const QStringList pos = p.positionalArguments();
     if (pos.size() < 2)
         return usageError(io, kWho, "DEVICE and an operation are needed");
-    const QString op = pos[1];
-    const QStringList rest = pos.mid(2);
-    struct Arity {
-        const char* name;
-        int args;
-    };
-    static constexpr Arity kOps[] = {{"recall", 1}, {"store", 0}, {"store-as", 1}, {"rename", 1},
-                                     {"available", 2}, {"save", 2}, {"load", 2}};
-    const Arity* arity = nullptr;
-    for (const auto& a : kOps)
-        if (op == a.name)
-            arity = &a;
-    if (!arity)
-        return usageError(io, kWho, "unknown operation '" + op + "'");
-    if (rest.size() != arity->args)
-        return usageError(io, kWho, op + " takes " + QString::number(arity->args) + " argument(s)");
-    std::optional<int> n;
-    if (op != "store" && op != "rename") {
-        n = presetNumber(rest[0]);
-        if (!n)
+    Operation op{pos[1], pos.mid(2), std::nullopt, {}};
+    const OperationKind* kind = nullptr;
+    for (const auto& k : kOperations)
+        if (op.name == k.name)
+            kind = &k;
+    if (!kind)
+        return usageError(io, kWho, "unknown operation '" + op.name + "'");
+    if (op.args.size() != kind->args)
+        return usageError(io, kWho, op.name + " takes " + QString::number(kind->args) + " argument(s)");
+    if (op.name != "store" && op.name != "rename") {
+        op.preset = presetNumber(op.args[0]);
+        if (!op.preset)
             return usageError(io, kWho, "the preset number must be 1 to 8");
     }
-    if (op == "available" && rest[1] != "on" && rest[1] != "off")
+    if (op.name == "available" && op.args[1] != "on" && op.args[1] != "off")
         return usageError(io, kWho, "available takes on or off");
-    Bytes fileBytes;
-    if (op == "load") {
-        const auto read = platform::readFileStart(rest[1], 8192);
-        if (read.status == platform::FileRead::Status::CannotOpen)
-            return failure(io, kWho, "打开文件失败 (" + read.error + ")");
-        if (read.status == platform::FileRead::Status::TooShort)
-            return failure(io, kWho, "read error: " + rest[1] + " is shorter than a preset file");
-        fileBytes = read.bytes;
+    if (op.name == "load") {
+        auto bytes = readFileBytes(op.args[1], static_cast<qint64>(kPresetFileSize), "preset file", kWho, io);
+        if (!bytes)
+            return kExitFailure;
+        op.fileBytes = std::move(*bytes);
     }
 
     DeviceSession s(io, kWho, onlineOptions(p));
     if (!s.open(pos[0]))
         return kExitFailure;
-    auto& link = s.link();
-    auto& model = s.model();
-
-    if (op == "recall") {
-        const int syncs = s.syncs;
-        link.recall(*n, false);
-        if (!s.waitFor([&] { return model.currentPreset() == *n && s.syncs > syncs; }))
-            return s.fail("the device did not switch to preset " + rest[0]);
-        io.out << "preset " << *n << " recalled\n";
-    } else if (op == "store" || op == "store-as") {
-        // The store datagram has no answer: the device's status tells that the link still stands.
-        const int statuses = s.statuses;
-        if (op == "store")
-            link.store();
-        else
-            link.storeAs(*n);
-        if (!s.waitFor([&] { return s.statuses > statuses + 1; }) || !s.linked())
-            return s.fail("the device stopped answering");
-        io.out << "stored into preset " << (op == "store" ? model.currentPreset() : *n) << '\n';
-    } else if (op == "rename") {
-        link.rename(platform::toDevice(rest[0]));
-        if (!s.waitFor([&] { return link.channel().queue().empty(); }) || link.channel().missCounter() >= link::kMissLimit)
-            return s.fail("the device did not acknowledge the name");
-        io.out << "preset " << model.currentPreset() << " renamed\n";
-    } else if (op == "available") {
-        std::array<bool, 8> ticks{};
-        for (int k = 1; k <= kPresetCount; ++k)
-            ticks[static_cast<std::size_t>(k - 1)] = model.config.availablePreset(k);
-        ticks[static_cast<std::size_t>(*n - 1)] = rest[1] == "on";
-        if (!link.setAvailablePresets(ticks))
-            return s.fail("at least one preset stays available");
-        const int statuses = s.statuses;
-        s.waitFor([&] { return s.statuses > statuses; });
-        io.out << "preset " << *n << (rest[1] == "on" ? " available\n" : " not available\n");
-    } else if (op == "save") {
-        const QString path = QFileInfo(rest[1]).absoluteFilePath();
-        link.savePresetToFile(*n, path.toStdString());
-        if (!s.waitFor([&] { return link.reader().empty(); }) || !QFileInfo(path).exists())
-            return s.fail(s.messages.empty() ? QString("the device did not deliver the preset")
-                                             : QString::fromStdString(s.messages.back()));
-        io.out << "saved preset " << *n << " to " << rest[1] << '\n';
-    } else if (op == "load") {
-        std::string why;
-        if (!link.loadPresetFile(*n, fileBytes, &why))
-            return s.fail(QString::fromStdString(why.empty() ? (s.messages.empty() ? "设备忙" : s.messages.back()) : why));
-        Progress progress(io.err, "load");
-        s.onProgress = [&](int max, int pos) { progress.update(max, pos); };
-        while (s.transfersDone == 0) {
-            const int at = s.progressPos;
-            if (!s.waitFor([&] { return s.transfersDone > 0 || s.progressPos != at; }))
-                return s.fail("the device stopped answering");
-        }
-        io.out << "loaded " << rest[1] << " into preset " << *n << '\n';
-    }
-    return kExitOk;
+    return kind->run(s, op, io);
 }
 
 } // namespace

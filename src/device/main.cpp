@@ -96,8 +96,9 @@ public:
             return;
         const Bytes state = m_engine.saveState();
         m_engine.clearStateChanged();
-        if (auto err = writeFileAtomically(m_statePath, state))
-            std::fprintf(stderr, "zax-devsim: cannot save state to %s: %s\n", qPrintable(m_statePath), qPrintable(*err));
+        if (const auto written = writeFileAtomically(m_statePath, state); !written.ok())
+            std::fprintf(stderr, "zax-devsim: cannot save state to %s: %s\n", qPrintable(m_statePath),
+                         link::describe(written).c_str());
     }
 
     // One line of standard input.

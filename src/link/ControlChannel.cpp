@@ -1,5 +1,6 @@
 #include "link/ControlChannel.h"
 
+#include "link/LogTexts.h"
 #include "protocol/Commands.h"
 #include "protocol/Message.h"
 
@@ -39,16 +40,47 @@ std::string runningTimeText(std::uint64_t ms)
     return std::to_string(hours) + ":" + m;
 }
 
-ControlChannel::ControlChannel(DeviceModel& model, ControlTransport& transport, DebugLog& log, LinkObserver& observer)
-    : m_model(model), m_transport(transport), m_log(log), m_observer(observer)
+std::string_view lossReasonName(LossReason why)
 {
+    switch (why) {
+    case LossReason::None:
+        return "none";
+    case LossReason::TimedOut:
+        return "timed out";
+    case LossReason::Closed:
+        return "closed";
+    case LossReason::Gap:
+        return "gap in the change ids";
+    case LossReason::UnknownMessage:
+        return "unknown change report";
+    case LossReason::EmptyMessage:
+        return "empty change report";
+    }
+    return "?";
+}
+
+ControlChannel::ControlChannel(DeviceModel& model, ControlTransport& transport, DebugLog& log, LinkEvents& events)
+    : m_model(model), m_transport(transport), m_log(log), m_events(events), m_sync(log)
+{
+}
+
+void ControlChannel::markLost(LossReason why)
+{
+    m_missCounter = kMissLimit;
+    m_lossReason = why;
+}
+
+void ControlChannel::clearMisses()
+{
+    m_missCounter = 0;
+    m_lossReason = LossReason::None;
 }
 
 LinkState ControlChannel::state() const
 {
     if (!m_transport.isActive())
         return LinkState::Closed;
-    if (m_missCounter >= kMissLimit)
+    if (lost())
         return LinkState::Lost;
     if (!m_watchdogEnabled)
         return LinkState::Synchronising;
@@ -57,7 +89,7 @@ LinkState ControlChannel::state() const
 
 bool ControlChannel::sendGateOpen(std::string_view text) const
 {
-    if (m_model.refreshFlag || !m_transport.isActive() || m_missCounter >= kMissLimit)
+    if (m_model.refreshFlag || !m_transport.isActive() || lost())
         return false;
     return m_linked || text.starts_with(prefixOf(Category::KeepLive));
 }
@@ -78,11 +110,11 @@ void ControlChannel::queuedSend(std::string_view text)
     }
     m_queue.push_front(TPackage::text(text, kControlPort));
     if (m_queue.size() == 1) {
-        m_log.timed("发出消息:" + m_log.device(text));
+        m_log.timed(std::string(logtext::kMessageSent) + m_log.device(text));
         directSend(text);
         m_retryCountdown = 3 * m_retryPeriod;
     } else {
-        m_log.timed("追加到队列" + m_log.device(text) + "|    " + describe(m_queue.back(), m_log));
+        m_log.timed(std::string(logtext::kAppendedToQueue) + m_log.device(text) + "|    " + describe(m_queue.back(), m_log));
     }
 }
 
@@ -91,17 +123,17 @@ void ControlChannel::directSend(std::string_view text)
     if (!sendGateOpen(text))
         return;
     if (!m_transport.send(kControlPort, asBytes(text)))
-        closeLink("发送消息失败, SendCmd2");
+        closeLink(logtext::kSendFailedCommand);
 }
 
 void ControlChannel::queuedPackageSend(TPackage package)
 {
     m_queue.push_front(std::move(package));
     if (m_queue.size() == 1) {
-        m_log.timed("发出UDP信息");
+        m_log.timed(logtext::kUdpMessageSent);
         const TPackage& p = m_queue.back();
         if (!rawSend(static_cast<std::uint16_t>(p.port), ByteSpan(p.payload).first(static_cast<std::size_t>(p.length)))) {
-            closeLink("发送消息失败, SendLogBuff");
+            closeLink(logtext::kSendFailedLogRequest);
             return;
         }
         m_retryCountdown = 3 * m_retryPeriod;
@@ -118,17 +150,16 @@ void ControlChannel::sendDisconnect()
     if (!m_transport.isActive())
         return;
     if (!m_transport.send(kControlPort, asBytes(disconnectMessage())))
-        m_log.line("TForm1::SendDisconnect");
+        m_log.line(logtext::kFailSendDisconnect);
 }
 
 void ControlChannel::closeLink(std::string_view reason)
 {
-    m_log.timed("上位机关闭连接: " + std::string(reason));
+    m_log.timed(std::string(logtext::kHostClosesLink) + std::string(reason));
     sendDisconnect();
     m_transport.deactivate();
     ++m_stats.linkClosings;
-    m_observer.parameterLoginCleared();
-    m_observer.captionChanged("");
+    m_events.linkClosed();
 }
 
 void ControlChannel::sendInFlight()
@@ -147,7 +178,7 @@ bool ControlChannel::textAcknowledgement(std::string_view text, std::uint16_t so
         return false;
     m_queue.pop_back();
     if (!m_queue.empty()) {
-        m_log.timed(" 继续下一个消息:" + describe(m_queue.back(), m_log));
+        m_log.timed(std::string(logtext::kNextMessage) + describe(m_queue.back(), m_log));
         sendInFlight();
     }
     return true;
@@ -176,32 +207,24 @@ void ControlChannel::sendTimerTick()
         --m_retryCountdown;
     if (m_retryCountdown == 0) {
         m_queue.clear();
-        m_log.line("sendcmd_delay_count == 0");
-        m_missCounter = kMissLimit;
+        m_log.line(logtext::kRetriesExhausted);
+        markLost(LossReason::TimedOut);
     } else if (m_retryCountdown % m_retryPeriod == 1) {
         const TPackage& p = m_queue.back();
         rawSend(static_cast<std::uint16_t>(p.port), ByteSpan(p.payload).first(static_cast<std::size_t>(p.length)));
-        m_log.timed(" retry sendcmd:" + describe(p, m_log));
+        m_log.timed(std::string(logtext::kRetry) + describe(p, m_log));
     }
-}
-
-void ControlChannel::deviceIdsToZero()
-{
-    m_lastSyncId = 0;
-    m_highestReplyId = 0;
-    m_awaitingFirstAnswer = true;
-    m_aheadAnswers = 0;
 }
 
 void ControlChannel::linkDownEffects()
 {
     if (m_transport.isActive())
-        closeLink("保活超时");
-    m_observer.linkDown(m_userDisconnected);
-    m_observer.metersChanged(idleMeters());
+        closeLink(logtext::kKeepAliveTimeout);
+    m_events.linkDown(m_userDisconnected);
+    m_events.metersChanged(idleMeters());
     m_linked = false;
-    deviceIdsToZero();
-    m_observer.deviceIdentityReset();
+    m_sync.resetIds();
+    m_events.deviceIdentityReset();
 }
 
 void ControlChannel::watchdogTick()
@@ -210,17 +233,19 @@ void ControlChannel::watchdogTick()
     if (!down) {
         if (transferShowsProgress && transferShowsProgress())
             return; // a long transfer must not drop the link
-        if (m_missCounter < kMissLimit && m_transport.isActive()) {
+        if (!lost() && m_transport.isActive()) {
             ++m_missCounter;
-            if (m_missCounter > 4)
-                m_log.timed("保活计数器达到超时阈值: " + std::to_string(m_missCounter));
+            if (lost()) {
+                m_lossReason = LossReason::TimedOut;
+                m_log.timed(std::string(logtext::kMissThreshold) + std::to_string(m_missCounter));
+            }
         } else {
             down = true;
         }
     }
     if (down)
         linkDownEffects();
-    directSend(keepAliveMessage(m_lastSyncId));
+    directSend(keepAliveMessage(m_sync.lastSynchronisedId()));
     ++m_stats.keepAlivesSent;
 }
 
@@ -229,44 +254,17 @@ void ControlChannel::keepAliveAnswer(const NotStorageCmd& status)
     ++m_stats.answersReceived;
     const std::int64_t diff = static_cast<std::int64_t>(m_stats.keepAlivesSent) - m_stats.answersReceived;
     if (diff != m_stats.lastLoggedDifference) {
-        m_log.timed("保活序号差值变化:" + str(m_stats.lastLoggedDifference) + " -> " + str(diff));
+        m_log.timed(std::string(logtext::kKeepAliveDifference) + str(m_stats.lastLoggedDifference) + " -> " + str(diff));
         m_stats.lastLoggedDifference = diff;
     }
-    if (m_missCounter < kMissLimit)
+    if (!lost())
         m_missCounter = 0;
 
-    const std::uint32_t id = status.newestMessageId();
-    if (m_awaitingFirstAnswer) {
-        // The image has just been read: the device's newest change is already in it.
-        m_awaitingFirstAnswer = false;
-        if (id > m_lastSyncId) {
-            m_log.timed("同步消息中的序号: local=" + str(m_lastSyncId) + ", device=" + str(id));
-            m_lastSyncId = id;
-            m_replyTimerStarted = true;
-        }
-        if (!m_batches.empty())
-            m_replyTimerStarted = true;
-    } else if (id > m_lastSyncId) {
-        // A newer change than the last one applied: its batch is in flight, waiting or lost.
-        // Keep the applied id, so the next keep-alive tells the device where we stand and it
-        // sends the missing entries again; a change that stays missing is a gap.
-        if (!m_batches.empty())
-            m_replyTimerStarted = true;
-        if (m_aheadBase != m_lastSyncId) {
-            m_aheadBase = m_lastSyncId; // progress was made since: count afresh
-            m_aheadAnswers = 0;
-        }
-        if (++m_aheadAnswers >= kAheadAnswersBeforeGap) {
-            m_log.timed("失联: local=" + str(m_lastSyncId) + ", device=" + str(id));
-            m_missCounter = kMissGap;
-            m_aheadAnswers = 0;
-        }
-    } else {
-        m_aheadAnswers = 0;
-    }
+    if (m_sync.announced(status.newestMessageId()) == ChangeSync::Announced::Gap)
+        markLost(LossReason::Gap);
 
-    m_observer.statusReceived(status);
-    m_observer.metersChanged(meterLevels(status));
+    m_events.statusReceived(status);
+    m_events.metersChanged(meterLevels(status));
 
     const int active = status.activePreset();
     if (active < 1 || active > kPresetCount)
@@ -274,110 +272,77 @@ void ControlChannel::keepAliveAnswer(const NotStorageCmd& status)
     if ((active != m_model.currentPreset() || status.presetChanged()) && onActivePreset)
         onActivePreset(active, status.presetChanged());
 
-    m_observer.runningTimeChanged(runningTimeText(status.runningTimeMs()));
-    if (m_missCounter < kMissLimit)
+    m_events.runningTimeChanged(status.runningTimeMs());
+    if (!lost())
         m_missCounter = 0;
-    m_observer.linkUp();
+    m_events.linkUp();
     m_linked = true;
 }
 
 void ControlChannel::replyBatch(ByteSpan datagram)
 {
-    auto batch = parseReplyBatch(datagram);
-    if (!batch)
-        return;
-    std::uint32_t highest = 0;
-    for (const auto& slot : batch->entries)
-        highest = std::max(highest, slot.id);
-    m_highestReplyId = highest;
-    m_batches.push_back(std::move(*batch));
-    // Batches wait for the first keep-alive answer of the connection, which settles the id
-    // from which the image is up to date.
-    if (!m_awaitingFirstAnswer)
-        m_replyTimerStarted = true;
+    if (auto batch = parseReplyBatch(datagram))
+        m_sync.batchArrived(std::move(*batch));
 }
 
 void ControlChannel::replyTimerTick()
 {
-    if (!m_replyTimerStarted)
+    if (!m_sync.timerArmed())
         return;
-    m_replyTimerStarted = false;
-    directSend(replyAckMessage(m_highestReplyId));
+    m_sync.disarmTimer();
+    directSend(replyAckMessage(m_sync.highestReplyId()));
     ChangedOffsets changed;
-    for (const auto& batch : m_batches)
-        synchronise(batch, changed);
-    m_batches.clear();
+    const bool hadBatches = m_sync.waitingBatches() > 0;
+    const bool inStep = m_sync.processWaiting([&](const ReplyMsgList::Slot& entry) { applyEntry(entry, changed); });
+    if (!inStep)
+        markLost(LossReason::Gap);
+    else if (hadBatches && !lost())
+        m_missCounter = 0; // the device is talking to us
     if (!changed.empty())
-        m_observer.imageChanged(changed);
+        m_events.imageChanged(changed);
 }
 
-void ControlChannel::synchronise(const ReplyMsgList& batch, ChangedOffsets& changed)
+void ControlChannel::applyEntry(const ReplyMsgList::Slot& entry, ChangedOffsets& changed)
 {
-    const std::uint32_t L = m_lastSyncId;
-    std::uint32_t lo = batch.entries[0].id, hi = batch.entries[0].id;
-    std::optional<std::uint32_t> minUsed;
-    for (const auto& s : batch.entries) {
-        lo = std::min(lo, s.id);
-        hi = std::max(hi, s.id);
-        if (s.text != "[]")
-            minUsed = minUsed ? std::min(*minUsed, s.id) : s.id;
+    if (entry.text == "[]") {
+        m_log.timed(std::string(logtext::kLost) + std::to_string(m_sync.lastSynchronisedId()) + ", device_empty_msg="
+                    + std::to_string(entry.id));
+        markLost(LossReason::EmptyMessage);
     }
-    if (L < lo && lo - L > 1) {
-        m_log.timed("失联: local=" + str(L) + ", device=" + str(lo) + "-" + str(hi));
-        m_missCounter = kMissGap;
-    } else if (hi <= L) {
-        m_log.timed("syn do not need: device_msg_id=" + str(hi) + ", pc__msg_id=" + str(L));
-    } else {
-        m_log.timed("同步: local=" + str(L) + ", " + str(batch.count) + ": device=" + str(lo) + "-"
-                    + str(minUsed.value_or(0)) + "-" + str(hi));
-        for (const auto& s : batch.entries) {
-            if (s.id <= L)
-                continue;
-            if (s.text == "[]") {
-                m_log.timed("失联: local=" + str(L) + ", device_empty_msg=" + str(s.id));
-                m_missCounter = kMissEmpty;
-            }
-            if (!m_queue.empty()) {
-                // The application's own newer value for the same key is in flight: keep it.
-                const std::string inFlight = bytesToString(m_queue.back().payload);
-                std::size_t bar = inFlight.find('|');
-                bar = bar == std::string::npos ? bar : inFlight.find('|', bar + 1);
-                const std::string bare = "[" + (bar == std::string::npos ? inFlight : inFlight.substr(bar + 1));
-                if (commandKey(bare) == commandKey(s.text))
-                    continue;
-            }
-            const std::string text = prefixOf(Category::Parameter) + (s.text.empty() ? s.text : s.text.substr(1));
-            if (applyCommand(text, m_model.live, m_model.config, changed) != 0) {
-                m_log.timed("收到未知报文: " + m_log.device(text));
-                m_missCounter = kMissUnknown;
-            }
-        }
+    if (!m_queue.empty()) {
+        // The application's own newer value for the same key is in flight: keep it.
+        const std::string inFlight = bytesToString(m_queue.back().payload);
+        if (commandKey(stripPrefix(inFlight)) == commandKey(std::string_view(entry.text).substr(entry.text.empty() ? 0 : 1)))
+            return;
     }
-    m_lastSyncId = std::max(L, hi);
-    if (m_missCounter < kMissLimit)
-        m_missCounter = 0;
+    const std::string text = prefixOf(Category::Parameter) + (entry.text.empty() ? entry.text : entry.text.substr(1));
+    if (applyCommand(text, m_model.live, m_model.config, changed) != 0) {
+        m_log.timed(std::string(logtext::kUnknownReport) + m_log.device(text));
+        markLost(LossReason::UnknownMessage);
+    }
 }
 
 void ControlChannel::deviceLinkMessage(std::string_view body)
 {
     if (body == "config.action=disconnect]") {
-        m_log.line("config.action=disconnect");
-        m_missCounter = kMissLimit;
-        deviceIdsToZero();
+        m_log.line(logtext::kDeviceDisconnects);
+        markLost(LossReason::Closed);
+        m_sync.resetIds();
         return;
     }
     m_log.timed(m_log.device(body));
     directSend(confirmationMessage(body));
-    m_missCounter = kMissLimit;
-    deviceIdsToZero();
-    m_observer.linkDown(false);
-    m_observer.metersChanged(idleMeters());
+    markLost(LossReason::Closed);
+    m_sync.resetIds();
+    m_events.linkDown(false);
+    m_events.metersChanged(idleMeters());
     m_linked = false;
 }
 
 void ControlChannel::roundTrip(std::optional<std::int64_t> rttMs)
 {
     if (!rttMs) {
+        // Deliberate: any answer without "APP_Time", even another device's, resets both periods.
         m_rttMs = 1000;
         m_retryPeriod = kDefaultRetryPeriod;
         m_transferRetryPeriod = kDefaultRetryPeriod;
@@ -393,11 +358,9 @@ void ControlChannel::roundTrip(std::optional<std::int64_t> rttMs)
 void ControlChannel::resetForConnection()
 {
     m_userDisconnected = false;
-    deviceIdsToZero();
+    m_sync.clear();
     m_queue.clear();
-    m_batches.clear();
-    m_replyTimerStarted = false;
-    m_missCounter = 0;
+    clearMisses();
     m_linked = false;
 }
 

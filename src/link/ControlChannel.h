@@ -4,7 +4,8 @@
 // the device's numbered change reports into the image. Every timer is a tick entry point; every
 // send goes through the ControlTransport.
 
-#include "link/LinkObserver.h"
+#include "link/ChangeSync.h"
+#include "link/LinkEvents.h"
 #include "link/LinkPorts.h"
 #include "protocol/DeviceModel.h"
 #include "protocol/Packages.h"
@@ -19,15 +20,20 @@
 
 namespace zax::link {
 
-// Reasons kept in the keep-alive miss counter; all of them at 5 or above mean "link lost".
-inline constexpr int kMissLimit = 5;   // time-out, watchdog limit, forced close
-inline constexpr int kMissGap = 6;     // gap in the device message ids
-inline constexpr int kMissUnknown = 7; // a reported message the interpreter refused
-inline constexpr int kMissEmpty = 8;   // an empty reported message
+// Watchdog ticks without a keep-alive answer after which the link is lost; a link lost for any
+// other reason counts as having reached it too, so that nothing more is sent.
+inline constexpr int kMissLimit = 5;
 inline constexpr int kDefaultRetryPeriod = 5;
-// Keep-alive answers announcing a newer change id than the last applied one, in a row, before
-// the link is treated as having lost a change.
-inline constexpr int kAheadAnswersBeforeGap = 3;
+
+// Why the link was lost. All reasons act alike; the debug log tells them apart.
+enum class LossReason {
+    None,
+    TimedOut,       // a command without echo, or the watchdog limit
+    Closed,         // closed on purpose: the device said so, a transfer ended, a socket failed
+    Gap,            // a device-side change went missing
+    UnknownMessage, // a reported change the interpreter refused
+    EmptyMessage,   // an empty reported change
+};
 
 struct LinkStatistics {
     std::uint32_t keepAlivesSent = 0;
@@ -45,7 +51,7 @@ enum class LinkState { Closed, Synchronising, Waiting, Linked, Lost };
 
 class ControlChannel {
 public:
-    ControlChannel(DeviceModel& model, ControlTransport& transport, DebugLog& log, LinkObserver& observer);
+    ControlChannel(DeviceModel& model, ControlTransport& transport, DebugLog& log, LinkEvents& events);
 
     // Called with every status that names a preset other than the current one, or the current
     // one with its changed mark: the preset layer switches and reads it.
@@ -83,21 +89,27 @@ public:
     void clearQueue() { m_queue.clear(); }
 
     // --- state ------------------------------------------------------------------------
+    // Watchdog ticks without an answer, up to kMissLimit; kMissLimit once the link is lost.
     int missCounter() const { return m_missCounter; }
-    void setMissCounter(int v) { m_missCounter = v; }
+    bool lost() const { return m_missCounter >= kMissLimit; }
+    LossReason lossReason() const { return m_lossReason; }
+    // The link counts as lost from now on; nothing more is sent until the next connection.
+    void markLost(LossReason why);
+    // A connection starts: the link may send again.
+    void clearMisses();
     bool linked() const { return m_linked; }
     bool userDisconnected() const { return m_userDisconnected; }
     void setUserDisconnected(bool v) { m_userDisconnected = v; }
-    std::uint32_t lastSynchronisedId() const { return m_lastSyncId; }
-    std::uint32_t highestReplyId() const { return m_highestReplyId; }
+    std::uint32_t lastSynchronisedId() const { return m_sync.lastSynchronisedId(); }
+    std::uint32_t highestReplyId() const { return m_sync.highestReplyId(); }
     int retryPeriod() const { return m_retryPeriod; }
     int transferRetryPeriod() const { return m_transferRetryPeriod; }
     std::int64_t roundTripMs() const { return m_rttMs; }
     int retryCountdown() const { return m_retryCountdown; }
     bool watchdogEnabled() const { return m_watchdogEnabled; }
     void setWatchdogEnabled(bool v) { m_watchdogEnabled = v; }
-    bool replyTimerStarted() const { return m_replyTimerStarted; }
-    std::size_t waitingBatches() const { return m_batches.size(); }
+    bool replyTimerStarted() const { return m_sync.timerArmed(); }
+    std::size_t waitingBatches() const { return m_sync.waitingBatches(); }
     // Newest at the front; the element at the back is in flight.
     const std::deque<TPackage>& queue() const { return m_queue; }
     LinkStatistics& statistics() { return m_stats; }
@@ -108,28 +120,22 @@ public:
 private:
     void sendInFlight();
     void linkDownEffects();
-    void synchronise(const ReplyMsgList& batch, ChangedOffsets& changed);
-    void deviceIdsToZero();
+    void applyEntry(const ReplyMsgList::Slot& entry, ChangedOffsets& changed);
 
     DeviceModel& m_model;
     ControlTransport& m_transport;
     DebugLog& m_log;
-    LinkObserver& m_observer;
+    LinkEvents& m_events;
 
     std::deque<TPackage> m_queue;
     int m_retryCountdown = 0;
     int m_retryPeriod = kDefaultRetryPeriod;
     int m_transferRetryPeriod = kDefaultRetryPeriod;
     int m_missCounter = kMissLimit; // link down until a connection
+    LossReason m_lossReason = LossReason::Closed;
     bool m_linked = false;
     bool m_userDisconnected = false;
-    std::uint32_t m_lastSyncId = 0;
-    std::uint32_t m_highestReplyId = 0;
-    bool m_awaitingFirstAnswer = true;
-    int m_aheadAnswers = 0;
-    std::uint32_t m_aheadBase = 0; // the applied id while the answers ran ahead
-    std::vector<ReplyMsgList> m_batches;
-    bool m_replyTimerStarted = false;
+    ChangeSync m_sync;
     bool m_watchdogEnabled = true;
     std::int64_t m_rttMs = 1000;
     LinkStatistics m_stats;
@@ -137,5 +143,7 @@ private:
 
 // "%d:%02d" of a running time in ms: hours, and minutes within the hour.
 std::string runningTimeText(std::uint64_t ms);
+// The debug log's name of a loss reason.
+std::string_view lossReasonName(LossReason why);
 
 } // namespace zax::link

@@ -1,5 +1,6 @@
 #include "link/DeviceLink.h"
 
+#include "link/LogTexts.h"
 #include "presets/PresetFile.h"
 #include "protocol/Commands.h"
 #include "protocol/Message.h"
@@ -7,7 +8,6 @@
 #include "protocol/ValueCodec.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace zax::link {
 
@@ -22,28 +22,20 @@ std::string textUpToZero(ByteSpan d, std::size_t max)
     const auto zero = std::find(d.begin(), d.end(), 0);
     return std::string(d.begin(), zero);
 }
-
-std::string hex8(std::uint32_t v)
-{
-    char buf[9];
-    std::snprintf(buf, sizeof buf, "%08X", v);
-    return buf;
-}
 } // namespace
 
-DeviceLink::DeviceLink(DeviceModel& model, ControlTransport& transport, DebugLog& log, LinkObserver& observer,
+DeviceLink::DeviceLink(DeviceModel& model, ControlTransport& transport, DebugLog& log, LinkEvents& events,
                        FileWriter& files, LinkSettings& settings)
-    : m_model(model), m_transport(transport), m_log(log), m_observer(observer), m_files(files), m_settings(settings),
-      m_channel(model, transport, log, observer), m_reader(model, m_channel, log, observer),
-      m_transfer(model, m_channel, m_reader, log, observer, files)
+    : m_model(model), m_transport(transport), m_log(log), m_events(events), m_files(files), m_settings(settings),
+      m_channel(model, transport, log, events), m_reader(model, m_channel, log, events),
+      m_transfer(model, m_channel, m_reader, log, events, files)
 {
     m_channel.onActivePreset = [this](int preset, bool changed) { followActivePreset(preset, changed); };
     m_channel.transferShowsProgress = [this] { return m_transfer.progressVisible(); };
     m_reader.armTransferTimer = [this] { m_transfer.armCountdown(); };
     m_reader.onSynchronised = [this] { synchronised(); };
     m_reader.onPresetForFile = [this](int preset, const std::string& path) {
-        if (!m_files.writeFile(path, encodePresetFile(m_model.preset(preset))))
-            m_observer.message("打开文件失败");
+        m_events.presetSavedToFile(preset, path, m_files.writeFile(path, encodePresetFile(m_model.preset(preset))));
     };
 }
 
@@ -56,7 +48,7 @@ Routed DeviceLink::onDatagram(std::uint16_t port, ByteSpan d)
         std::string text = textUpToZero(d, kProbeReadMax);
         if (!text.empty() && text.back() == '\n')
             text.pop_back();
-        m_observer.probeText(text);
+        m_events.probeText(text);
         return Routed::ProbeText;
     }
     case kControlPort:
@@ -66,19 +58,18 @@ Routed DeviceLink::onDatagram(std::uint16_t port, ByteSpan d)
         if (auto page = parseLogAnswer(d)) {
             r = Routed::LogPage;
             if (m_eventLog.receivePage(page->address, page->page, page->writePosition) == EventLog::PageEffect::Finished) {
-                m_observer.logButtonEnabled(true);
-                m_observer.eventLogUpdated();
+                m_events.eventLogUpdated();
             }
         }
         if (!m_channel.packageAcknowledgement(d, port))
-            m_log.timed("Reply Buff");
+            m_log.timed(logtext::kUnexpectedOnLogPort);
         return r;
     }
     case kDebugRecordPort: {
         auto records = parseDebugAnswer(d);
         records.erase(std::remove_if(records.begin(), records.end(), [](const DebugRecord& r) { return r.timeMs == 0; }),
                       records.end());
-        m_observer.debugRecords(records);
+        m_events.debugRecords(records);
         return Routed::DebugRecords;
     }
     case kLinkPort:
@@ -114,13 +105,13 @@ Routed DeviceLink::controlPortDatagram(ByteSpan d)
     if (body == "config.action=disconnect]") {
         m_channel.deviceLinkMessage(body);
     } else if (body.starts_with("config.admin=ok")) {
-        m_observer.loginAnswer(LoginKind::Configuration, true);
+        m_events.loginAnswer(LoginKind::Configuration, true);
     } else if (body.starts_with("config.admin=error")) {
-        m_observer.loginAnswer(LoginKind::Configuration, false);
+        m_events.loginAnswer(LoginKind::Configuration, false);
     } else if (body.starts_with("parameter.admin=ok")) {
-        m_observer.loginAnswer(LoginKind::Parameter, true);
+        m_events.loginAnswer(LoginKind::Parameter, true);
     } else if (body.starts_with("parameter.admin=error")) {
-        m_observer.loginAnswer(LoginKind::Parameter, false);
+        m_events.loginAnswer(LoginKind::Parameter, false);
     } else if (body == "config.action=reboot]" || body == "config.action=init]" || body == "config.action=clear_preset]") {
         m_channel.deviceLinkMessage(body);
     } else if (body == "config.action=Reload_Link]") {
@@ -148,7 +139,7 @@ void DeviceLink::delayedRefreshFired()
 {
     m_delayedRefreshRunning = false;
     m_model.loadLiveFrom(m_model.currentPreset());
-    m_observer.imageChanged({-1});
+    m_events.imageChanged({-1});
 }
 
 void DeviceLink::synchronised()
@@ -161,50 +152,47 @@ void DeviceLink::synchronised()
 
 // ---- connection --------------------------------------------------------------------------
 
-ConnectResult DeviceLink::connect(const DeviceData& row, bool user)
+Outcome DeviceLink::connect(const DeviceData& row)
 {
     if (m_transfer.busy())
-        return ConnectResult::TransferPending;
+        return Problem::of(ProblemCode::DeviceBusy);
     if (row.mark != "YES" && row.mark != "YELLOW") {
-        if (user)
-            m_observer.message("版本不兼容，请更新软件。\n上位机版本：" + hex8(kAppVersion) + "，下位机版本：" + row.mark);
-        return ConnectResult::Incompatible;
+        Problem p = Problem::of(ProblemCode::IncompatibleFirmware);
+        p.mark = row.mark;
+        p.hostVersion = kAppVersion;
+        p.version = row.version;
+        return p;
     }
-    if (row.links > 15) {
-        if (user)
-            m_observer.message("下位机连接池已满（16）");
-        return ConnectResult::PoolFull;
-    }
+    if (row.links > 15)
+        return Problem::of(ProblemCode::ConnectionPoolFull);
     // Leave the previous device, then tell the new one that any old link of ours is over.
     m_channel.sendDisconnect();
     m_channel.resetForConnection();
     m_transport.setDeviceAddress(row.ip);
     m_eventLog = EventLog();
-    m_channel.closeLink("准备连接到新的下位机, 重置连接");
+    m_channel.closeLink(logtext::kNewConnection);
 
     const auto port = m_transport.rebind(row.localAddress, m_controlPort);
     if (!port) {
-        m_log.timed("TForm1::btnSelectClick");
-        m_channel.setMissCounter(kMissLimit);
-        return ConnectResult::BindFailed;
+        m_log.timed(logtext::kFailConnect);
+        m_channel.markLost(LossReason::Closed);
+        return Problem::of(ProblemCode::BindFailed);
     }
     m_controlPort = *port;
-    m_observer.captionChanged(row.ip);
 
     m_reader.readPreset(kCurrentPreset, 1, ReadPurpose::Link); // arms the transfer timer
     m_reader.appendLinkRequest(LinkBlock::DeviceInfo, 1);
     m_reader.appendLinkRequest(LinkBlock::GlobalConfig, 1);
 
-    m_channel.setMissCounter(0);
+    m_channel.clearMisses();
     m_model.configReceived = false;
     m_rememberedMac = row.mac;
     m_settings.saveConnection(row.mac);
-    m_observer.deviceIdentityReset();
+    m_events.deviceIdentityReset();
     m_channel.setWatchdogEnabled(false);
     m_connected = row;
-    m_observer.connecting(row, m_controlPort);
-    m_observer.logButtonEnabled(true);
-    return ConnectResult::Connected;
+    m_events.connecting(row, m_controlPort);
+    return Outcome::done();
 }
 
 void DeviceLink::disconnect()
@@ -214,8 +202,8 @@ void DeviceLink::disconnect()
     m_rememberedMac.clear();
     m_channel.sendDisconnect();
     m_model.config.setAdminPassword("");
-    m_observer.disconnected();
-    m_observer.deviceIdentityReset();
+    m_events.disconnected();
+    m_events.deviceIdentityReset();
 }
 
 // ---- presets -----------------------------------------------------------------------------
@@ -223,74 +211,76 @@ void DeviceLink::disconnect()
 void DeviceLink::setCurrentPreset(int n)
 {
     m_model.setCurrentPreset(n);
-    m_observer.currentPresetChanged(m_model.currentPreset());
+    m_events.currentPresetChanged(m_model.currentPreset());
 }
 
-void DeviceLink::store()
+Outcome DeviceLink::store()
 {
     m_model.storeLiveInto(m_model.currentPreset());
     if (m_transport.isActive())
         m_channel.rawSend(kStorePort, buildStoreDatagram(static_cast<std::uint8_t>(kCurrentPreset)));
+    return Outcome::done();
 }
 
-void DeviceLink::storeAs(int preset)
+Outcome DeviceLink::storeAs(int preset)
 {
     if (preset < 1 || preset > kPresetCount)
-        return;
+        return Problem::of(ProblemCode::InvalidPreset);
     if (m_transport.isActive())
         m_channel.rawSend(kStorePort, buildStoreDatagram(static_cast<std::uint8_t>(preset)));
     m_model.storeLiveInto(preset);
     m_model.config.setAvailablePreset(preset, true);
-    m_observer.availablePresetsChanged();
+    m_events.availablePresetsChanged();
+    return Outcome::done();
 }
 
-void DeviceLink::recall(int preset, bool autoSave)
+Outcome DeviceLink::recall(int preset, bool autoSave)
 {
     if (preset < 1 || preset > kPresetCount)
-        return;
+        return Problem::of(ProblemCode::InvalidPreset);
     if (autoSave)
         m_model.storeLiveInto(m_model.currentPreset());
     m_model.config.setAvailablePreset(preset, true);
-    m_observer.availablePresetsChanged();
-    m_observer.closeChannelPanels();
+    m_events.availablePresetsChanged();
+    m_events.liveImageReplaced();
     if (m_transport.isActive()) {
-        m_channel.directSend(buildMessage(Category::Parameter, "config.active_preset=" + std::to_string(preset)));
+        m_channel.directSend(keyCommand("config.active_preset", std::to_string(preset)));
         m_delayedRefreshRunning = true;
         if (delayedRefreshTimer)
             delayedRefreshTimer(true);
-        return;
+        return Outcome::done();
     }
     setCurrentPreset(preset);
     m_model.loadLiveFrom(preset);
-    m_observer.imageChanged({-1});
+    m_events.imageChanged({-1});
+    return Outcome::done();
 }
 
 void DeviceLink::rename(const std::string& name)
 {
-    m_channel.queuedSend(buildMessage(Category::Control, "config.preset_name<" + std::to_string(m_model.currentPreset())
-                                                             + ">=" + std::string(cutText(name, 16))));
+    m_channel.queuedSend(
+        keyCommand("config.preset_name<" + std::to_string(m_model.currentPreset()) + ">", cutText(name, 16)));
 }
 
-bool DeviceLink::setAvailablePresets(const std::array<bool, 8>& ticks)
+Outcome DeviceLink::setAvailablePresets(const std::array<bool, 8>& ticks)
 {
     if (std::none_of(ticks.begin(), ticks.end(), [](bool t) { return t; })) {
-        m_observer.availablePresetsChanged(); // the ticks go back to the stored flags
-        return false;
+        m_events.availablePresetsChanged(); // the ticks go back to the stored flags
+        return Problem::of(ProblemCode::NoAvailablePreset);
     }
     for (int n = 1; n <= kPresetCount; ++n) {
         const bool tick = ticks[static_cast<std::size_t>(n - 1)];
         if (tick == m_model.config.availablePreset(n))
             continue;
         m_model.config.setAvailablePreset(n, tick);
-        m_channel.directSend(buildMessage(Category::Control,
-                                          "config.avaliable_preset<" + std::to_string(n) + ">=" + formatSwitch(tick)));
+        m_channel.directSend(keyCommand("config.avaliable_preset<" + std::to_string(n) + ">", formatSwitch(tick)));
     }
-    return true;
+    return Outcome::done();
 }
 
 void DeviceLink::clearAllPresets()
 {
-    m_channel.directSend(buildMessage(Category::Control, "config.action=clear_preset"));
+    m_channel.directSend(actionCommand("clear_preset"));
 }
 
 void DeviceLink::followActivePreset(int preset, bool changed)
@@ -303,122 +293,115 @@ void DeviceLink::followActivePreset(int preset, bool changed)
     m_reader.readPreset(kCurrentPreset, 0, ReadPurpose::Follow);
 }
 
-void DeviceLink::savePresetToFile(int preset, const std::string& path)
+Outcome DeviceLink::savePresetToFile(int preset, const std::string& path)
 {
     if (preset < 1 || preset > kPresetCount)
-        return;
+        return Problem::of(ProblemCode::InvalidPreset);
     if (m_transport.isActive()) {
         m_reader.readPreset(static_cast<std::uint32_t>(preset), 0, ReadPurpose::SaveToFile, path);
-        return;
+        return Outcome::done();
     }
     if (preset == m_model.currentPreset())
         m_model.storeLiveInto(preset);
-    if (!m_files.writeFile(path, encodePresetFile(m_model.preset(preset))))
-        m_observer.message("打开文件失败");
+    FileResult written = m_files.writeFile(path, encodePresetFile(m_model.preset(preset)));
+    if (!written.ok())
+        return Problem::fileNotWritten(path, std::move(written));
+    return Outcome::done();
 }
 
-bool DeviceLink::loadPresetFile(int preset, ByteSpan file, std::string* error)
+Outcome DeviceLink::loadPresetFile(int preset, ByteSpan file)
 {
     if (preset < 1 || preset > kPresetCount)
-        return false;
-    if (m_transfer.busy()) {
-        m_observer.message("设备忙");
-        return false;
-    }
+        return Problem::of(ProblemCode::InvalidPreset);
+    if (m_transfer.busy())
+        return Problem::of(ProblemCode::DeviceBusy);
     const PresetFileRead read = readPresetFile(file);
-    if (read.error != PresetFileError::None) {
-        const std::string why = describe(read.error, read.damagedBlock);
-        if (error)
-            *error = why;
-        m_observer.message(why);
-        return false;
+    if (read.error == PresetFileError::TooShort)
+        return Problem::of(ProblemCode::PresetFileTooShort);
+    if (read.error == PresetFileError::Damaged) {
+        Problem p = Problem::of(ProblemCode::PresetFileDamaged);
+        p.block = read.damagedBlock;
+        return p;
     }
     m_model.preset(preset) = read.image;
     if (!m_transport.isActive()) {
         if (preset == m_model.currentPreset()) {
-            m_observer.closeChannelPanels();
+            m_events.liveImageReplaced();
             delayedRefreshFired();
         }
-        return true;
+        return Outcome::done();
     }
     std::array<bool, 8> ticks{};
     for (int n = 1; n <= kPresetCount; ++n)
         ticks[static_cast<std::size_t>(n - 1)] = m_model.config.availablePreset(n);
     ticks[static_cast<std::size_t>(preset - 1)] = true;
-    setAvailablePresets(ticks);
-    m_observer.availablePresetsChanged();
+    (void)setAvailablePresets(ticks); // one tick is set: never refused
+    m_events.availablePresetsChanged();
     m_transfer.startPresetLoad(preset, file);
-    return true;
+    return Outcome::done();
 }
 
 // ---- backup and restore --------------------------------------------------------------------
 
-bool DeviceLink::backupToFile(const std::string& path, const std::string& fileNameDevice)
+Outcome DeviceLink::backupToFile(const std::string& path, const std::string& fileNameDevice)
 {
-    if (m_transfer.busy()) {
-        m_observer.message("设备忙");
-        return false;
-    }
+    if (m_transfer.busy())
+        return Problem::of(ProblemCode::DeviceBusy);
     if (m_transport.isActive() && m_connected) {
         const auto mac = parseMac(m_connected->mac).value_or(std::array<std::uint8_t, 6>{});
         m_transfer.startBackup(path, fileNameDevice, m_connected->version, mac);
-        return true;
+        return Outcome::done();
     }
     const BackupImage image = makeOfflineBackup(m_model);
-    if (!m_files.writeFile(path, image.bytes())) {
-        m_observer.message("打开文件失败");
-        return false;
-    }
-    return true;
+    FileResult written = m_files.writeFile(path, image.bytes());
+    if (!written.ok())
+        return Problem::fileNotWritten(path, std::move(written));
+    return Outcome::done();
 }
 
-bool DeviceLink::restoreFromFile(ByteSpan file, const std::string& fileNameDevice)
+Outcome DeviceLink::restoreFromFile(ByteSpan file, const std::string& fileNameDevice)
 {
-    if (m_transfer.busy()) {
-        m_observer.message("设备忙");
-        return false;
-    }
+    if (m_transfer.busy())
+        return Problem::of(ProblemCode::DeviceBusy);
     const BackupFileRead read = readBackupFile(file);
     if (read.error == BackupFileError::WrongVersion) {
-        m_observer.message("文件版本不兼容");
-        return false;
+        Problem p = Problem::of(ProblemCode::BackupFileWrongVersion);
+        p.version = read.version;
+        return p;
     }
-    if (read.error != BackupFileError::None) {
-        m_observer.message(describe(read.error));
-        return false;
-    }
+    if (read.error != BackupFileError::None)
+        return Problem::of(ProblemCode::BackupFileTooShort);
     restoreIntoModel(read.image, fileNameDevice, m_model);
-    m_observer.configurationReceived();
+    m_events.configurationReceived();
     if (m_transport.isActive()) {
         m_transfer.startRestore(read.image, m_model.config);
-        return true;
+        return Outcome::done();
     }
     openOffline(read.image, m_model);
-    m_observer.currentPresetChanged(m_model.currentPreset());
-    m_observer.closeChannelPanels();
-    m_observer.imageChanged({-1});
+    m_events.currentPresetChanged(m_model.currentPreset());
+    m_events.liveImageReplaced();
+    m_events.imageChanged({-1});
     m_eventLog.loadImage(read.image.logRing(), read.image.macPages());
-    m_observer.backupOpenedOffline(read.image);
-    m_observer.eventLogUpdated();
-    return true;
+    m_events.backupOpenedOffline(read.image);
+    m_events.eventLogUpdated();
+    return Outcome::done();
 }
 
 // ---- event log ---------------------------------------------------------------------------
 
-void DeviceLink::requestEventLog()
+Outcome DeviceLink::requestEventLog()
 {
-    if (!m_transport.isActive()) {
-        m_observer.message("未联机，无法获取日志");
-        return;
-    }
-    m_observer.logButtonEnabled(false);
+    if (!m_transport.isActive())
+        return Problem::of(ProblemCode::NotLinked);
+    m_events.eventLogReadStarted();
     for (std::uint32_t address : logPageAddresses())
         m_channel.queuedPackageSend(TPackage::bytes(buildLogRequest(address), kLogPort));
+    return Outcome::done();
 }
 
 void DeviceLink::insertLogEntry(const std::string& eventId, const std::string& eventData)
 {
-    m_channel.directSend(buildMessage(Category::Control, "config.insert_log=" + eventId + "," + eventData));
+    m_channel.directSend(keyCommand("config.insert_log", eventId + "," + eventData));
 }
 
 void DeviceLink::requestDebugRecords()

@@ -8,7 +8,7 @@
 #include "link/ControlChannel.h"
 #include "link/DeviceList.h"
 #include "link/FlashTransfer.h"
-#include "link/LinkObserver.h"
+#include "link/LinkEvents.h"
 #include "link/LinkPorts.h"
 #include "link/PresetReader.h"
 #include "protocol/Commands.h"
@@ -21,22 +21,23 @@
 
 namespace zax::link {
 
-enum class ConnectResult { Connected, TransferPending, Incompatible, PoolFull, BindFailed };
-
 // What the dispatcher found in a datagram from the control port, for tests and traces.
 enum class Routed { Ignored, Reply, KeepAlive, Text, LogPage, DebugRecords, ProbeText, LinkPackage, Load, Save };
 
 class DeviceLink {
 public:
-    DeviceLink(DeviceModel& model, ControlTransport& transport, DebugLog& log, LinkObserver& observer,
+    DeviceLink(DeviceModel& model, ControlTransport& transport, DebugLog& log, LinkEvents& events,
                FileWriter& files, LinkSettings& settings);
 
     ControlChannel& channel() { return m_channel; }
     const ControlChannel& channel() const { return m_channel; }
     PresetReader& reader() { return m_reader; }
+    const PresetReader& reader() const { return m_reader; }
     FlashTransfer& transfer() { return m_transfer; }
+    const FlashTransfer& transfer() const { return m_transfer; }
     const EventLog& eventLog() const { return m_eventLog; }
     DeviceModel& model() { return m_model; }
+    const DeviceModel& model() const { return m_model; }
 
     void setCpuIdMask(const CpuIdMask& mask) { m_reader.setCpuIdMask(mask); }
 
@@ -56,8 +57,8 @@ public:
     void delayedRefreshFired();                                         // 10 s one-shot
 
     // --- connection -------------------------------------------------------------------
-    // `user` shows the refusal messages; an automatic connection stays silent.
-    ConnectResult connect(const DeviceData& row, bool user);
+    // Refused while a transfer is pending, for incompatible firmware and for a full pool.
+    Outcome connect(const DeviceData& row);
     void disconnect();
     const std::optional<DeviceData>& connectedDevice() const { return m_connected; }
     std::uint16_t controlPort() const { return m_controlPort; }
@@ -67,28 +68,31 @@ public:
     void shutdown() { m_channel.sendDisconnect(); }
 
     // --- presets ----------------------------------------------------------------------
-    void store();                   // Ctrl+S
-    void storeAs(int preset);       // Ctrl+F1…F8
-    void recall(int preset, bool autoSave); // Shift+F1…F8
+    Outcome store();                            // Ctrl+S
+    Outcome storeAs(int preset);                // Ctrl+F1…F8
+    Outcome recall(int preset, bool autoSave);  // Shift+F1…F8
     // The current preset's name; the first 16 bytes are sent.
     void rename(const std::string& name);
-    // Ticks of the eight presets as the user left them; false when the change was undone
-    // (at least one preset stays available).
-    bool setAvailablePresets(const std::array<bool, 8>& ticks);
+    // Ticks of the eight presets as the user left them; refused (and the ticks go back to the
+    // stored flags) when none is ticked: at least one preset stays available.
+    Outcome setAvailablePresets(const std::array<bool, 8>& ticks);
     void clearAllPresets(); // after the user confirmed
     void followActivePreset(int preset, bool changed);
-    // Saves preset `preset` to `path`: read from the device first when linked, else at once.
-    void savePresetToFile(int preset, const std::string& path);
-    bool loadPresetFile(int preset, ByteSpan file, std::string* error = nullptr);
+    // Saves preset `preset` to `path`: read from the device first when linked (the file is
+    // written when the read ends: `presetSavedToFile`), else at once.
+    Outcome savePresetToFile(int preset, const std::string& path);
+    // Damaged or short files are refused whole and change nothing.
+    Outcome loadPresetFile(int preset, ByteSpan file);
 
     // --- backup and restore ------------------------------------------------------------
-    // False with "设备忙" when a transfer runs.
-    bool backupToFile(const std::string& path, const std::string& fileNameDevice);
-    // Restores a backup file's bytes. Refusals are reported as messages and change nothing.
-    bool restoreFromFile(ByteSpan file, const std::string& fileNameDevice);
+    // With a link the transfer starts (its end is a `transferFinished`); without one the file
+    // is written at once from the model.
+    Outcome backupToFile(const std::string& path, const std::string& fileNameDevice);
+    // Restores a backup file's bytes. Refusals change nothing.
+    Outcome restoreFromFile(ByteSpan file, const std::string& fileNameDevice);
 
     // --- event log --------------------------------------------------------------------
-    void requestEventLog();
+    Outcome requestEventLog();
     void insertLogEntry(const std::string& eventId, const std::string& eventData);
 
     // --- diagnostics --------------------------------------------------------------------
@@ -104,7 +108,7 @@ private:
     DeviceModel& m_model;
     ControlTransport& m_transport;
     DebugLog& m_log;
-    LinkObserver& m_observer;
+    LinkEvents& m_events;
     FileWriter& m_files;
     LinkSettings& m_settings;
 

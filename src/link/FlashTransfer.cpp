@@ -1,5 +1,6 @@
 #include "link/FlashTransfer.h"
 
+#include "link/LogTexts.h"
 #include "presets/TransferPackages.h"
 #include "protocol/Commands.h"
 #include "protocol/Message.h"
@@ -8,8 +9,8 @@
 namespace zax::link {
 
 FlashTransfer::FlashTransfer(DeviceModel& model, ControlChannel& channel, PresetReader& reader, DebugLog& log,
-                             LinkObserver& observer, FileWriter& files)
-    : m_model(model), m_channel(channel), m_reader(reader), m_log(log), m_observer(observer), m_files(files)
+                             LinkEvents& events, FileWriter& files)
+    : m_model(model), m_channel(channel), m_reader(reader), m_log(log), m_events(events), m_files(files)
 {
 }
 
@@ -19,11 +20,13 @@ void FlashTransfer::armCountdown()
     m_timerRunning = true;
 }
 
-void FlashTransfer::endProgress()
+void FlashTransfer::end(TransferOutcome outcome)
 {
+    const TransferKind kind = m_kind;
     m_progressVisible = false;
-    m_observer.transferProgress(m_total, m_total, false);
-    m_observer.mainWindowEnabled(true);
+    m_kind = TransferKind::None;
+    outcome.total = m_total;
+    m_events.transferFinished(kind, outcome);
 }
 
 void FlashTransfer::timerTick()
@@ -37,12 +40,12 @@ void FlashTransfer::timerTick()
         if (m_countdown % period == 1) {
             if (!m_list.empty()) {
                 sendInFlight();
-                m_log.line("retry package_list");
+                m_log.line(logtext::kRetryTransfer);
             } else if (!m_reader.empty()) {
                 m_reader.resendInFlight();
-                m_log.line("retry read_one_preset_package_list");
+                m_log.line(logtext::kRetryPresetRead);
             } else {
-                m_log.line("列表空");
+                m_log.line(logtext::kTransferListEmpty);
                 m_timerRunning = false;
             }
         }
@@ -50,15 +53,14 @@ void FlashTransfer::timerTick()
     }
     // No accepted answer for 3 × P ticks: give up.
     const bool wasTransfer = !m_list.empty();
+    const int done = m_total - static_cast<int>(m_list.size());
     m_list.clear();
     m_backup.reset();
-    if (wasTransfer) {
-        endProgress();
-        m_observer.transferFinished(false);
-    }
+    if (wasTransfer)
+        end({TransferOutcome::Result::DeviceSilent, done, m_total, {}});
     m_kind = TransferKind::None;
     if (!m_reader.empty())
-        m_channel.closeLink("read_one_preset_package_list 超时太多");
+        m_channel.closeLink(logtext::kPresetReadTimeout);
     m_timerRunning = false;
 }
 
@@ -78,8 +80,7 @@ void FlashTransfer::start(std::vector<TPackage> packages, TransferKind kind)
     sendInFlight();
     armCountdown();
     m_progressVisible = true;
-    m_observer.transferProgress(m_total, 0, true);
-    m_observer.mainWindowEnabled(false);
+    m_events.transferStarted(m_kind, m_total);
 }
 
 void FlashTransfer::startBackup(const std::string& path, const std::string& fileName, std::uint32_t firmwareVersion,
@@ -96,14 +97,13 @@ void FlashTransfer::startBackup(const std::string& path, const std::string& file
     start(buildBackupRequests(), TransferKind::Backup);
 }
 
-void FlashTransfer::acceptedOne(const char* transferText)
+void FlashTransfer::acceptedOne()
 {
     m_list.pop_front();
     if (!m_list.empty()) {
         sendInFlight();
-        m_observer.transferProgress(m_total, m_total - static_cast<int>(m_list.size()), true);
+        m_events.transferProgress(m_kind, m_total - static_cast<int>(m_list.size()), m_total);
         armCountdown();
-        m_observer.transferText(transferText);
     }
 }
 
@@ -116,25 +116,22 @@ void FlashTransfer::saveAnswer(ByteSpan d)
     if (!answer || answer->address != readU32(m_list.front().payload, 30))
         return;
     m_backup->storePage(answer->address, answer->page);
-    acceptedOne("SAVE TO FILE......");
+    acceptedOne();
     if (m_list.empty())
         finishBackup();
 }
 
 void FlashTransfer::finishBackup()
 {
-    endProgress();
     finishDeviceBackup(*m_backup);
-    const bool written = m_files.writeFile(m_backupPath, m_backup->bytes());
-    if (!written)
-        m_observer.message("打开文件失败");
+    const FileResult written = m_files.writeFile(m_backupPath, m_backup->bytes());
     m_lastBackup = std::move(m_backup);
     m_backup.reset();
-    m_kind = TransferKind::None;
-    m_log.line("package_list.empty2()");
+    m_log.line(logtext::kBackupDone);
     // The device's state is read afresh by the next link.
-    m_channel.setMissCounter(kMissLimit);
-    m_observer.transferFinished(written);
+    m_channel.markLost(LossReason::Closed);
+    end({written.ok() ? TransferOutcome::Result::Completed : TransferOutcome::Result::FileNotWritten, m_total, m_total,
+         written});
 }
 
 void FlashTransfer::startRestore(const BackupImage& image, const GlobalConfig& config)
@@ -160,16 +157,14 @@ void FlashTransfer::loadAnswer(ByteSpan d)
                             ByteSpan(p.payload).first(static_cast<std::size_t>(p.length))))
         return;
     const bool last = p.lastMark == kLastPackageMark;
-    acceptedOne("LOAD FROM FILE......");
+    acceptedOne();
     if (!m_list.empty())
         return;
-    endProgress();
-    m_kind = TransferKind::None;
     if (last) {
-        m_log.line("package_list.empty()");
-        m_channel.setMissCounter(kMissLimit);
+        m_log.line(logtext::kLoadDone);
+        m_channel.markLost(LossReason::Closed);
     }
-    m_observer.transferFinished(true);
+    end({TransferOutcome::Result::Completed, m_total, m_total, {}});
 }
 
 } // namespace zax::link

@@ -5,7 +5,7 @@
 // 3 × the transfer retry period. The same timer repeats the requests of a preset read.
 
 #include "link/ControlChannel.h"
-#include "link/LinkObserver.h"
+#include "link/LinkEvents.h"
 #include "link/LinkPorts.h"
 #include "link/PresetReader.h"
 #include "presets/BackupImage.h"
@@ -16,12 +16,10 @@
 
 namespace zax::link {
 
-enum class TransferKind { None, Backup, Restore, PresetLoad };
-
 class FlashTransfer {
 public:
     FlashTransfer(DeviceModel& model, ControlChannel& channel, PresetReader& reader, DebugLog& log,
-                  LinkObserver& observer, FileWriter& files);
+                  LinkEvents& events, FileWriter& files);
 
     // A transfer is pending: the buttons answer "设备忙" and connections wait.
     bool busy() const { return !m_list.empty(); }
@@ -54,15 +52,16 @@ public:
 private:
     void start(std::vector<TPackage> packages, TransferKind kind);
     void sendInFlight();
-    void acceptedOne(const char* transferText);
+    void acceptedOne();
     void finishBackup();
-    void endProgress();
+    // Ends the transfer in progress and reports how.
+    void end(TransferOutcome outcome);
 
     DeviceModel& m_model;
     ControlChannel& m_channel;
     PresetReader& m_reader;
     DebugLog& m_log;
-    LinkObserver& m_observer;
+    LinkEvents& m_events;
     FileWriter& m_files;
 
     std::deque<TPackage> m_list; // oldest (in flight) at the front

@@ -3,6 +3,7 @@
 // socket, the clock and the debug log. Platform code binds them to QUdpSocket, the system clock
 // and the debug-log page; tests bind them to fakes and move time by calling the ticks.
 
+#include "link/Problem.h"
 #include "protocol/Bytes.h"
 #include "protocol/Discovery.h"
 
@@ -30,11 +31,11 @@ public:
 };
 
 // Files the link writes at the end of a transfer (backups, presets read for a file). Written
-// whole or not at all; false when the file cannot be created.
+// whole or not at all; the result says why not.
 class FileWriter {
 public:
     virtual ~FileWriter() = default;
-    virtual bool writeFile(const std::string& path, ByteSpan data) = 0;
+    virtual FileResult writeFile(const std::string& path, ByteSpan data) = 0;
 };
 
 // The two remembered link settings (ZAX.ini, section connection).

@@ -1,5 +1,6 @@
 #include "link/PresetReader.h"
 
+#include "link/LogTexts.h"
 #include "presets/FieldTable.h"
 #include "protocol/Message.h"
 
@@ -7,8 +8,8 @@
 
 namespace zax::link {
 
-PresetReader::PresetReader(DeviceModel& model, ControlChannel& channel, DebugLog& log, LinkObserver& observer)
-    : m_model(model), m_channel(channel), m_log(log), m_observer(observer)
+PresetReader::PresetReader(DeviceModel& model, ControlChannel& channel, DebugLog& log, LinkEvents& events)
+    : m_model(model), m_channel(channel), m_log(log), m_events(events)
 {
 }
 
@@ -28,7 +29,8 @@ void PresetReader::resendInFlight()
 
 void PresetReader::readPreset(std::uint32_t preset, std::uint8_t origin, ReadPurpose purpose, std::string filePath)
 {
-    m_log.timed(preset == kCurrentPreset ? std::string("同步当前Preset数据") : "同步Preset数据" + std::to_string(preset));
+    m_log.timed(preset == kCurrentPreset ? std::string(logtext::kReadCurrentPreset)
+                                         : std::string(logtext::kReadPreset) + std::to_string(preset));
     m_list.clear();
     for (std::uint32_t part = 0; part < 8; ++part)
         m_list.push_back(TPackage::bytes(buildPresetReadRequest(preset, part, origin), kLinkPort));
@@ -86,12 +88,12 @@ void PresetReader::unpackDeviceBlock(std::uint32_t block, ByteSpan payload)
         std::copy_n(payload.begin(), n, m_model.config.bytes.begin());
         m_model.configReceived = true;
         if (!m_model.info.hasHardwareTable()) {
-            m_observer.message("读取配置表失败");
-            m_channel.setMissCounter(kMissLimit);
+            m_events.problem(Problem::of(ProblemCode::ConfigurationTableMissing));
+            m_channel.markLost(LossReason::Closed);
         }
         if (onConfiguration)
             onConfiguration();
-        m_observer.configurationReceived();
+        m_events.configurationReceived();
     }
 }
 
@@ -104,11 +106,11 @@ void PresetReader::finish(std::uint32_t lastPreset)
         return;
     }
     m_model.loadLiveFrom(m_model.currentPreset());
-    m_observer.closeChannelPanels();
-    m_log.timed("同步完成");
+    m_events.liveImageReplaced();
+    m_log.timed(logtext::kSynchronised);
     if (onSynchronised)
         onSynchronised();
-    m_observer.synchronisationComplete();
+    m_events.synchronisationComplete();
 }
 
 } // namespace zax::link

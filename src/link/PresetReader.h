@@ -5,7 +5,7 @@
 // when a read ends.
 
 #include "link/ControlChannel.h"
-#include "link/LinkObserver.h"
+#include "link/LinkEvents.h"
 #include "link/LinkPorts.h"
 #include "protocol/DeviceModel.h"
 #include "protocol/Packages.h"
@@ -25,7 +25,7 @@ enum class ReadPurpose {
 
 class PresetReader {
 public:
-    PresetReader(DeviceModel& model, ControlChannel& channel, DebugLog& log, LinkObserver& observer);
+    PresetReader(DeviceModel& model, ControlChannel& channel, DebugLog& log, LinkEvents& events);
 
     void setCpuIdMask(const CpuIdMask& mask) { m_mask = mask; }
 
@@ -63,7 +63,7 @@ private:
     DeviceModel& m_model;
     ControlChannel& m_channel;
     DebugLog& m_log;
-    LinkObserver& m_observer;
+    LinkEvents& m_events;
     CpuIdMask m_mask;
     // Oldest (in flight) at the front, requests added later at the back.
     std::deque<TPackage> m_list;

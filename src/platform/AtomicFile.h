@@ -3,6 +3,7 @@
 // files). Writes go to a temporary file beside the target that replaces it only once complete,
 // so a crash or a full disk leaves the previous file as it was.
 
+#include "link/Problem.h"
 #include "protocol/Bytes.h"
 
 #include <QByteArray>
@@ -12,8 +13,8 @@
 
 namespace zax::platform {
 
-// nullopt on success, else the reason (the old file, if any, is untouched).
-std::optional<QString> writeFileAtomically(const QString& path, ByteSpan data);
+// Written whole, or not at all with the reason (the old file, if any, is untouched).
+link::FileResult writeFileAtomically(const QString& path, ByteSpan data);
 
 struct FileRead {
     enum class Status { Ok, CannotOpen, TooShort };

@@ -1,5 +1,6 @@
 #include "platform/DiscoveryService.h"
 
+#include "link/LogTexts.h"
 #include "protocol/Message.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ void DiscoveryService::rebindAll()
         if (s.bind(QHostAddress(address), 0))
             m_boundTo[static_cast<std::size_t>(i)] = address;
         else
-            m_log.line("TForm1::btnRefreshClick");
+            m_log.line(link::logtext::kFailRebind);
     }
 }
 
@@ -84,24 +85,24 @@ void DiscoveryService::tick()
             // A socket that never heard an answer is opened afresh (its adapter may have changed).
             const QString address = m_boundTo[i];
             if (!s.bind(QHostAddress(address), 0)) {
-                m_log.line("TForm1::tmSLPTimer");
+                m_log.line(link::logtext::kFailSearch);
                 continue;
             }
         }
         const std::string msg = searchMessage(adapterDhcp(m_adapters, m_boundTo[i]));
         if (!s.sendTo(QHostAddress(QHostAddress::Broadcast), kDiscoveryPort, asBytes(msg)))
-            m_log.line("TForm1::tmSLPTimer");
+            m_log.line(link::logtext::kFailSearch);
     }
     if (!m_targets.isEmpty()) {
         if (!m_targetSocket.isBound() && !m_targetSocket.bind(QHostAddress(QHostAddress::AnyIPv4), 0))
-            m_log.line("TForm1::tmSLPTimer");
+            m_log.line(link::logtext::kFailSearch);
         for (const QString& target : m_targets) {
             const QHostAddress host(target);
             if (host.protocol() != QAbstractSocket::IPv4Protocol)
                 continue;
             const std::string msg = searchMessage(adapterDhcp(m_adapters, routeTo(host).toString()));
             if (!m_targetSocket.sendTo(host, kDiscoveryPort, asBytes(msg)))
-                m_log.line("TForm1::tmSLPTimer");
+                m_log.line(link::logtext::kFailSearch);
         }
     }
 }

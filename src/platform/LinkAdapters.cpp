@@ -4,9 +4,9 @@
 
 namespace zax::platform {
 
-bool AtomicFileWriter::writeFile(const std::string& path, ByteSpan data)
+link::FileResult AtomicFileWriter::writeFile(const std::string& path, ByteSpan data)
 {
-    return !writeFileAtomically(QString::fromStdString(path), data).has_value();
+    return writeFileAtomically(QString::fromStdString(path), data);
 }
 
 void IniLinkSettings::saveConnection(const std::string& lastId)

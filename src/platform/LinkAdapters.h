@@ -11,7 +11,7 @@ namespace zax::platform {
 
 class AtomicFileWriter : public link::FileWriter {
 public:
-    bool writeFile(const std::string& path, ByteSpan data) override;
+    link::FileResult writeFile(const std::string& path, ByteSpan data) override;
 };
 
 class IniLinkSettings : public link::LinkSettings {

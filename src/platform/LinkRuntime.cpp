@@ -5,9 +5,10 @@
 
 namespace zax::platform {
 
-LinkRuntime::LinkRuntime(DeviceModel& model, link::LinkObserver& observer, AppSettings& settings)
-    : m_log(m_sink, m_clock), m_linkSettings(settings), m_link(model, m_socket, m_log, observer, m_files, m_linkSettings),
-      m_devices(kAppVersion), m_discovery(m_devices, m_link, m_log, m_clock)
+LinkRuntime::LinkRuntime(DeviceModel& model, link::LinkEvents& events, AppSettings& settings)
+    : m_log(m_sink, m_clock), m_linkSettings(settings), m_link(model, m_socket, m_log, events, m_files, m_linkSettings),
+      m_actions(m_link), m_edits(model, m_link.channel()), m_devices(kAppVersion),
+      m_discovery(m_devices, m_link, m_log, m_clock)
 {
     m_log.setDecoder([](std::string_view bytes) { return fromDevice(bytes).toStdString(); });
     m_link.setCpuIdMask(settings.cpuMask());
@@ -39,7 +40,8 @@ LinkRuntime::LinkRuntime(DeviceModel& model, link::LinkObserver& observer, AppSe
         else
             m_delayedRefresh.stop();
     };
-    m_discovery.onAutoConnect = [this](const link::DeviceData& row) { m_link.connect(row, false); };
+    // An automatic connection shows no refusal: the next answer tries again.
+    m_discovery.onAutoConnect = [this](const link::DeviceData& row) { (void)m_link.connect(row); };
 }
 
 LinkRuntime::~LinkRuntime()

@@ -1,10 +1,13 @@
 #pragma once
 // One device link on Qt: the control socket, the timers at their intervals, atomic files, the
 // ZAX.ini settings and discovery, wired to a DeviceLink. The console window and zaxctl each make
-// one; what they show goes through the LinkObserver they pass in.
+// one; what they show goes through the LinkEvents they pass in. Pages get the narrow services
+// (actions, edits, the device list and discovery), not this runtime.
 
+#include "link/DeviceActions.h"
 #include "link/DeviceLink.h"
 #include "link/DeviceList.h"
+#include "link/ParameterEdits.h"
 #include "platform/AppSettings.h"
 #include "platform/ControlSocket.h"
 #include "platform/DiscoveryService.h"
@@ -19,10 +22,12 @@ namespace zax::platform {
 
 class LinkRuntime {
 public:
-    LinkRuntime(DeviceModel& model, link::LinkObserver& observer, AppSettings& settings);
+    LinkRuntime(DeviceModel& model, link::LinkEvents& events, AppSettings& settings);
     ~LinkRuntime();
 
     link::DeviceLink& link() { return m_link; }
+    link::DeviceActions& actions() { return m_actions; }
+    link::ParameterEdits& edits() { return m_edits; }
     link::DebugLog& log() { return m_log; }
     link::DeviceList& devices() { return m_devices; }
     DiscoveryService& discovery() { return m_discovery; }
@@ -43,6 +48,8 @@ private:
     AtomicFileWriter m_files;
     IniLinkSettings m_linkSettings;
     link::DeviceLink m_link;
+    link::DeviceActions m_actions;
+    link::ParameterEdits m_edits;
     link::DeviceList m_devices;
     DiscoveryService m_discovery;
 

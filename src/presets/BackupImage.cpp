@@ -102,7 +102,7 @@ std::string describe(BackupFileError e)
     case BackupFileError::TooShort:
         return "read error: a backup file holds 133560 bytes";
     case BackupFileError::WrongVersion:
-        return "文件版本不兼容";
+        return "the backup file has a format version this program does not read";
     }
     return {};
 }

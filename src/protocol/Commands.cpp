@@ -75,11 +75,21 @@ std::string masterCommand(std::string_view field, std::string_view value)
 
 std::string configCommand(std::string_view key, std::string_view value)
 {
-    std::string body = "config." + std::string(key);
-    const Category c = categoryOfKey(body);
+    return keyCommand("config." + std::string(key), value);
+}
+
+std::string keyCommand(std::string_view key, std::string_view value)
+{
+    const Category c = categoryOfKey(key);
+    std::string body(key);
     body += "=";
     body += value;
     return buildMessage(c == Category::Unknown ? Category::Control : c, body);
+}
+
+std::string actionCommand(std::string_view action)
+{
+    return keyCommand("config.action", action);
 }
 
 std::string keepAliveMessage(std::uint32_t id)
@@ -94,7 +104,7 @@ std::string replyAckMessage(std::uint32_t id)
 
 std::string disconnectMessage()
 {
-    return buildMessage(Category::Control, "config.action=disconnect");
+    return actionCommand("disconnect");
 }
 
 std::string probeMessage(std::string_view probe)

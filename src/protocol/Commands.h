@@ -28,6 +28,10 @@ std::string routeCommand(int output, int input, std::string_view field, std::str
 std::string masterCommand(std::string_view field, std::string_view value);
 // config.<key>=<value> in the category that the key table gives it.
 std::string configCommand(std::string_view key, std::string_view value);
+// <key>=<value> in the category that the key table gives the key; control for other keys.
+std::string keyCommand(std::string_view key, std::string_view value);
+// [TAVO_ZAX|control|config.action=<action>]
+std::string actionCommand(std::string_view action);
 
 // Link maintenance.
 std::string keepAliveMessage(std::uint32_t lastSynchronisedId);

@@ -141,7 +141,7 @@ TEST_F(DeviceListPage, ConnectionShowsTheDeviceInTheWindow)
     EXPECT_EQ(settings->lastId(), "02:00:00:00:00:06");
 
     // The end of the first preset read shows both versions and the full name.
-    form->observers().synchronisationComplete();
+    form->events().synchronisationComplete();
     EXPECT_EQ(text("lblVersion"), "4.0.2.7 4.0.0.1");
     EXPECT_EQ(text("edtDeviceFullName"), "hall");
 }

@@ -154,10 +154,10 @@ TEST_F(AppFixture, SystemPageWaitsForTheAdministratorLogin)
     EXPECT_EQ(form->frontPage(), PageCode::Console);
     EXPECT_TRUE(button("SpeedButtonNoFrame4")->isChecked()) << "the press latches whatever the page logic did";
 
-    form->observers().loginAnswer(link::LoginKind::Configuration, false);
+    form->events().loginAnswer(link::LoginKind::Configuration, false);
     EXPECT_EQ(form->frontPage(), PageCode::Console);
     press(button("SpeedButtonNoFrame4"), Qt::LeftButton);
-    form->observers().loginAnswer(link::LoginKind::Configuration, true);
+    form->events().loginAnswer(link::LoginKind::Configuration, true);
     EXPECT_EQ(form->frontPage(), PageCode::System);
 }
 
@@ -174,7 +174,7 @@ TEST_F(AppFixture, HeaderFollowsTheLink)
     EXPECT_EQ(text("lblDeviceRunningTime2"), "----") << "developer mode only";
 
     // Link lost (the watchdog runs out): lamps and labels go, texts reset.
-    channel.setMissCounter(link::kMissLimit);
+    channel.markLost(link::LossReason::TimedOut);
     form->runtime().link().watchdogTick();
     for (const char* gone : {"shape_power", "shape_link", "shape_live", "lblDeviceName", "lblDeviceInfo"})
         EXPECT_FALSE(shown(gone)) << gone;
@@ -215,14 +215,14 @@ TEST_F(AppFixture, ConfigurationFillsTheIdentity)
     info.setHardwareCode("HB1805001234");
     info.setBuildStamp("Jul  8 2018 18:10:53");
     info.setHwWord(hw::monitor, 0);
-    form->observers().configurationReceived();
+    form->events().configurationReceived();
     EXPECT_EQ(text("edtDeviceType"), "ZX1616");
     EXPECT_TRUE(child("edtDeviceType")->styleSheet().contains("#C00000")) << "a marked type is shown on red";
     EXPECT_TRUE(text("edtStartBuildTime").startsWith("8708-181053\tB1205-001234\t")) << text("edtStartBuildTime").toStdString();
     EXPECT_TRUE(shown("btnMonitor")) << "developers always reach the monitor page";
 
     info.setBuildStamp("                  ");
-    form->observers().configurationReceived();
+    form->events().configurationReceived();
     EXPECT_TRUE(text("edtStartBuildTime").startsWith("                  \tB1205-001234\t"));
     EXPECT_TRUE(form->debugLog().text().contains("TForm1::UpdateBuildTime"));
 
@@ -237,9 +237,9 @@ TEST_F(AppFixture, MonitorButtonFollowsTheHardwareTable)
     auto& info = form->model().info;
     info.setHwWord(0, 1);
     info.setHwWord(hw::monitor, 1);
-    form->observers().configurationReceived();
+    form->events().configurationReceived();
     EXPECT_TRUE(shown("btnMonitor"));
     info.setHwWord(hw::monitor, 0);
-    form->observers().configurationReceived();
+    form->events().configurationReceived();
     EXPECT_FALSE(shown("btnMonitor"));
 }

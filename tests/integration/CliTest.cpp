@@ -149,7 +149,7 @@ TEST_F(CliFixture, PresetOperations)
     EXPECT_EQ(zaxctl({"preset", ip, "fly"}).rc, 2);
     r = zaxctl({"preset", ip, "load", "5", path("missing.preset")});
     EXPECT_EQ(r.rc, 1);
-    EXPECT_TRUE(r.err.contains(QString::fromUtf8("打开文件失败")));
+    EXPECT_TRUE(r.err.contains("cannot open " + path("missing.preset"))) << r.err.toStdString();
 }
 
 TEST_F(CliFixture, BackupSaveAndRestore)

@@ -1,7 +1,7 @@
 #pragma once
 // The console's link machinery (the same runtime the window uses) talking to a simulator.
 
-#include "link/LinkObserver.h"
+#include "link/LinkEvents.h"
 #include "platform/AppSettings.h"
 #include "platform/LinkRuntime.h"
 #include "protocol/DeviceModel.h"
@@ -14,11 +14,12 @@
 
 namespace zax::test {
 
-class RecordingObserver : public link::LinkObserver {
+class RecordingObserver : public link::LinkEvents {
 public:
     int linkUps = 0, syncs = 0, configs = 0, transfersDone = 0;
     bool lastTransferOk = false;
-    std::vector<std::string> messages;
+    std::vector<link::Problem> problems;
+    std::vector<std::pair<std::string, link::FileResult>> presetFiles;
     std::vector<ChangedOffsets> changes;
     std::vector<link::LoginKind> loginsOk, loginsRefused;
     std::vector<std::string> probes;
@@ -28,11 +29,15 @@ public:
     void synchronisationComplete() override { ++syncs; }
     void configurationReceived() override { ++configs; }
     void imageChanged(const ChangedOffsets& o) override { changes.push_back(o); }
-    void message(const std::string& m) override { messages.push_back(m); }
-    void transferFinished(bool ok) override
+    void problem(const link::Problem& p) override { problems.push_back(p); }
+    void transferFinished(link::TransferKind, const link::TransferOutcome& o) override
     {
         ++transfersDone;
-        lastTransferOk = ok;
+        lastTransferOk = o.ok();
+    }
+    void presetSavedToFile(int, const std::string& path, const link::FileResult& f) override
+    {
+        presetFiles.emplace_back(path, f);
     }
     void loginAnswer(link::LoginKind k, bool ok) override { (ok ? loginsOk : loginsRefused).push_back(k); }
     void probeText(const std::string& t) override { probes.push_back(t); }
@@ -65,7 +70,7 @@ struct LinkHarness {
                 return true;
         return false;
     }
-    bool linked() { return link().channel().linked() && link().channel().missCounter() < 5; }
+    bool linked() { return link().channel().linked() && !link().channel().lost(); }
 };
 
 } // namespace zax::test

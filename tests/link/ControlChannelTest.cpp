@@ -74,10 +74,10 @@ TEST_F(ChannelFixture, SendGate)
     channel.directSend(kVol);
     EXPECT_TRUE(transport.sent.empty()) << "controls being filled never send";
     model.refreshFlag = false;
-    channel.setMissCounter(kMissLimit);
+    channel.markLost(LossReason::Closed);
     channel.directSend(kVol);
     EXPECT_TRUE(transport.sent.empty());
-    channel.setMissCounter(0);
+    channel.clearMisses();
     transport.active = false;
     channel.directSend(kVol);
     EXPECT_TRUE(transport.sent.empty());
@@ -102,7 +102,7 @@ TEST_F(ChannelFixture, RetriesThreeTimesThenGivesUpAt3P)
     // repeats when the countdown reaches 11, 6 and 1: 132, 297 and 462 ms after sending
     EXPECT_EQ(sendTicks, (std::vector<int>{4, 9, 14}));
     EXPECT_TRUE(channel.queue().empty());
-    EXPECT_EQ(channel.missCounter(), kMissLimit);
+    EXPECT_EQ(channel.lossReason(), LossReason::TimedOut);
     EXPECT_TRUE(sink.contains("sendcmd_delay_count == 0"));
     EXPECT_TRUE(sink.contains(" retry sendcmd:" + kVol));
 }
@@ -213,7 +213,7 @@ TEST_F(ChannelFixture, AFullBatchBeyondTheNextIdIsAGap)
         entries.push_back({id, "[master.mute=on]"});
     channel.replyBatch(batch(entries));
     channel.replyTimerTick();
-    EXPECT_EQ(channel.missCounter(), kMissGap);
+    EXPECT_EQ(channel.lossReason(), LossReason::Gap);
     EXPECT_FALSE(model.live.masterMute());
     EXPECT_TRUE(sink.contains("失联: local=10, device=12-31"));
 
@@ -234,20 +234,20 @@ TEST_F(ChannelFixture, EmptyAndUnknownEntriesLoseStep)
     link(4);
     channel.replyBatch(batch({{5, "[]"}}));
     channel.replyTimerTick();
-    EXPECT_EQ(channel.missCounter(), kMissUnknown) << "empty (8), then refused by the interpreter (7)";
+    EXPECT_EQ(channel.lossReason(), LossReason::UnknownMessage) << "empty, then refused by the interpreter";
     EXPECT_TRUE(sink.contains("失联: local=4, device_empty_msg=5"));
     EXPECT_TRUE(sink.contains("收到未知报文: [TAVO_ZAX|parameter|]"));
 
     link(4);
     channel.replyBatch(batch({{5, "[input<1>.bogus=1]"}}));
     channel.replyTimerTick();
-    EXPECT_EQ(channel.missCounter(), kMissUnknown);
+    EXPECT_EQ(channel.lossReason(), LossReason::UnknownMessage);
 
     // an entry too long for its slot is never applied in part
     link(4);
     channel.replyBatch(batch({{5, "[input<1>.name=" + std::string(60, 'x') + "]"}}));
     channel.replyTimerTick();
-    EXPECT_EQ(channel.missCounter(), kMissUnknown);
+    EXPECT_EQ(channel.lossReason(), LossReason::UnknownMessage);
     EXPECT_EQ(model.live.input(1).name(), "");
 }
 
@@ -297,7 +297,7 @@ TEST_F(ChannelFixture, ALaterAnnouncedChangeNeverSkipsItsBatch)
     channel.keepAliveAnswer(status(7));
     EXPECT_EQ(channel.missCounter(), 0);
     channel.keepAliveAnswer(status(7));
-    EXPECT_EQ(channel.missCounter(), kMissGap);
+    EXPECT_EQ(channel.lossReason(), LossReason::Gap);
 }
 
 TEST_F(ChannelFixture, KeepAliveAnswerFollowsThePresetAndShowsTheRunningTime)
@@ -307,7 +307,7 @@ TEST_F(ChannelFixture, KeepAliveAnswerFollowsThePresetAndShowsTheRunningTime)
     s.setRunningTimeMs(3600000ull * 26 + 61000);
     channel.keepAliveAnswer(s);
     EXPECT_EQ(followed, (std::vector<std::pair<int, bool>>{{3, true}}));
-    EXPECT_EQ(observer.runningTimes.back(), "26:01");
+    EXPECT_EQ(runningTimeText(observer.runningTimes.back()), "26:01");
     EXPECT_TRUE(channel.linked());
     EXPECT_EQ(observer.linkUps, 1);
 

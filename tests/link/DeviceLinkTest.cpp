@@ -20,12 +20,12 @@ class MemoryFiles : public FileWriter {
 public:
     std::map<std::string, Bytes> files;
     bool fail = false;
-    bool writeFile(const std::string& path, ByteSpan data) override
+    FileResult writeFile(const std::string& path, ByteSpan data) override
     {
         if (fail)
-            return false;
+            return FileResult::failed(FileFailure::NoSpace);
         files[path] = Bytes(data.begin(), data.end());
-        return true;
+        return FileResult::success();
     }
 };
 
@@ -122,7 +122,7 @@ struct LinkFixture : ::testing::Test {
 
     void connectAndSync(const ConfigMap& device = defaultPreset())
     {
-        ASSERT_EQ(link.connect(deviceRow(), true), ConnectResult::Connected);
+        ASSERT_TRUE(link.connect(deviceRow()).ok());
         answerLinkRequests(device);
         NotStorageCmd s;
         s.setPresetByte(1);
@@ -140,7 +140,7 @@ TEST_F(LinkFixture, ConnectionReadsThePresetThenTheIdentityAndConfiguration)
     device.input(3).setVolume(-123);
     device.output(16).setMute(true);
 
-    ASSERT_EQ(link.connect(deviceRow(), true), ConnectResult::Connected);
+    ASSERT_TRUE(link.connect(deviceRow()).ok());
     EXPECT_EQ(transport.deviceAddress, "127.0.0.2");
     EXPECT_EQ(transport.localAddress, "127.0.0.1");
     EXPECT_EQ(link.controlPort(), 50000);
@@ -180,7 +180,7 @@ TEST_F(LinkFixture, ConnectionReadsThePresetThenTheIdentityAndConfiguration)
 TEST_F(LinkFixture, ASecondDeviceHearsTheDisconnectBeforeItsLinkStarts)
 {
     connectAndSync();
-    ASSERT_EQ(link.connect(deviceRow("127.0.0.3"), true), ConnectResult::Connected);
+    ASSERT_TRUE(link.connect(deviceRow("127.0.0.3")).ok());
     ASSERT_GE(transport.sent.size(), 3u);
     EXPECT_EQ(transport.sent[0].text(), disconnectMessage());
     EXPECT_EQ(transport.sent[0].to, "127.0.0.2");
@@ -193,21 +193,21 @@ TEST_F(LinkFixture, ASecondDeviceHearsTheDisconnectBeforeItsLinkStarts)
 
 TEST_F(LinkFixture, RefusedConnections)
 {
-    EXPECT_EQ(link.connect(deviceRow("127.0.0.2", "05000001"), true), ConnectResult::Incompatible);
-    ASSERT_EQ(observer.messages.size(), 1u);
-    EXPECT_EQ(observer.messages[0], "版本不兼容，请更新软件。\n上位机版本：04000001，下位机版本：05000001");
-    EXPECT_EQ(link.connect(deviceRow("127.0.0.2", "YES", 16), true), ConnectResult::PoolFull);
-    EXPECT_EQ(observer.messages.back(), "下位机连接池已满（16）");
-    // automatic connections stay silent
-    EXPECT_EQ(link.connect(deviceRow("127.0.0.2", "YES", 16), false), ConnectResult::PoolFull);
-    EXPECT_EQ(observer.messages.size(), 2u);
-    EXPECT_EQ(link.connect(deviceRow("127.0.0.2", "YELLOW", 15), true), ConnectResult::Connected);
+    const Outcome incompatible = link.connect(deviceRow("127.0.0.2", "05000001"));
+    ASSERT_FALSE(incompatible);
+    EXPECT_EQ(incompatible.problem().code, ProblemCode::IncompatibleFirmware);
+    EXPECT_EQ(incompatible.problem().mark, "05000001");
+    EXPECT_EQ(incompatible.problem().hostVersion, 0x04000001u);
+    EXPECT_EQ(link.connect(deviceRow("127.0.0.2", "YES", 16)).problem().code, ProblemCode::ConnectionPoolFull);
+    EXPECT_TRUE(transport.sent.empty()) << "a refused connection sends nothing";
+    EXPECT_TRUE(observer.problems.empty()) << "refusals are the caller's to show";
+    EXPECT_TRUE(link.connect(deviceRow("127.0.0.2", "YELLOW", 15)).ok());
     EXPECT_TRUE(transport.sent.size() > 0);
 }
 
 TEST_F(LinkFixture, AnswersForAnotherPartOrShortAreIgnoredAndAskedAgain)
 {
-    ASSERT_EQ(link.connect(deviceRow(), true), ConnectResult::Connected);
+    ASSERT_TRUE(link.connect(deviceRow()).ok());
     const Sent request{kLinkPort, link.reader().inFlight()->payload, ""};
     Bytes wrong = presetAnswer(request, defaultPreset());
     writeU32(wrong, 34, 3);
@@ -237,10 +237,11 @@ TEST_F(LinkFixture, ConnectingWhileATransferIsPendingDoesNothing)
     ASSERT_TRUE(link.backupToFile("out.zax", "out.zax"));
     EXPECT_TRUE(link.transfer().busy());
     transport.clear();
-    EXPECT_EQ(link.connect(deviceRow("127.0.0.3"), true), ConnectResult::TransferPending);
+    EXPECT_EQ(link.connect(deviceRow("127.0.0.3")).problem().code, ProblemCode::DeviceBusy);
     EXPECT_TRUE(transport.sent.empty());
-    EXPECT_FALSE(link.backupToFile("again.zax", "again.zax"));
-    EXPECT_EQ(observer.messages.back(), "设备忙");
+    const Outcome again = link.backupToFile("again.zax", "again.zax");
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.problem().code, ProblemCode::DeviceBusy);
 }
 
 TEST_F(LinkFixture, ControlPortRouting)
@@ -380,6 +381,7 @@ TEST_F(LinkFixture, BackupReadsAllPagesAndEndsTheLink)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(readU32(requests[0].data, 30), 0x08023800u);
     EXPECT_TRUE(observer.progress.size() > 0 && std::get<2>(observer.progress.back()));
+    EXPECT_EQ(std::get<0>(observer.progress.back()), 114);
 
     // a page for another address is ignored; the timer asks again
     Bytes page(1024, 0xAB);
@@ -404,6 +406,10 @@ TEST_F(LinkFixture, BackupReadsAllPagesAndEndsTheLink)
     EXPECT_EQ(link.channel().missCounter(), kMissLimit) << "the next link reads the device afresh";
     EXPECT_TRUE(sink.contains("package_list.empty2()"));
     EXPECT_FALSE(std::get<2>(observer.progress.back()));
+    ASSERT_EQ(observer.transfers.size(), 1u);
+    EXPECT_EQ(observer.transfers[0].first, TransferKind::Backup);
+    EXPECT_TRUE(observer.transfers[0].second.ok());
+    EXPECT_EQ(observer.transfers[0].second.done, 114);
 }
 
 TEST_F(LinkFixture, TransferResendsAndGivesUp)
@@ -422,6 +428,10 @@ TEST_F(LinkFixture, TransferResendsAndGivesUp)
     EXPECT_FALSE(link.transfer().busy()) << "given up at 900 ms";
     EXPECT_TRUE(transport.active) << "an abandoned backup keeps the link";
     EXPECT_TRUE(files.files.empty());
+    ASSERT_EQ(observer.transfers.size(), 1u);
+    EXPECT_EQ(observer.transfers[0].second.result, TransferOutcome::Result::DeviceSilent);
+    EXPECT_EQ(observer.transfers[0].second.done, 0) << "no page arrived";
+    EXPECT_EQ(observer.transfers[0].second.total, 114);
 }
 
 TEST_F(LinkFixture, RestoreSendsConfigurationPresetsAndTheLastMark)
@@ -460,9 +470,11 @@ TEST_F(LinkFixture, RefusedRestoreFilesChangeNothing)
     Bytes file = makeOfflineBackup(source).bytes();
     writeU32(file, 1424, 4);
     const DeviceModel before = model;
-    EXPECT_FALSE(link.restoreFromFile(file, "x.zax"));
-    EXPECT_EQ(observer.messages.back(), "文件版本不兼容");
-    EXPECT_FALSE(link.restoreFromFile(Bytes(1000), "x.zax"));
+    const Outcome wrongVersion = link.restoreFromFile(file, "x.zax");
+    ASSERT_FALSE(wrongVersion);
+    EXPECT_EQ(wrongVersion.problem().code, ProblemCode::BackupFileWrongVersion);
+    EXPECT_EQ(wrongVersion.problem().version, 4u);
+    EXPECT_EQ(link.restoreFromFile(Bytes(1000), "x.zax").problem().code, ProblemCode::BackupFileTooShort);
     EXPECT_EQ(model.config, before.config);
     EXPECT_EQ(model.presets, before.presets);
 }
@@ -507,10 +519,10 @@ TEST_F(LinkFixture, SavingAPresetReadsItFromTheDeviceFirst)
 
 TEST_F(LinkFixture, EventLogPagesAreAssembled)
 {
-    link.requestEventLog();
-    EXPECT_EQ(observer.messages.back(), "未联机，无法获取日志");
+    EXPECT_EQ(link.requestEventLog().problem().code, ProblemCode::NotLinked);
     connectAndSync();
-    link.requestEventLog();
+    ASSERT_TRUE(link.requestEventLog());
+    EXPECT_EQ(observer.logReadStarts, 1);
     ASSERT_EQ(sentTo(kLogPort).size(), 1u);
     Bytes ring(18432, 0xFF);
     // two entries: power on (code 40) and a preset save (code 3)

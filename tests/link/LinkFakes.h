@@ -1,7 +1,8 @@
 #pragma once
 // Fakes for driving the link layer without sockets or wall-clock time.
 
-#include "link/LinkObserver.h"
+#include "link/DeviceList.h"
+#include "link/LinkEvents.h"
 #include "link/LinkPorts.h"
 
 #include <string>
@@ -75,34 +76,53 @@ public:
     }
 };
 
-class RecordingObserver : public LinkObserver {
+// Records what the link reports. Transfer progress is kept as (total, done, still running).
+class RecordingObserver : public LinkEvents {
 public:
-    int linkUps = 0, linkDowns = 0, identityResets = 0, syncCompletes = 0, configs = 0, loginCleared = 0;
+    int linkUps = 0, linkDowns = 0, identityResets = 0, syncCompletes = 0, configs = 0, linkCloses = 0;
+    int liveReplaced = 0, logReadStarts = 0, logUpdates = 0;
     std::vector<ChangedOffsets> changes;
-    std::vector<std::string> messages;
-    std::vector<std::string> runningTimes;
+    std::vector<Problem> problems;
+    std::vector<std::uint64_t> runningTimes;
     std::vector<int> presets;
     std::array<MeterPair, 32> meters{};
     std::vector<std::tuple<int, int, bool>> progress;
+    std::vector<std::pair<TransferKind, TransferOutcome>> transfers;
+    std::vector<std::pair<std::string, FileResult>> presetFiles;
     std::vector<LoginKind> loginsOk, loginsRefused;
     std::vector<std::string> probes;
-    std::vector<std::string> captions;
+    std::vector<std::string> connectedTo;
 
+    void connecting(const DeviceData& row, std::uint16_t) override;
     void linkUp() override { ++linkUps; }
     void linkDown(bool) override { ++linkDowns; }
+    void linkClosed() override { ++linkCloses; }
     void deviceIdentityReset() override { ++identityResets; }
-    void parameterLoginCleared() override { ++loginCleared; }
     void imageChanged(const ChangedOffsets& o) override { changes.push_back(o); }
     void metersChanged(const std::array<MeterPair, 32>& m) override { meters = m; }
-    void runningTimeChanged(const std::string& t) override { runningTimes.push_back(t); }
+    void runningTimeChanged(std::uint64_t ms) override { runningTimes.push_back(ms); }
     void synchronisationComplete() override { ++syncCompletes; }
     void configurationReceived() override { ++configs; }
     void currentPresetChanged(int p) override { presets.push_back(p); }
-    void transferProgress(int max, int pos, bool visible) override { progress.emplace_back(max, pos, visible); }
+    void liveImageReplaced() override { ++liveReplaced; }
+    void transferStarted(TransferKind, int total) override { progress.emplace_back(total, 0, true); }
+    void transferProgress(TransferKind, int done, int total) override { progress.emplace_back(total, done, true); }
+    void transferFinished(TransferKind kind, const TransferOutcome& o) override
+    {
+        progress.emplace_back(o.total, o.done, false);
+        transfers.emplace_back(kind, o);
+    }
+    void presetSavedToFile(int, const std::string& path, const FileResult& f) override { presetFiles.emplace_back(path, f); }
     void loginAnswer(LoginKind k, bool ok) override { (ok ? loginsOk : loginsRefused).push_back(k); }
     void probeText(const std::string& t) override { probes.push_back(t); }
-    void captionChanged(const std::string& c) override { captions.push_back(c); }
-    void message(const std::string& m) override { messages.push_back(m); }
+    void eventLogReadStarted() override { ++logReadStarts; }
+    void eventLogUpdated() override { ++logUpdates; }
+    void problem(const Problem& p) override { problems.push_back(p); }
 };
+
+inline void RecordingObserver::connecting(const DeviceData& row, std::uint16_t)
+{
+    connectedTo.push_back(row.ip);
+}
 
 } // namespace zax::link::test

@@ -93,7 +93,7 @@ TEST(BackupImage, FilesRefusedWithoutChange)
         EXPECT_EQ(r.error, BackupFileError::WrongVersion) << version;
         EXPECT_EQ(r.version, version);
     }
-    EXPECT_EQ(describe(BackupFileError::WrongVersion), "文件版本不兼容");
+    EXPECT_EQ(describe(BackupFileError::WrongVersion), "the backup file has a format version this program does not read");
     // Longer files are read up to the image's size.
     Bytes longer = img.bytes();
     longer.resize(kBackupFileSize + 10, 0xAB);

@@ -31,7 +31,7 @@ QByteArray readAll(const QString& path)
 
 void writeAll(const QString& path, ByteSpan data)
 {
-    ASSERT_FALSE(platform::writeFileAtomically(path, data).has_value()) << path.toStdString();
+    ASSERT_TRUE(platform::writeFileAtomically(path, data).ok()) << path.toStdString();
 }
 
 class PresetCli : public ::testing::Test {
@@ -137,9 +137,9 @@ TEST_F(PresetCli, RefusedBackupFiles)
         QString file, message;
     };
     const Case cases[] = {
-        {path("v2.zax"), "文件版本不兼容"},
+        {path("v2.zax"), "format version 2"},
         {path("short.zax"), "read error"},
-        {path("missing.zax"), "打开文件失败"},
+        {path("missing.zax"), "cannot open"},
     };
     for (const auto& c : cases) {
         const CliRun r = zaxctl({"backup", "inspect", c.file});
@@ -193,13 +193,14 @@ TEST_F(PresetCli, FailedWriteKeepsTheOldFile)
 {
     // The target's folder is a file: the temporary file cannot be made, nothing changes.
     writeAll(path("plain"), Bytes{1, 2, 3});
-    const auto err = platform::writeFileAtomically(path("plain/x.zax"), Bytes(10, 0));
-    EXPECT_TRUE(err.has_value());
+    const auto written = platform::writeFileAtomically(path("plain/x.zax"), Bytes(10, 0));
+    EXPECT_EQ(written.failure, link::FileFailure::NoSuchFolder);
     EXPECT_EQ(readAll(path("plain")), QByteArray("\x01\x02\x03", 3));
 
     const CliRun r = zaxctl({"backup", "make", path("plain/out.zax")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.err.contains("打开文件失败"));
+    EXPECT_TRUE(r.err.contains("cannot write " + path("plain/out.zax") + ": the folder does not exist"))
+        << r.err.toStdString();
 
     const auto read = platform::readFileStart(path("plain"), 4);
     EXPECT_EQ(read.status, platform::FileRead::Status::TooShort);

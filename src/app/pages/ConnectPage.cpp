@@ -1,7 +1,7 @@
 #include "app/pages/ConnectPage.h"
 
+#include "console/SearchTargets.h"
 #include "platform/TextCodec.h"
-#include "protocol/ValueCodec.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -54,7 +54,26 @@ QColor rowFontColour(link::RowColour c)
     return QColor(192, 192, 192);
 }
 
-ConnectPage::ConnectPage(ShellContext& context, QWidget* parent) : BackdropPage("pnlConnect", parent), m_ctx(context)
+namespace {
+std::vector<std::string> toStd(const QStringList& l)
+{
+    std::vector<std::string> v;
+    for (const QString& s : l)
+        v.push_back(s.toStdString());
+    return v;
+}
+
+QStringList toQt(const std::vector<std::string>& v)
+{
+    QStringList l;
+    for (const auto& s : v)
+        l << QString::fromStdString(s);
+    return l;
+}
+} // namespace
+
+ConnectPage::ConnectPage(const PageServices& services, QWidget* parent)
+    : BackdropPage("pnlConnect", parent), m_services(services)
 {
     auto* plate = new TintPlate("Bevel10", this);
     m_lvDevice = new QTreeWidget(plate);
@@ -68,6 +87,7 @@ ConnectPage::ConnectPage(ShellContext& context, QWidget* parent) : BackdropPage(
     m_lvDevice->setStyleSheet(kListStyle);
     m_lvDevice->setMinimumWidth(372);
     m_lvDevice->setItemDelegate(new RowColourDelegate(m_lvDevice));
+    m_lvDevice->setAccessibleName("Device list");
     connect(m_lvDevice, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { lvDeviceDblClick(item); });
 
     auto* btnRefresh = new QPushButton("立即刷新", plate);
@@ -76,6 +96,9 @@ ConnectPage::ConnectPage(ShellContext& context, QWidget* parent) : BackdropPage(
     btnSelect->setObjectName("btnSelect");
     auto* btnDisconnect = new QPushButton("断开", plate);
     btnDisconnect->setObjectName("btnDisconnect");
+    btnRefresh->setAccessibleName("Refresh device list");
+    btnSelect->setAccessibleName("Link to selected device");
+    btnDisconnect->setAccessibleName("Disconnect");
     connect(btnRefresh, &QPushButton::clicked, this, [this] { btnRefreshClick(); });
     connect(btnSelect, &QPushButton::clicked, this, [this] { btnSelectClick(true); });
     connect(btnDisconnect, &QPushButton::clicked, this, [this] { btnDisconnectClick(); });
@@ -87,6 +110,8 @@ ConnectPage::ConnectPage(ShellContext& context, QWidget* parent) : BackdropPage(
     m_lblConnectedDevice->setObjectName("lblConnectedDevice");
     m_lblConnectedDevice->setTextFormat(Qt::PlainText);
     m_lblConnectedDevice->setStyleSheet(kTextStyle);
+    m_lblCtrlPort->setAccessibleName("Local control port");
+    m_lblConnectedDevice->setAccessibleName("Linked device");
 
     auto* buttons = new QVBoxLayout;
     for (auto* b : {btnRefresh, btnSelect, btnDisconnect})
@@ -115,6 +140,11 @@ ConnectPage::ConnectPage(ShellContext& context, QWidget* parent) : BackdropPage(
     m_lstSearchTargets = new QListWidget(targets);
     m_lstSearchTargets->setObjectName("lstSearchTargets");
     m_lstSearchTargets->setStyleSheet(kListStyle);
+    m_lstSearchTargets->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_edtSearchTarget->setAccessibleName("Search target address");
+    btnAdd->setAccessibleName("Add search target");
+    btnRemove->setAccessibleName("Remove selected search targets");
+    m_lstSearchTargets->setAccessibleName("Search targets");
     connect(btnAdd, &QPushButton::clicked, this, [this] { addSearchTarget(); });
     connect(m_edtSearchTarget, &QLineEdit::returnPressed, this, [this] { addSearchTarget(); });
     connect(btnRemove, &QPushButton::clicked, this, [this] { removeSearchTarget(); });
@@ -132,15 +162,15 @@ ConnectPage::ConnectPage(ShellContext& context, QWidget* parent) : BackdropPage(
     layout->addWidget(plate, 3);
     layout->addWidget(targets, 2, Qt::AlignTop);
 
-    applySearchTargets(m_ctx.settings.discoveryTargets());
+    applySearchTargets(m_services.settings.discoveryTargets());
 }
 
 void ConnectPage::refreshList()
 {
     const std::string selected = selectedRow() ? selectedRow()->mac : std::string();
-    const std::string remembered = m_ctx.runtime.link().rememberedMac();
-    const bool userDisconnected = m_ctx.runtime.link().channel().userDisconnected();
-    const auto& rows = m_ctx.runtime.devices().rows();
+    const std::string remembered = m_services.actions.rememberedMac();
+    const bool userDisconnected = m_services.actions.status().userDisconnected;
+    const auto& rows = m_services.devices.rows();
     // The list is refreshed every second: rows stay in place while the same devices answer, so a
     // click or a double click in progress is not lost.
     bool same = m_lvDevice->topLevelItemCount() == static_cast<int>(rows.size());
@@ -168,7 +198,7 @@ std::optional<link::DeviceData> ConnectPage::selectedRow() const
     const auto items = m_lvDevice->selectedItems();
     if (items.isEmpty())
         return std::nullopt;
-    const auto* row = m_ctx.runtime.devices().findByMac(items.front()->data(0, kMacRole).toString().toStdString());
+    const auto* row = m_services.devices.findByMac(items.front()->data(0, kMacRole).toString().toStdString());
     return row ? std::optional<link::DeviceData>(*row) : std::nullopt;
 }
 
@@ -182,18 +212,23 @@ void ConnectPage::selectMac(const std::string& mac)
 
 void ConnectPage::btnRefreshClick()
 {
-    m_ctx.runtime.discovery().refresh();
+    m_services.discovery.refresh();
 }
 
 void ConnectPage::btnSelectClick(bool user)
 {
-    if (const auto row = selectedRow())
-        m_ctx.runtime.link().connect(*row, user);
+    const auto row = selectedRow();
+    if (!row)
+        return;
+    const link::Outcome linked = m_services.actions.connect(*row);
+    // While a transfer is pending the button does nothing; a program-made connection stays silent.
+    if (!linked && user && linked.problem().code != link::ProblemCode::DeviceBusy)
+        m_services.report(linked.problem());
 }
 
 void ConnectPage::btnDisconnectClick()
 {
-    m_ctx.runtime.link().disconnect();
+    m_services.actions.disconnect();
     refreshList(); // the remembered device loses its colour
 }
 
@@ -217,29 +252,22 @@ void ConnectPage::applySearchTargets(const QStringList& saved)
 {
     m_lstSearchTargets->clear();
     m_lstSearchTargets->addItems(saved);
-    QStringList all = saved;
-    for (const QString& t : m_ctx.transientTargets) {
-        if (!all.contains(t))
-            all << t;
-    }
-    m_ctx.runtime.discovery().setTargets(all);
+    m_services.discovery.setTargets(toQt(console::searchedTargets(toStd(saved), toStd(m_services.transientTargets))));
 }
 
 void ConnectPage::addSearchTarget()
 {
-    const QString text = m_edtSearchTarget->text().trimmed();
-    const auto address = parseIpv4(text.toStdString());
-    if (!address || *address == 0) {
-        if (m_ctx.showMessage)
-            m_ctx.showMessage("IP地址无效");
+    const auto added = console::addSearchTarget(toStd(m_services.settings.discoveryTargets()),
+                                                m_edtSearchTarget->text().toStdString());
+    if (added.result == console::TargetAddition::Result::Invalid) {
+        if (m_services.showMessage)
+            m_services.showMessage(tr("IP地址无效"));
         return;
     }
-    const QString canonical = QString::fromStdString(formatIpv4(*address));
-    QStringList saved = m_ctx.settings.discoveryTargets();
-    if (!saved.contains(canonical)) {
-        saved << canonical;
-        m_ctx.settings.setDiscoveryTargets(saved);
-        m_ctx.settings.sync();
+    const QStringList saved = toQt(added.targets);
+    if (added.result == console::TargetAddition::Result::Added) {
+        m_services.settings.setDiscoveryTargets(saved);
+        m_services.settings.sync();
     }
     m_edtSearchTarget->clear();
     applySearchTargets(saved);
@@ -247,13 +275,15 @@ void ConnectPage::addSearchTarget()
 
 void ConnectPage::removeSearchTarget()
 {
-    const auto* item = m_lstSearchTargets->currentItem();
-    if (!item)
+    std::vector<std::string> selected;
+    for (const auto* item : m_lstSearchTargets->selectedItems())
+        selected.push_back(item->text().toStdString());
+    if (selected.empty())
         return;
-    QStringList saved = m_ctx.settings.discoveryTargets();
-    saved.removeAll(item->text());
-    m_ctx.settings.setDiscoveryTargets(saved);
-    m_ctx.settings.sync();
+    const QStringList saved =
+        toQt(console::removeSearchTargets(toStd(m_services.settings.discoveryTargets()), selected));
+    m_services.settings.setDiscoveryTargets(saved);
+    m_services.settings.sync();
     applySearchTargets(saved);
 }
 

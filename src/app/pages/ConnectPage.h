@@ -4,10 +4,10 @@
 // the local control port; and the direct search targets (addresses searched by unicast beside the
 // broadcast, kept in ZAX.ini).
 
-#include "app/ShellContext.h"
+#include "app/PageServices.h"
 #include "app/pages/BackdropPage.h"
 #include "link/DeviceList.h"
-#include "link/LinkObserver.h"
+#include "link/LinkEvents.h"
 
 #include <QColor>
 
@@ -25,9 +25,9 @@ namespace zax::app {
 // The font colour of a row, as the list draws it.
 QColor rowFontColour(link::RowColour c);
 
-class ConnectPage : public BackdropPage, public link::LinkObserver {
+class ConnectPage : public BackdropPage, public link::LinkStateEvents {
 public:
-    ConnectPage(ShellContext& context, QWidget* parent);
+    ConnectPage(const PageServices& services, QWidget* parent);
 
     // Rebuilds the rows from the device list, keeping the selection.
     void refreshList();
@@ -39,16 +39,17 @@ public:
     // Links to the selected row; `user` shows the refusal messages.
     void btnSelectClick(bool user = true);
     void btnDisconnectClick();
+    // Removes the selected search targets.
+    void removeSearchTarget();
 
     void connecting(const link::DeviceData& row, std::uint16_t controlPort) override;
 
 private:
     void lvDeviceDblClick(QTreeWidgetItem* item);
     void addSearchTarget();
-    void removeSearchTarget();
     void applySearchTargets(const QStringList& saved);
 
-    ShellContext& m_ctx;
+    const PageServices& m_services;
     QTreeWidget* m_lvDevice = nullptr;
     QLabel* m_lblCtrlPort = nullptr;
     QLabel* m_lblConnectedDevice = nullptr;

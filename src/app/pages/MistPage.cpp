@@ -6,13 +6,13 @@
 
 namespace zax::app {
 
-MistPage::MistPage(ShellContext& context, QWidget* parent) : BackdropPage("pnlMist", parent)
+MistPage::MistPage(PageServices& services, QWidget* parent) : BackdropPage("pnlMist", parent)
 {
     auto* plate = new TintPlate("pnlDebugLog", this);
     auto* plateLayout = new QVBoxLayout(plate);
     plateLayout->setContentsMargins(12, 12, 12, 12);
-    if (context.debugLog)
-        plateLayout->addWidget(context.debugLog);
+    if (services.debugLog)
+        plateLayout->addWidget(services.debugLog);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->addWidget(plate);

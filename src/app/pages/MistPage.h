@@ -2,14 +2,14 @@
 // The diagnostics page (`pnlMist`), reachable only on a developer machine. For now it carries the
 // application's debug log; the device's debug streams and event log join it here.
 
-#include "app/ShellContext.h"
+#include "app/PageServices.h"
 #include "app/pages/BackdropPage.h"
 
 namespace zax::app {
 
 class MistPage : public BackdropPage {
 public:
-    MistPage(ShellContext& context, QWidget* parent);
+    MistPage(PageServices& services, QWidget* parent);
 };
 
 } // namespace zax::app

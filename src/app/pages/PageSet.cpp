@@ -6,18 +6,23 @@
 
 namespace zax::app {
 
-PageSet createPages(ShellContext& context, QWidget* parent)
+PageSet createPages(PageServices& services, QWidget* parent)
 {
     PageSet set;
     // The console strips, the power monitor and the system settings arrive as pages of their own.
     set.pages[static_cast<std::size_t>(PageCode::Console)] = new BackdropPage("pnlOperator", parent);
     set.pages[static_cast<std::size_t>(PageCode::Monitor)] = new BackdropPage("pnlMonitor", parent);
     set.pages[static_cast<std::size_t>(PageCode::System)] = new BackdropPage("pnlSystem", parent);
-    auto* connect = new ConnectPage(context, parent);
+    auto* connect = new ConnectPage(services, parent);
+    services.events.subscribe(static_cast<link::LinkStateEvents*>(connect));
     set.pages[static_cast<std::size_t>(PageCode::Devices)] = connect;
-    set.observers.push_back(connect);
     set.connect = connect;
-    set.pages[static_cast<std::size_t>(PageCode::Diagnostics)] = new MistPage(context, parent);
+    set.pages[static_cast<std::size_t>(PageCode::Diagnostics)] = new MistPage(services, parent);
+    set.page(PageCode::Console)->setAccessibleName("Console page");
+    set.page(PageCode::Monitor)->setAccessibleName("Monitor page");
+    set.page(PageCode::System)->setAccessibleName("System page");
+    set.page(PageCode::Devices)->setAccessibleName("Devices page");
+    set.page(PageCode::Diagnostics)->setAccessibleName("Diagnostics page");
     return set;
 }
 

@@ -2,28 +2,28 @@
 // The five pages below the header bar, by page code. Each page is a widget of its own; a page
 // that grows its own folder replaces one line of PageSet.cpp and nothing else.
 
-#include "app/PageSwitch.h"
-#include "app/ShellContext.h"
-#include "link/LinkObserver.h"
+#include "app/PageServices.h"
+#include "console/PageSwitch.h"
 
 #include <QWidget>
 
 #include <array>
-#include <vector>
 
 namespace zax::app {
+
+using console::kPageCount;
+using console::PageCode;
 
 class ConnectPage;
 
 struct PageSet {
     std::array<QWidget*, kPageCount> pages{};
-    // Pages that show what the link reports.
-    std::vector<link::LinkObserver*> observers;
     ConnectPage* connect = nullptr;
 
     QWidget* page(PageCode code) const { return pages[static_cast<std::size_t>(code)]; }
 };
 
-PageSet createPages(ShellContext& context, QWidget* parent);
+// Builds the pages; each subscribes to the topics of the link's events it shows.
+PageSet createPages(PageServices& services, QWidget* parent);
 
 } // namespace zax::app

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zax::app {
+namespace zax::console {
 
 struct BuildDateTime {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -47,4 +47,4 @@ int lampGreen(int phase);
 // The record sizes the debug log shows at start-up, "InputConfigMap:160" …
 std::vector<std::string> recordSizeLines();
 
-} // namespace zax::app
+} // namespace zax::console

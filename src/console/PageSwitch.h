@@ -4,8 +4,9 @@
 // only on a developer machine).
 
 #include <optional>
+#include <string_view>
 
-namespace zax::app {
+namespace zax::console {
 
 enum class PageCode { Console = 0, Monitor = 1, System = 2, Devices = 3, Diagnostics = 4 };
 inline constexpr int kPageCount = 5;
@@ -30,4 +31,8 @@ struct PageSwitchAction {
 
 PageSwitchAction pageSwitch(const PageSwitchInput& in);
 
-} // namespace zax::app
+// A page by the name the command line uses ("console", "monitor", "system", "devices",
+// "diagnostics").
+std::optional<PageCode> pageByName(std::string_view name);
+
+} // namespace zax::console

@@ -1,6 +1,8 @@
-#include "app/PageSwitch.h"
+#include "console/PageSwitch.h"
 
-namespace zax::app {
+#include <utility>
+
+namespace zax::console {
 
 PageSwitchAction pageSwitch(const PageSwitchInput& in)
 {
@@ -32,4 +34,16 @@ PageSwitchAction pageSwitch(const PageSwitchInput& in)
     return a;
 }
 
-} // namespace zax::app
+std::optional<PageCode> pageByName(std::string_view name)
+{
+    static constexpr std::pair<std::string_view, PageCode> names[] = {
+        {"console", PageCode::Console}, {"monitor", PageCode::Monitor},         {"system", PageCode::System},
+        {"devices", PageCode::Devices}, {"diagnostics", PageCode::Diagnostics}};
+    for (const auto& [n, code] : names) {
+        if (name == n)
+            return code;
+    }
+    return std::nullopt;
+}
+
+} // namespace zax::console

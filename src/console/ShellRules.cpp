@@ -1,4 +1,4 @@
-#include "app/ShellRules.h"
+#include "console/ShellRules.h"
 
 #include "protocol/DeviceBlocks.h"
 #include "protocol/ParameterImage.h"
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace zax::app {
+namespace zax::console {
 
 namespace {
 
@@ -140,4 +140,4 @@ std::vector<std::string> recordSizeLines()
     };
 }
 
-} // namespace zax::app
+} // namespace zax::console

@@ -1,12 +1,12 @@
-#include "app/PageSwitch.h"
-#include "app/ShellRules.h"
+#include "console/PageSwitch.h"
+#include "console/ShellRules.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <set>
 
-using namespace zax::app;
+using namespace zax::console;
 
 TEST(BuildCode, DatesAndStamps)
 {

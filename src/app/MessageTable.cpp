@@ -1,0 +1,66 @@
+#include "app/MessageTable.h"
+
+#include "app/PageServices.h"
+
+namespace zax::app {
+
+QString MessageTable::fileFailed()
+{
+    return tr("打开文件失败");
+}
+
+QString MessageTable::text(const link::Problem& p)
+{
+    using link::ProblemCode;
+    switch (p.code) {
+    case ProblemCode::DeviceBusy:
+        return tr("设备忙");
+    case ProblemCode::NotLinked:
+        // Reading the event log is the only action that needs a link and says so.
+        return tr("未联机，无法获取日志");
+    case ProblemCode::IncompatibleFirmware:
+        return tr("版本不兼容，请更新软件。\n上位机版本：%1，下位机版本：%2")
+            .arg(QString::number(p.hostVersion, 16).toUpper().rightJustified(8, QChar('0')),
+                 QString::fromStdString(p.mark));
+    case ProblemCode::ConnectionPoolFull:
+        return tr("下位机连接池已满（16）");
+    case ProblemCode::FileNotWritten:
+        return fileFailed();
+    case ProblemCode::BackupFileWrongVersion:
+        return tr("文件版本不兼容");
+    case ProblemCode::ConfigurationTableMissing:
+        return tr("读取配置表失败");
+    case ProblemCode::PresetFileTooShort:
+    case ProblemCode::PresetFileDamaged:
+    case ProblemCode::BackupFileTooShort:
+        return QString::fromStdString(link::describe(p));
+    case ProblemCode::BindFailed:        // logged; the next discovery answer tries again
+    case ProblemCode::NoAvailablePreset: // the ticks simply go back
+    case ProblemCode::InvalidPreset:
+        return {};
+    }
+    return {};
+}
+
+QString MessageTable::transferText(link::TransferKind kind)
+{
+    switch (kind) {
+    case link::TransferKind::Backup:
+        return QStringLiteral("SAVE TO FILE......");
+    case link::TransferKind::Restore:
+    case link::TransferKind::PresetLoad:
+        return QStringLiteral("LOAD FROM FILE......");
+    case link::TransferKind::None:
+        break;
+    }
+    return {};
+}
+
+void PageServices::report(const link::Problem& p) const
+{
+    const QString t = MessageTable::text(p);
+    if (!t.isEmpty() && showMessage)
+        showMessage(t);
+}
+
+} // namespace zax::app

@@ -1,0 +1,32 @@
+#include "link/DeviceActions.h"
+
+#include "protocol/Commands.h"
+
+namespace zax::link {
+
+LinkStatus DeviceActions::status() const
+{
+    const ControlChannel& ch = m_link.channel();
+    LinkStatus s;
+    s.socketActive = ch.socketActive();
+    s.linked = ch.linked() && !ch.lost() && ch.socketActive();
+    s.userDisconnected = ch.userDisconnected();
+    s.transferBusy = m_link.transfer().busy();
+    s.presetReadPending = !m_link.reader().empty();
+    s.commandsPending = ch.queue().size();
+    s.controlPort = m_link.controlPort();
+    return s;
+}
+
+void DeviceActions::login(LoginKind kind, const std::string& encodedCredential)
+{
+    const char* key = kind == LoginKind::Configuration ? "config.admin" : "parameter.admin";
+    m_link.channel().directSend(keyCommand(key, encodedCredential));
+}
+
+void DeviceActions::flashDisplay()
+{
+    m_link.channel().queuedSend(actionCommand("flash_oled"));
+}
+
+} // namespace zax::link

@@ -1,0 +1,84 @@
+#pragma once
+// Why something did not happen, as a code and the values that explain it. The link and the file
+// writers produce these; the console turns them into its own texts, zaxctl into English lines with
+// the real reason.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace zax::link {
+
+// Why a file could not be written or read.
+enum class FileFailure { None, NoSpace, PermissionDenied, NoSuchFolder, NotAFile, Other };
+
+struct FileResult {
+    FileFailure failure = FileFailure::None;
+    std::string detail; // the system's own description, for "other" failures and logs
+
+    bool ok() const { return failure == FileFailure::None; }
+    static FileResult success() { return {}; }
+    static FileResult failed(FileFailure f, std::string why = {}) { return {f, std::move(why)}; }
+};
+
+enum class ProblemCode {
+    DeviceBusy,                // a flash transfer is pending
+    NotLinked,                 // the action needs a link
+    IncompatibleFirmware,      // `mark` is the device's version in hex, `hostVersion` ours
+    ConnectionPoolFull,        // the device serves 16 hosts already
+    BindFailed,                // the control socket could not be opened on the adapter
+    FileNotWritten,            // `path`, `file`
+    PresetFileTooShort,        // fewer than 8,192 bytes
+    PresetFileDamaged,         // `block` fails its checksum
+    BackupFileTooShort,        // fewer than 133,560 bytes
+    BackupFileWrongVersion,    // `version` found
+    ConfigurationTableMissing, // the device's configuration came without its hardware table
+    NoAvailablePreset,         // every preset would be unavailable
+    InvalidPreset,             // a preset number outside 1…8
+};
+
+struct Problem {
+    ProblemCode code = ProblemCode::DeviceBusy;
+    std::string path;
+    FileResult file;
+    std::string mark;
+    std::uint32_t hostVersion = 0;
+    std::uint32_t version = 0;
+    int block = -1;
+
+    static Problem of(ProblemCode c)
+    {
+        Problem p;
+        p.code = c;
+        return p;
+    }
+    static Problem fileNotWritten(std::string path, FileResult file)
+    {
+        Problem p = of(ProblemCode::FileNotWritten);
+        p.path = std::move(path);
+        p.file = std::move(file);
+        return p;
+    }
+};
+
+// The result of an action: done, or the problem that kept it from being done.
+class Outcome {
+public:
+    Outcome() = default;
+    Outcome(Problem p) : m_failed(true), m_problem(std::move(p)) {} // NOLINT: a problem is a failed outcome
+
+    static Outcome done() { return {}; }
+    bool ok() const { return !m_failed; }
+    explicit operator bool() const { return ok(); }
+    const Problem& problem() const { return m_problem; }
+
+private:
+    bool m_failed = false;
+    Problem m_problem;
+};
+
+// English, one line: what zaxctl prints and what logs carry.
+std::string describe(const Problem& p);
+std::string describe(const FileResult& f);
+
+} // namespace zax::link
