@@ -1,5 +1,6 @@
 #include "admin/EventLog.h"
 
+#include "admin/EventCodes.h"
 #include "admin/EventTable.h"
 #include "protocol/Packages.h"
 
@@ -42,7 +43,7 @@ std::uint32_t offlineWritePosition(ByteSpan ring)
     std::uint16_t best = 0;
     for (int i = 0; i < kLogEntries; ++i) {
         const LogEntry e = ringEntry(ring, i);
-        if (!e.erased() && e.code() == 1 && (found < 0 || e.parameter() > best)) {
+        if (!e.erased() && e.code() == kEventPowerOff && (found < 0 || e.parameter() > best)) {
             found = i;
             best = e.parameter();
         }
@@ -112,10 +113,15 @@ void reconstructCalendar(std::vector<LogListEntry>& list)
     for (std::size_t k = 0; k < list.size(); ++k) {
         LogListEntry& e = list[k];
         switch (e.entry.code()) {
-        case 1: case 4: case 21: case 22: case 23: case 27:
+        case kEventPowerOff:
+        case kEventSavedAtPowerDown:
+        case kEventSync2:
+        case kEventSync3:
+        case kEventSync4:
+        case kEventWatchdog:
             v = 0;
             break;
-        case 20:
+        case kEventSync1:
             if (auto s = syncOffset(list, k)) {
                 v = *s;
                 if (valid(v))
@@ -125,7 +131,7 @@ void reconstructCalendar(std::vector<LogListEntry>& list)
         default:
             if (valid(v))
                 e.calendar = v + e.entry.runningTime;
-            if (e.entry.code() == 40)
+            if (e.entry.code() == kEventPowerOn)
                 v = 0;
         }
     }
@@ -133,14 +139,14 @@ void reconstructCalendar(std::vector<LogListEntry>& list)
     v = 0;
     for (std::size_t k = list.size(); k-- > 0;) {
         LogListEntry& e = list[k];
-        if (e.entry.code() == 20) {
+        if (e.entry.code() == kEventSync1) {
             if (auto s = syncOffset(list, k))
                 v = *s;
             continue;
         }
         if (!e.calendar && valid(v))
             e.calendar = v + e.entry.runningTime;
-        if (e.entry.code() == 4 || e.entry.code() == 1)
+        if (e.entry.code() == kEventSavedAtPowerDown || e.entry.code() == kEventPowerOff)
             v = 0;
     }
 }

@@ -1,5 +1,7 @@
 #include "admin/EventTable.h"
 
+#include "admin/EventCodes.h"
+
 #include <array>
 #include <cstdio>
 #include <string_view>
@@ -48,133 +50,170 @@ std::string formatRunningTime(std::uint32_t t)
     return buf;
 }
 
+namespace {
+
+struct TypeText {
+    std::uint16_t code;
+    std::string_view text;
+};
+
+// Event types whose text does not depend on the additional information.
+constexpr TypeText kTypeTexts[] = {
+    {kEventPowerOff, "关闭电源"},
+    {kEventPresetSaved, "保存Preset"},
+    {kEventSavedAtPowerDown, "关机存盘成功"},
+    {kEventInputOverload, "input通道音量满过载警告"},
+    {kEventOutputOverload, "output通道音量满过载警告"},
+    {kEventFlashWriteError, "写flash错误"},
+    {kEventSavingFinished, "存盘完成"},
+    {kEventNetworkChipWarning, "ENC28J60初始化警告"},
+    {kEventMacLogOverflow, "MAC地址日志溢出"},
+    {kEventDspMismatch, "YSS920与配置不符错误"},
+    {kEventLedChipError, "LED控制芯片错误"},
+    {kEventImportExport, "导入/导出配置"},
+    {kEventMacAddressSet, "设置了MAC地址"},
+    {kEventHourlyMark, "开机每小时标识"},
+    {kEventSync1, "时间同步信息1"},
+    {kEventSync2, "时间同步信息2"},
+    {kEventSync3, "时间同步信息3"},
+    {kEventSync4, "时间同步信息4"},
+    {kEventTransferTimeout, "存盘或者恢复超时错误"},
+    {kEventPhantomMismatch, "48V与硬件不匹配"},
+    {kEventWatchdog, "上次运行期间看门狗异常错误"},
+    {kEventPowerDownSaveError, "掉电存盘错误"},
+    {kEventNetworkChipVersion, "28J60版本号错误"},
+    {kEventUpgradeDate, "升级时版本日期"},
+    {kEventUpgradeTime, "升级时版本时间"},
+    {kEventSupplyAboveLimit, "电压/电流超过上限错误"},
+    {kEventSupplyBelowLimit, "电压/电流低于下限错误"},
+    {kEventTaskTooLong, "任务处理时间过长"},
+    {kEventTaskQueueNull, "任务队列出现空指针错误"},
+    {kEventLogWriteFailed, "写日志失败错误"},
+    {kEventNetworkSendError, "28J60发出报文出错"},
+    {kEventRamCheckError, "RAM检测错误"},
+    {kEventPowerOn, "开启电源"},
+    {kEventStackOverflow, "栈溢出错误"},
+    {kEventTransferCount, "存盘或者恢复数量"},
+    {kEventSpiReentry, "SPI重入错误"},
+    {kEventEqCoefficientError, "EQ系数错误"},
+    {kEventPowerDownSaveTime, "关机存盘成功时间"},
+};
+
+std::string hostRestartInfo(std::uint16_t p)
+{
+    if (p >= 16)
+        return p == 17 ? "清除PRESER" : p == 18 ? "恢复出厂设置" : num(p);
+    switch (p) {
+    case 0: return "重启";
+    case 1: return "清除PRESER";
+    case 2: return "恢复出厂设置";
+    case 10: return "进入升级程序";
+    default: return num(p);
+    }
+}
+
+std::string clockCalibrationInfo(std::uint16_t p)
+{
+    switch (p) {
+    case 0: return "正常";
+    case 1: return "设备时钟快5%以上";
+    case 2: return "设备时钟慢5%以上";
+    default: return hex(p, 2);
+    }
+}
+
+std::string presetSavedInfo(std::uint16_t p)
+{
+    if ((p & 0x7F) == 0)
+        return "不需要存盘";
+    return "Preset编号:" + num((p >> 8) & 0x7F) + " 存盘页:" + savedPages(p);
+}
+
+} // namespace
+
 std::string eventTypeText(std::uint16_t code, std::uint16_t p)
 {
     switch (code) {
-    case 1: return "关闭电源";
-    case 3: return "保存Preset";
-    case 4: return "关机存盘成功";
-    case 5: return "input通道音量满过载警告";
-    case 6: return "output通道音量满过载警告";
-    case 7: return "写flash错误";
-    case 8: return p >= 16 ? "上电时清除" : "上位机发起重启";
-    case 9: return "存盘完成";
-    case 11: return "ENC28J60初始化警告";
-    case 12: return "MAC地址日志溢出";
-    case 14: return "YSS920与配置不符错误";
-    case 15: return "LED控制芯片错误";
-    case 16: return "导入/导出配置";
-    case 17: return "设置了MAC地址";
-    case 18: return p < 33 ? "DA数量与配置不符错误" : "AD数量与配置不符错误";
-    case 19: return "开机每小时标识";
-    case 20: return "时间同步信息1";
-    case 21: return "时间同步信息2";
-    case 22: return "时间同步信息3";
-    case 23: return "时间同步信息4";
-    case 24: return "存盘或者恢复超时错误";
-    case 25: return "48V与硬件不匹配";
-    case 27: return "上次运行期间看门狗异常错误";
-    case 28: return "掉电存盘错误";
-    case 29: return "28J60版本号错误";
-    case 30: return "升级时版本日期";
-    case 31: return "升级时版本时间";
-    case 32: return p == 0 ? "时钟校准" : (p <= 2 ? "时钟校准异常警告" : "时钟校准异常数据");
-    case 33: return "电压/电流超过上限错误";
-    case 34: return "电压/电流低于下限错误";
-    case 35: return "任务处理时间过长";
-    case 36: return "任务队列出现空指针错误";
-    case 37: return "写日志失败错误";
-    case 38: return "28J60发出报文出错";
-    case 39: return "RAM检测错误";
-    case 40: return "开启电源";
-    case 41: return "栈溢出错误";
-    case 42: return "存盘或者恢复数量";
-    case 43: return "SPI重入错误";
-    case 44: return "EQ系数错误";
-    case 45: return "关机存盘成功时间";
-    default: return num(static_cast<std::int16_t>(code));
+    case kEventHostRestart:
+        return p >= 16 ? "上电时清除" : "上位机发起重启";
+    case kEventConverterMismatch:
+        return p < 33 ? "DA数量与配置不符错误" : "AD数量与配置不符错误";
+    case kEventClockCalibration:
+        return p == 0 ? "时钟校准" : (p <= 2 ? "时钟校准异常警告" : "时钟校准异常数据");
+    default:
+        break;
     }
+    for (const auto& t : kTypeTexts) {
+        if (t.code == code)
+            return std::string(t.text);
+    }
+    return num(static_cast<std::int16_t>(code));
 }
 
 std::string eventInfoText(std::uint16_t code, std::uint16_t p)
 {
     switch (code) {
-    case 1:
-    case 4:
+    case kEventPowerOff:
+    case kEventSavedAtPowerDown:
         return "下次启动次数" + num(p);
-    case 3:
-        if ((p & 0x7F) == 0)
-            return "不需要存盘";
-        return "Preset编号:" + num((p >> 8) & 0x7F) + " 存盘页:" + savedPages(p);
-    case 5:
-    case 6:
+    case kEventPresetSaved:
+        return presetSavedInfo(p);
+    case kEventInputOverload:
+    case kEventOutputOverload:
         return "通道号" + num(p);
-    case 7:
+    case kEventFlashWriteError:
         return "地址:0x" + hex(static_cast<unsigned>(p) * 2048u, 8);
-    case 8:
-        if (p >= 16)
-            return p == 17 ? "清除PRESER" : p == 18 ? "恢复出厂设置" : num(p);
-        switch (p) {
-        case 0: return "重启";
-        case 1: return "清除PRESER";
-        case 2: return "恢复出厂设置";
-        case 10: return "进入升级程序";
-        default: return num(p);
-        }
-    case 9:
+    case kEventHostRestart:
+        return hostRestartInfo(p);
+    case kEventSavingFinished:
         return "存盘页" + savedPages(p);
-    case 11:
+    case kEventNetworkChipWarning:
         return "失败次数:" + num(p);
-    case 12:
-    case 27:
-    case 36:
+    case kEventMacLogOverflow:
+    case kEventWatchdog:
+    case kEventTaskQueueNull:
         return {};
-    case 14:
+    case kEventDspMismatch:
         return p <= 128 ? "多出:" + num(p) : "缺少:" + num(p - 128);
-    case 16:
+    case kEventImportExport:
         return p == 1 ? "Load From File" : "Save To File";
-    case 17:
+    case kEventMacAddressSet:
         return hex(p, 6);
-    case 18:
+    case kEventConverterMismatch:
         return "现有数量：" + num(p & 0x1F);
-    case 20:
-    case 21:
-    case 22:
-    case 23:
+    case kEventSync1:
+    case kEventSync2:
+    case kEventSync3:
+    case kEventSync4:
         return "0x" + hex(p, 4);
-    case 24:
+    case kEventTransferTimeout:
         return p == 1 ? "LOAD FROM FILE" : "SAVE TO FILE";
-    case 25:
+    case kEventPhantomMismatch:
         return p >= 1 ? "多出" : "缺少";
-    case 29:
+    case kEventNetworkChipVersion:
         return num(p >> 8) + " -> " + num(p & 0xFF);
-    case 30:
-    case 31:
-    case 39:
+    case kEventUpgradeDate:
+    case kEventUpgradeTime:
+    case kEventRamCheckError:
         return hex(p, 4);
-    case 32:
-        switch (p) {
-        case 0: return "正常";
-        case 1: return "设备时钟快5%以上";
-        case 2: return "设备时钟慢5%以上";
-        default: return hex(p, 2);
-        }
-    case 33:
-    case 34:
+    case kEventClockCalibration:
+        return clockCalibrationInfo(p);
+    case kEventSupplyAboveLimit:
+    case kEventSupplyBelowLimit:
         return supplyRailText(p);
-    case 40:
+    case kEventPowerOn:
         return "本次启动次数" + num(p);
-    case 15:
-    case 19:
-    case 28:
-    case 35:
-    case 37:
-    case 38:
-    case 41:
-    case 42:
-    case 43:
-    case 44:
-    case 45:
+    case kEventLedChipError:
+    case kEventHourlyMark:
+    case kEventPowerDownSaveError:
+    case kEventTaskTooLong:
+    case kEventLogWriteFailed:
+    case kEventNetworkSendError:
+    case kEventStackOverflow:
+    case kEventTransferCount:
+    case kEventSpiReentry:
+    case kEventEqCoefficientError:
+    case kEventPowerDownSaveTime:
         return num(p);
     default:
         return num(p) + "(0x" + hex(p, 2) + ")";

@@ -97,8 +97,9 @@ std::optional<SetCommand> commandOf(const QString& arg, QString& why)
     // Values the device would refuse are caught here, with a clear reason.
     DeviceModel scratch;
     ChangedOffsets ignored;
-    if (applyCommand(keyCommand(c.key, c.value), scratch.live, scratch.config, ignored) != 0) {
-        why = "'" + arg + "' is not a valid command";
+    if (const Refusal r = interpretCommand(keyCommand(c.key, c.value), scratch.live, scratch.config, ignored);
+        r != Refusal::None) {
+        why = "'" + arg + "' is not a valid command: " + QString::fromUtf8(describe(r).data(), static_cast<int>(describe(r).size()));
         return std::nullopt;
     }
     return c;
@@ -114,7 +115,7 @@ bool sendAndWait(DeviceSession& s, const SetCommand& c)
         s.actions().login(*c.login, c.value);
         return s.waitFor([&] { return s.logins.size() > answers; }) && s.logins.back().second;
     }
-    if (s.edits().edit(c.key, c.value) != link::EditResult::Sent)
+    if (!s.edits().edit(c.key, c.value).sent())
         return false;
     return s.waitFor([&] { return s.status().commandsPending == 0; }) && s.linked();
 }

@@ -191,7 +191,7 @@ bool ControlChannel::packageAcknowledgement(ByteSpan d, std::uint16_t sourcePort
     const TPackage& p = m_queue.back();
     if (p.port != sourcePort || d.size() < static_cast<std::size_t>(p.length) || d.size() < 34 || p.payload.size() < 34)
         return false;
-    if (readU32(d, 30) != readU32(p.payload, 30))
+    if (packageNumber(d) != packageNumber(p.payload))
         return true; // the right kind of answer for another request: consumed, no effect
     m_queue.pop_back();
     if (!m_queue.empty())

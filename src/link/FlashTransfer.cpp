@@ -113,7 +113,7 @@ void FlashTransfer::saveAnswer(ByteSpan d)
         return;
     // The whole page must be there: a shorter answer is not read past its end.
     auto answer = parseSaveAnswer(d.first(std::min(d.size(), kSaveAnswerSize)));
-    if (!answer || answer->address != readU32(m_list.front().payload, 30))
+    if (!answer || answer->address != packageNumber(m_list.front().payload))
         return;
     m_backup->storePage(answer->address, answer->page);
     acceptedOne();

@@ -12,7 +12,7 @@ EditResult ParameterEdits::edit(std::string_view key, std::string_view value, bo
 {
     // Controls changed by a refresh from the image must not send anything back.
     if (m_model.refreshFlag)
-        return EditResult::Refreshing;
+        return {EditResult::Status::Refreshing, Refusal::None};
     ParameterEdit e;
     e.key = std::string(key);
     e.value = std::string(value);
@@ -22,15 +22,15 @@ EditResult ParameterEdits::edit(std::string_view key, std::string_view value, bo
         e.before = std::move(*before);
     const std::string message = keyCommand(key, value);
     ChangedOffsets changed;
-    if (applyCommand(message, m_model.live, m_model.config, changed) != 0)
-        return EditResult::Refused;
+    if (const Refusal why = interpretCommand(message, m_model.live, m_model.config, changed); why != Refusal::None)
+        return {EditResult::Status::Refused, why};
     if (mode == SendMode::Queued)
         m_channel.queuedSend(message);
     else
         m_channel.directSend(message);
     for (EditListener* l : m_listeners)
         l->parameterEdited(e);
-    return EditResult::Sent;
+    return {};
 }
 
 void ParameterEdits::removeListener(EditListener* l)

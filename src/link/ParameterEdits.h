@@ -6,6 +6,7 @@
 
 #include "link/ControlChannel.h"
 #include "protocol/DeviceModel.h"
+#include "protocol/Interpreter.h"
 
 #include <string>
 #include <string_view>
@@ -28,10 +29,16 @@ struct ParameterEdit {
     SendMode mode = SendMode::Queued;
 };
 
-enum class EditResult {
-    Sent,       // written to the image and handed to the channel
-    Refreshing, // dropped: the controls are being filled from the image
-    Refused,    // the key or value is not one the image takes; nothing written or sent
+struct EditResult {
+    enum class Status {
+        Sent,       // written to the image and handed to the channel
+        Refreshing, // dropped: the controls are being filled from the image
+        Refused,    // the key or value is not one the image takes; nothing written or sent
+    };
+    Status status = Status::Sent;
+    Refusal refusal = Refusal::None; // why, when refused
+
+    bool sent() const { return status == Status::Sent; }
 };
 
 class EditListener {

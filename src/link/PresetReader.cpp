@@ -53,11 +53,11 @@ bool PresetReader::handleAnswer(ByteSpan d)
         return false;
     const Bytes& request = m_list.front().payload;
     d = d.first(std::min(d.size(), kPresetAnswerMax));
-    if (d.size() < request.size() || readU32(d, 30) != readU32(request, 30) || readU32(d, 34) != readU32(request, 34))
+    if (d.size() < request.size() || packageNumber(d) != packageNumber(request) || packagePart(d) != packagePart(request))
         return false;
 
-    const std::uint32_t number = readU32(d, 30);
-    const std::uint32_t block = readU32(d, 34);
+    const std::uint32_t number = packageNumber(d);
+    const std::uint32_t block = packagePart(d);
     const ByteSpan payload = d.subspan(kPackageHeaderSize);
     const std::uint32_t q = number == kCurrentPreset ? static_cast<std::uint32_t>(m_model.currentPreset()) : number;
     if ((q & 0x7F) == 0) {

@@ -4,6 +4,7 @@
 #include "protocol/Message.h"
 #include "protocol/NumberFormat.h"
 #include "protocol/ValueCodec.h"
+#include "protocol/ValueReadback.h"
 
 #include <algorithm>
 #include <span>
@@ -343,11 +344,31 @@ std::optional<ParsedCommand> parseCommand(std::string_view text)
     return cmd;
 }
 
+std::string_view describe(Refusal r)
+{
+    switch (r) {
+    case Refusal::None:
+        return "applied";
+    case Refusal::Malformed:
+        return "not a well-formed command";
+    case Refusal::UnknownKey:
+        return "unknown key";
+    case Refusal::BadValue:
+        return "value out of range or of the wrong kind";
+    }
+    return "refused";
+}
+
 int applyCommand(std::string_view text, ConfigMap& image, GlobalConfig& config, ChangedOffsets& changed)
+{
+    return interpretCommand(text, image, config, changed) == Refusal::None ? 0 : -1;
+}
+
+Refusal interpretCommand(std::string_view text, ConfigMap& image, GlobalConfig& config, ChangedOffsets& changed)
 {
     auto cmd = parseCommand(text);
     if (!cmd)
-        return -1;
+        return Refusal::Malformed;
     const auto& seg = cmd->segments;
     const std::string_view value = cmd->value;
     const std::size_t n = seg.size();
@@ -397,10 +418,14 @@ int applyCommand(std::string_view text, ConfigMap& image, GlobalConfig& config, 
     }
 
     const auto& written = w.offsets();
-    if (written.empty())
-        return -1;
+    if (written.empty()) {
+        // A key the images hold refused its value; any other key is unknown.
+        const std::string_view body = stripPrefix(text);
+        const std::string_view key = body.substr(0, body.find('='));
+        return readKey(image, config, key) ? Refusal::BadValue : Refusal::UnknownKey;
+    }
     changed.insert(changed.end(), written.rbegin(), written.rend());
-    return 0;
+    return Refusal::None;
 }
 
 } // namespace zax

@@ -38,8 +38,20 @@ std::optional<ParsedCommand> parseCommand(std::string_view text);
 // changed). Within one command the newest entry comes first.
 using ChangedOffsets = std::vector<std::int32_t>;
 
-// Applies `text`; appends the command's offsets to `changed` and returns 0, or returns −1 and
-// appends nothing when the command wrote nothing.
+// Why a command was refused.
+enum class Refusal {
+    None,
+    Malformed,  // no known prefix, too long, no closing bracket, bad key segments or indices
+    UnknownKey, // well formed, but no field of the images has that key
+    BadValue,   // a known key with a value its field does not take
+};
+std::string_view describe(Refusal r);
+
+// Applies `text`; appends the command's offsets to `changed`, or appends nothing and says why
+// when the command wrote nothing.
+Refusal interpretCommand(std::string_view text, ConfigMap& image, GlobalConfig& config, ChangedOffsets& changed);
+
+// interpretCommand as a status: 0 when applied, −1 when refused.
 int applyCommand(std::string_view text, ConfigMap& image, GlobalConfig& config, ChangedOffsets& changed);
 
 } // namespace zax

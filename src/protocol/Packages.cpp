@@ -5,6 +5,16 @@
 #include <algorithm>
 
 namespace zax {
+
+std::uint32_t packageNumber(ByteSpan d)
+{
+    return d.size() >= kPackageNumberAt + 4 ? readU32(d, kPackageNumberAt) : 0;
+}
+
+std::uint32_t packagePart(ByteSpan d)
+{
+    return d.size() >= kPackagePartAt + 4 ? readU32(d, kPackagePartAt) : 0;
+}
 namespace {
 
 // A package starting with the prefix text of `c`, zero-padded to `size` bytes.
@@ -41,9 +51,9 @@ Bytes buildLinkPackage(LinkBlock block, std::uint8_t origin)
 {
     Bytes d = withPrefix(Category::Link, kPackageHeaderSize);
     d[29] = origin;
-    writeU32(d, 30, 0);
-    writeU32(d, 34, static_cast<std::uint32_t>(block));
-    writeU32(d, 38, kAppVersion);
+    writeU32(d, kPackageNumberAt, 0);
+    writeU32(d, kPackagePartAt, static_cast<std::uint32_t>(block));
+    writeU32(d, kPackageVersionAt, kAppVersion);
     return d;
 }
 
@@ -51,9 +61,9 @@ Bytes buildPresetReadRequest(std::uint32_t preset, std::uint32_t part, std::uint
 {
     Bytes d = withPrefix(Category::Preset, kPackageHeaderSize);
     d[29] = origin;
-    writeU32(d, 30, preset);
-    writeU32(d, 34, part);
-    writeU32(d, 38, kAppVersion);
+    writeU32(d, kPackageNumberAt, preset);
+    writeU32(d, kPackagePartAt, part);
+    writeU32(d, kPackageVersionAt, kAppVersion);
     return d;
 }
 
@@ -64,9 +74,9 @@ std::optional<PackageHeader> parsePackageHeader(ByteSpan d)
     PackageHeader h;
     h.prefix = readText(d, 0, kPrefixField);
     h.flag = d[29];
-    h.word30 = readU32(d, 30);
-    h.word34 = readU32(d, 34);
-    h.word38 = readU32(d, 38);
+    h.word30 = readU32(d, kPackageNumberAt);
+    h.word34 = readU32(d, kPackagePartAt);
+    h.word38 = readU32(d, kPackageVersionAt);
     return h;
 }
 
@@ -90,8 +100,8 @@ Bytes buildSaveRequest(std::uint32_t pageAddress)
     Bytes d(kSaveRequestSize, 0);
     const std::string p = prefixOf(Category::Save);
     std::copy(p.begin(), p.end(), d.begin()); // 15 characters and a terminating zero
-    writeU32(d, 30, pageAddress);
-    writeU32(d, 34, kBackupEndAddress);
+    writeU32(d, kPackageNumberAt, pageAddress);
+    writeU32(d, kPackagePartAt, kBackupEndAddress);
     d[29] = static_cast<std::uint8_t>(0x100 - byteSum(d));
     return d;
 }
@@ -100,7 +110,7 @@ std::optional<SaveAnswer> parseSaveAnswer(ByteSpan d)
 {
     if (d.size() < kSaveAnswerSize)
         return std::nullopt;
-    return SaveAnswer{readU32(d, 30), d.subspan(kSaveRequestSize, kFlashPageSize)};
+    return SaveAnswer{readU32(d, kPackageNumberAt), d.subspan(kSaveRequestSize, kFlashPageSize)};
 }
 
 Bytes buildSaveAnswer(ByteSpan request, ByteSpan page)
@@ -116,9 +126,9 @@ Bytes buildLoadPackage(std::uint32_t package, std::uint32_t part, ByteSpan paylo
     Bytes d(kLoadPackageSize, 0);
     const std::string p = prefixOf(Category::Load);
     std::copy(p.begin(), p.end(), d.begin());
-    writeU32(d, 30, package);
-    writeU32(d, 34, part);
-    writeU32(d, 38, kAppVersion);
+    writeU32(d, kPackageNumberAt, package);
+    writeU32(d, kPackagePartAt, part);
+    writeU32(d, kPackageVersionAt, kAppVersion);
     std::copy_n(payload.begin(), std::min(payload.size(), kLoadPayloadSize), d.begin() + kPackageHeaderSize);
     return d;
 }
@@ -134,13 +144,13 @@ std::optional<LoadPackageInfo> parseLoadPackage(ByteSpan d)
 {
     if (d.size() < kPackageHeaderSize)
         return std::nullopt;
-    return LoadPackageInfo{readU32(d, 30), readU32(d, 34), readU32(d, 38), d.subspan(kPackageHeaderSize)};
+    return LoadPackageInfo{readU32(d, kPackageNumberAt), readU32(d, kPackagePartAt), readU32(d, kPackageVersionAt), d.subspan(kPackageHeaderSize)};
 }
 
 Bytes buildLogRequest(std::uint32_t pageAddress)
 {
     Bytes d = withPrefix(Category::ReadLog, kLogRequestSize);
-    writeU32(d, 30, pageAddress);
+    writeU32(d, kPackageNumberAt, pageAddress);
     d[29] = static_cast<std::uint8_t>(0x100 - byteSum(d));
     return d;
 }
@@ -150,7 +160,7 @@ std::optional<LogAnswer> parseLogAnswer(ByteSpan d)
     if (d.size() != kLogAnswerSize && d.size() != kLogAnswerShortSize)
         return std::nullopt;
     LogAnswer a;
-    a.address = readU32(d, 30);
+    a.address = readU32(d, kPackageNumberAt);
     // A 1,054-byte answer lacks the page's last four bytes and the write position: both read as 0.
     Bytes full(kLogAnswerSize, 0);
     std::copy(d.begin(), d.end(), full.begin());

@@ -31,6 +31,16 @@ inline constexpr std::uint8_t kLastPackageMark = 2;
 inline constexpr std::size_t kPackageHeaderSize = 42;
 inline constexpr std::size_t kPrefixField = 29; // zero-padded prefix text
 
+// Every request of the bulk transfers carries the numbers its answer echoes at the same places:
+// the preset or package number (or the page address) and the part or block, then the version.
+inline constexpr std::size_t kPackageNumberAt = 30;
+inline constexpr std::size_t kPackagePartAt = 34;
+inline constexpr std::size_t kPackageVersionAt = 38;
+
+// The number at offset 30 and the part at offset 34; 0 when the datagram is too short to hold it.
+std::uint32_t packageNumber(ByteSpan d);
+std::uint32_t packagePart(ByteSpan d);
+
 enum class LinkBlock : std::uint32_t { GlobalConfig = 0, DeviceInfo = 1 };
 
 // origin: 1 for the requests of a connection, 0 for a reload requested by the device.
