@@ -1,42 +1,20 @@
 #include "device/DeviceEngine.h"
 
 #include "admin/EventLog.h"
+#include "device/DeviceLogCodes.h"
 #include "device/DeviceSignals.h"
 #include "presets/FieldTable.h"
 #include "presets/FlashMap.h"
 #include "protocol/Commands.h"
 #include "protocol/Discovery.h"
-#include "protocol/Interpreter.h"
 #include "protocol/Message.h"
-#include "protocol/NumberFormat.h"
 #include "protocol/Password.h"
-#include "protocol/ReplyBatch.h"
 #include "protocol/ValueCodec.h"
 
 #include <algorithm>
 #include <sstream>
 
 namespace zax::device {
-
-namespace {
-constexpr std::int64_t kHostTimeoutMs = 5000; // a host without keep-alives for this long is gone
-constexpr std::size_t kChangesKept = 2000;
-constexpr std::int64_t kProbeIntervalMs = 500;
-
-std::string bodyOf(std::string_view text)
-{
-    std::string_view b = stripPrefix(text);
-    if (!b.empty() && b.back() == ']')
-        b.remove_suffix(1);
-    return std::string(b);
-}
-
-// Log codes the device writes.
-enum LogCode : std::uint16_t {
-    kPowerOff = 1, kPresetSaved = 3, kSavedAtPowerDown = 4, kInputOverload = 5, kFlashWriteError = 7,
-    kHostRestart = 8, kSavingFinished = 9, kImportExport = 16, kSync1 = 20, kPowerOn = 40, kClockCalibration = 32,
-};
-} // namespace
 
 DeviceEngine::DeviceEngine(DeviceOptions options, std::uint64_t wallClockTenths, ByteSpan state)
     : m_options(std::move(options)), m_powerOnTenths(wallClockTenths)
@@ -154,42 +132,14 @@ std::vector<Outgoing> DeviceEngine::receive(std::uint16_t port, const Peer& from
 {
     std::vector<Outgoing> out;
     switch (port) {
-    case kDiscoveryPort: {
-        const std::string_view t(reinterpret_cast<const char*>(d.data()), std::min<std::size_t>(d.size(), 1499));
-        const bool developer = startsWithIgnoreCase(t, prefixOf(Category::MSearch));
-        if (!developer && !startsWithIgnoreCase(t, prefixOf(Category::Search)))
-            return out;
-        const auto pairs = parseSlpBody(t.substr(prefixOf(developer ? Category::MSearch : Category::Search).size()));
-        const std::string name = m_model.config.name().empty() ? m_options.name : m_model.config.name();
-        std::vector<T_slp_pack_Str> answer{{"IP", m_options.ip},
-                                           {"MAC", formatMac(m_model.config.mac())},
-                                           {"Name", name},
-                                           {"Device", m_options.device},
-                                           {"SN", m_options.sn},
-                                           {"Links", std::to_string(linkedHosts(nowMs))},
-                                           {"VER", formatVersion(m_options.version)}};
-        const std::string appTime = slpValue(pairs, "APP_Time");
-        if (!appTime.empty())
-            answer.push_back({"APP_Time", appTime});
-        const std::string msg = buildSearchAnswer(developer, answer);
-        out.push_back(Outgoing{kDiscoveryPort, from, Bytes(msg.begin(), msg.end())});
-        return out;
-    }
+    case kDiscoveryPort:
+        return searchAnswer(from, d, nowMs);
     case kControlPort:
         return controlPort(from, d, nowMs);
     case kLinkPort:
         return linkPort(from, d);
     case kStorePort:
-        if (d.size() == 1) {
-            const int n = d[0] == kCurrentPreset ? m_model.currentPreset() : d[0];
-            if (n >= 1 && n <= kPresetCount) {
-                m_model.storeLiveInto(n);
-                m_model.config.setAvailablePreset(n, true);
-                m_flash.storeParameters(m_model);
-                m_flash.appendLog(runningTenths(nowMs), kPresetSaved, static_cast<std::uint16_t>((n << 8) | 0x0F));
-                m_dirty = true;
-            }
-        }
+        storePreset(d, nowMs);
         return out;
     case kLogPort: {
         if (d.size() < kLogRequestSize)
@@ -224,159 +174,40 @@ std::vector<Outgoing> DeviceEngine::receive(std::uint16_t port, const Peer& from
     }
 }
 
-std::vector<Outgoing> DeviceEngine::controlPort(const Peer& from, ByteSpan d, std::int64_t nowMs)
+std::vector<Outgoing> DeviceEngine::searchAnswer(const Peer& from, ByteSpan d, std::int64_t nowMs) const
 {
-    std::vector<Outgoing> out;
-    const std::string textAll(d.begin(), std::find(d.begin(), d.end(), 0));
-    const Category category = categoryOf(textAll);
-    const std::string body = bodyOf(textAll);
-    const auto eq = body.find('=');
-    const std::string key = eq == std::string::npos ? body : body.substr(0, eq);
-    const std::string value = eq == std::string::npos ? std::string() : body.substr(eq + 1);
+    const std::string_view t(reinterpret_cast<const char*>(d.data()), std::min<std::size_t>(d.size(), 1499));
+    const bool developer = startsWithIgnoreCase(t, prefixOf(Category::MSearch));
+    if (!developer && !startsWithIgnoreCase(t, prefixOf(Category::Search)))
+        return {};
+    const auto pairs = parseSlpBody(t.substr(prefixOf(developer ? Category::MSearch : Category::Search).size()));
+    const std::string name = m_model.config.name().empty() ? m_options.name : m_model.config.name();
+    std::vector<T_slp_pack_Str> answer{{"IP", m_options.ip},
+                                       {"MAC", formatMac(m_model.config.mac())},
+                                       {"Name", name},
+                                       {"Device", m_options.device},
+                                       {"SN", m_options.sn},
+                                       {"Links", std::to_string(linkedHosts(nowMs))},
+                                       {"VER", formatVersion(m_options.version)}};
+    const std::string appTime = slpValue(pairs, "APP_Time");
+    if (!appTime.empty())
+        answer.push_back({"APP_Time", appTime});
+    const std::string msg = buildSearchAnswer(developer, answer);
+    return {Outgoing{kDiscoveryPort, from, Bytes(msg.begin(), msg.end())}};
+}
 
-    auto echo = [&] { out.push_back(text(from, textAll)); };
-
-    if (category == Category::KeepLive) {
-        Host& host = m_hosts[from];
-        host.lastSeenMs = nowMs;
-        out.push_back(Outgoing{kControlPort, from, statusFor(from, nowMs)});
-        // The host tells where it stands: send what it misses (nothing on a fresh link, whose
-        // image was just read).
-        const auto last = parseWholeNumber(value);
-        if (last && *last > 0 && static_cast<std::uint32_t>(*last) < newestChangeId())
-            sendBatches(from, static_cast<std::uint32_t>(*last), out);
-        return out;
-    }
-    if (category == Category::Reply) // acknowledgement of our batches
-        return out;
-    if (category == Category::Debug) {
-        Host& host = m_hosts[from];
-        host.probing = value != "stop";
-        host.probe = value;
-        host.lastProbeMs = nowMs - kProbeIntervalMs;
-        return out;
-    }
-    if (category != Category::Parameter && category != Category::Control)
-        return out;
-
-    if (equalsIgnoreCase(key, "config.admin") || equalsIgnoreCase(key, "parameter.admin")) {
-        const bool ok = m_passwordEncoded.empty() || value == m_passwordEncoded;
-        out.push_back(text(from, buildMessage(Category::Control, key + (ok ? "=ok" : "=error"))));
-        return out;
-    }
-    if (equalsIgnoreCase(key, "config.admin_password")) {
-        m_passwordEncoded = value;
-        m_model.config.setAdminPassword(value);
-        m_dirty = true;
-        echo();
-        return out;
-    }
-    if (equalsIgnoreCase(key, "config.action")) {
-        if (value == "disconnect") {
-            m_hosts.erase(from);
-            return out;
-        }
-        if (value == "reboot" || value == "init" || value == "clear_preset" || value == "flash_oled") {
-            echo(); // the host confirms before anything happens
-            return out;
-        }
-        if (value == "reboot_confirm") {
-            m_flash.appendLog(runningTenths(nowMs), kHostRestart, 0);
-            reboot(nowMs);
-        } else if (value == "init_confirm") {
-            m_flash.appendLog(runningTenths(nowMs), kHostRestart, 2);
-            factoryReset(false, nowMs);
-        } else if (value == "clear_preset_confirm") {
-            m_flash.appendLog(runningTenths(nowMs), kHostRestart, 1);
-            factoryReset(true, nowMs);
-        }
-        return out;
-    }
-    if (equalsIgnoreCase(key, "config.insert_log")) {
-        const auto comma = value.find(',');
-        const auto code = parseWholeNumber(value.substr(0, comma));
-        const auto data = comma == std::string::npos ? std::optional<long long>(0) : parseWholeNumber(value.substr(comma + 1));
-        if (code && data) {
-            m_flash.appendLog(runningTenths(nowMs), static_cast<std::uint16_t>(*code), static_cast<std::uint16_t>(*data));
-            m_dirty = true;
-            echo();
-        }
-        return out;
-    }
-    if (equalsIgnoreCase(key, "config.active_preset")) {
-        const auto n = parseWholeNumber(value);
-        if (n && recall(static_cast<int>(*n)))
-            echo();
-        return out;
-    }
-    // Global channel names have three segments: the interpreter does not take them.
-    for (const char* side : {"config.input<", "config.output<"}) {
-        if (!startsWithIgnoreCase(key, side))
-            continue;
-        const auto close = key.find('>');
-        const auto n = close == std::string::npos ? std::nullopt : parseWholeNumber(key.substr(std::string(side).size(), close - std::string(side).size()));
-        if (!n || *n < 1 || *n > kMaxChannels || !equalsIgnoreCase(key.substr(close + 1), ".name"))
-            return out;
-        const std::string name(cutText(value, 6));
-        if (side[7] == 'i')
-            m_model.config.setGlobalInputName(static_cast<int>(*n), name);
-        else
-            m_model.config.setGlobalOutputName(static_cast<int>(*n), name);
-        m_dirty = true;
-        echo();
-        return out;
-    }
-
-    ChangedOffsets changed;
-    if (applyCommand(textAll, m_model.live, m_model.config, changed) != 0)
-        return out; // refused: no echo, the host will repeat and then give up
+void DeviceEngine::storePreset(ByteSpan d, std::int64_t nowMs)
+{
+    if (d.size() != 1)
+        return;
+    const int n = d[0] == kCurrentPreset ? m_model.currentPreset() : d[0];
+    if (n < 1 || n > kPresetCount)
+        return;
+    m_model.storeLiveInto(n);
+    m_model.config.setAvailablePreset(n, true);
+    m_flash.storeParameters(m_model);
+    m_flash.appendLog(runningTenths(nowMs), kPresetSaved, static_cast<std::uint16_t>((n << 8) | 0x0F));
     m_dirty = true;
-    if (equalsIgnoreCase(key, "config.filename"))
-        m_flash.setStrings(m_options.sn, m_model.config.filename());
-    echo();
-    recordChange(body, out);
-    return out;
-}
-
-void DeviceEngine::recordChange(const std::string& body, std::vector<Outgoing>& out, const Peer* except)
-{
-    const std::uint32_t id = m_nextId++;
-    m_changes.emplace_back(id, "[" + body + "]");
-    while (m_changes.size() > kChangesKept)
-        m_changes.pop_front();
-    for (const auto& [peer, host] : m_hosts) {
-        if (except && peer == *except)
-            continue;
-        (void)host;
-        sendBatches(peer, id - 1, out);
-    }
-}
-
-void DeviceEngine::sendBatches(const Peer& to, std::uint32_t after, std::vector<Outgoing>& out) const
-{
-    std::vector<std::pair<std::uint32_t, std::string>> batch;
-    for (const auto& [id, entry] : m_changes) {
-        if (id <= after)
-            continue;
-        batch.emplace_back(id, entry);
-        if (batch.size() == static_cast<std::size_t>(kReplySlots)) {
-            out.push_back(Outgoing{kControlPort, to, buildReplyBatch(batch)});
-            batch.clear();
-        }
-    }
-    if (!batch.empty())
-        out.push_back(Outgoing{kControlPort, to, buildReplyBatch(batch)});
-}
-
-bool DeviceEngine::change(const std::string& body, std::vector<Outgoing>& out)
-{
-    const std::string message = buildMessage(Category::Parameter, body);
-    ChangedOffsets changed;
-    if (applyCommand(message, m_model.live, m_model.config, changed) != 0)
-        return false;
-    m_dirty = true;
-    recordChange(body, out);
-    return true;
 }
 
 bool DeviceEngine::recall(int preset)
@@ -388,15 +219,6 @@ bool DeviceEngine::recall(int preset)
     m_model.loadLiveFrom(preset);
     m_dirty = true;
     return true;
-}
-
-std::vector<Outgoing> DeviceEngine::tellHosts(const std::string& body)
-{
-    std::vector<Outgoing> out;
-    const std::string message = buildMessage(Category::Control, body);
-    for (const auto& [peer, host] : m_hosts)
-        out.push_back(text(peer, message));
-    return out;
 }
 
 void DeviceEngine::addLogEvent(std::uint16_t code, std::uint16_t parameter, std::int64_t nowMs)
@@ -534,20 +356,6 @@ std::vector<Outgoing> DeviceEngine::tick(std::int64_t nowMs)
         ++it;
     }
     return out;
-}
-
-Bytes DeviceEngine::statusFor(const Peer& hostPeer, std::int64_t nowMs)
-{
-    NotStorageCmd s = makeStatus(m_model, m_options, nowMs - m_bootMs);
-    s.setNewestMessageId(newestChangeId());
-    Host& host = m_hosts[hostPeer];
-    std::uint8_t preset = static_cast<std::uint8_t>(m_model.currentPreset());
-    if (host.presetChanged) {
-        preset |= 0x80;
-        host.presetChanged = false;
-    }
-    s.setPresetByte(preset);
-    return buildKeepAliveAnswer(s);
 }
 
 // ---- state -----------------------------------------------------------------------------------

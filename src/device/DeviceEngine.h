@@ -60,24 +60,40 @@ public:
     void clearStateChanged() { m_dirty = false; }
 
     const DeviceModel& model() const { return m_model; }
+    // The configuration block as hosts read it: the password replaced by whether one is needed.
+    GlobalConfig configForHosts() const;
     int linkedHosts(std::int64_t nowMs) const;
     std::uint32_t newestChangeId() const { return m_nextId - 1; }
     std::size_t changesKept() const { return m_changes.size(); }
 
 private:
+    struct ControlText;
+
+    std::vector<Outgoing> searchAnswer(const Peer& from, ByteSpan data, std::int64_t nowMs) const;
+    void storePreset(ByteSpan data, std::int64_t nowMs);
     std::vector<Outgoing> controlPort(const Peer& from, ByteSpan data, std::int64_t nowMs);
+    void keepAlive(const Peer& from, const ControlText& c, std::int64_t nowMs, std::vector<Outgoing>& out);
+    void startProbe(const Peer& from, const ControlText& c, std::int64_t nowMs);
+    void hostCommand(const Peer& from, const ControlText& c, std::int64_t nowMs, std::vector<Outgoing>& out);
+    void action(const Peer& from, const ControlText& c, std::int64_t nowMs, std::vector<Outgoing>& out);
+    void insertLog(const Peer& from, const ControlText& c, std::int64_t nowMs, std::vector<Outgoing>& out);
+    // A global channel name (config.input<n>.name): true when the text was one, taken or refused.
+    bool globalChannelName(const Peer& from, const ControlText& c, std::vector<Outgoing>& out);
+    void parameterCommand(const Peer& from, const ControlText& c, std::vector<Outgoing>& out);
     std::vector<Outgoing> linkPort(const Peer& from, ByteSpan data);
     std::vector<Outgoing> restorePort(const Peer& from, ByteSpan data, std::int64_t nowMs);
     void recordChange(const std::string& body, std::vector<Outgoing>& out, const Peer* except = nullptr);
     void sendBatches(const Peer& to, std::uint32_t after, std::vector<Outgoing>& out) const;
     Bytes statusFor(const Peer& host, std::int64_t nowMs);
     Bytes infoBlock() const;
-    GlobalConfig configForHosts() const;
     Outgoing text(const Peer& to, const std::string& message) const;
     void factoryReset(bool presetsOnly, std::int64_t nowMs);
     void markPresetsChanged();
     void seedHistory();
     std::uint32_t runningTenths(std::int64_t nowMs) const;
+
+    static constexpr std::int64_t kHostTimeoutMs = 5000; // a host without keep-alives for this long is gone
+    static constexpr std::int64_t kProbeIntervalMs = 500;
 
     DeviceOptions m_options;
     std::uint64_t m_powerOnTenths;

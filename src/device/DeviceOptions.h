@@ -1,5 +1,6 @@
 #pragma once
-// What makes one simulated device: its identity, its hardware and how it misbehaves.
+// What makes one simulated device: its identity and its hardware (its network faults are
+// DeviceFaults).
 
 #include <cstdint>
 #include <string>

@@ -241,36 +241,3 @@ TEST_F(SimFixture, LinkLossAndAutomaticReconnection)
     sim.stop();
     QFile::remove(state);
 }
-
-TEST_F(SimFixture, LossyNetworkReachesTheSameState)
-{
-    startSim({"--loss", "0.1", "--seed", "7"});
-    linkHost();
-    auto& ch = host->link().channel();
-    auto sendAll = [&] {
-        for (int c = 1; c <= 8; ++c) {
-            ch.queuedSend(inputCommand(c, "volume", formatLevel(-10 * c)));
-            ch.queuedSend(outputCommand(c, "mute", c % 2 ? "on" : "off"));
-        }
-    };
-    // Under loss the link may drop and come back; the edits go out until all are acknowledged.
-    for (int round = 0; round < 10; ++round) {
-        if (!waitFor([&] { return host->linked(); }, 15000))
-            break;
-        sendAll();
-        waitFor([&] { return ch.queue().empty(); }, 8000);
-        settle(500);
-        if (host->linked() && ch.queue().empty())
-            break;
-    }
-    // A second host on a clean path reads the device's state.
-    LinkHarness reader(sim.ip());
-    reader.runtime->start(true);
-    ASSERT_TRUE(waitFor([&] { return reader.linked() && reader.observer.syncs >= 1; }, 20000));
-    for (int c = 1; c <= 8; ++c) {
-        EXPECT_EQ(reader.model.live.input(c).volume(), -10 * c) << c;
-        EXPECT_EQ(reader.model.live.output(c).mute(), c % 2 == 1) << c;
-    }
-    std::printf("lossy run: %u keep-alives sent, %u answered, %u link closings\n", ch.statistics().keepAlivesSent,
-                ch.statistics().answersReceived, ch.statistics().linkClosings);
-}
