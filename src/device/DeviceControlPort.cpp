@@ -4,7 +4,7 @@
 
 #include "device/DeviceEngine.h"
 
-#include "device/DeviceLogCodes.h"
+#include "admin/EventCodes.h"
 #include "device/DeviceSignals.h"
 #include "protocol/Interpreter.h"
 #include "protocol/Message.h"
@@ -117,13 +117,13 @@ void DeviceEngine::action(const Peer& from, const ControlText& c, std::int64_t n
     } else if (v == "reboot" || v == "init" || v == "clear_preset" || v == "flash_oled") {
         out.push_back(text(from, c.whole)); // the host confirms before anything happens
     } else if (v == "reboot_confirm") {
-        m_flash.appendLog(runningTenths(nowMs), kHostRestart, 0);
+        m_flash.appendLog(runningTenths(nowMs), kEventHostRestart, 0);
         reboot(nowMs);
     } else if (v == "init_confirm") {
-        m_flash.appendLog(runningTenths(nowMs), kHostRestart, 2);
+        m_flash.appendLog(runningTenths(nowMs), kEventHostRestart, 2);
         factoryReset(false, nowMs);
     } else if (v == "clear_preset_confirm") {
-        m_flash.appendLog(runningTenths(nowMs), kHostRestart, 1);
+        m_flash.appendLog(runningTenths(nowMs), kEventHostRestart, 1);
         factoryReset(true, nowMs);
     }
 }

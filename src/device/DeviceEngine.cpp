@@ -1,7 +1,7 @@
 #include "device/DeviceEngine.h"
 
 #include "admin/EventLog.h"
-#include "device/DeviceLogCodes.h"
+#include "admin/EventCodes.h"
 #include "device/DeviceSignals.h"
 #include "presets/FieldTable.h"
 #include "presets/FlashMap.h"
@@ -38,7 +38,7 @@ DeviceEngine::DeviceEngine(DeviceOptions options, std::uint64_t wallClockTenths,
                 if (readU32(ring, i) == 0xFFFFFFFFu)
                     continue;
                 const std::uint32_t word = readU32(ring, i + 4);
-                if ((word & 0xFFFF) == kPowerOn)
+                if ((word & 0xFFFF) == kEventPowerOn)
                     m_startCount = std::max<std::uint16_t>(m_startCount, static_cast<std::uint16_t>((word >> 16) + 1));
             }
             loaded = true;
@@ -60,11 +60,11 @@ DeviceEngine::DeviceEngine(DeviceOptions options, std::uint64_t wallClockTenths,
     m_model.loadLiveFrom(m_model.currentPreset());
 
     // This run's power-on and its time synchronisation.
-    m_flash.appendLog(0, kPowerOn, m_startCount);
-    m_flash.appendLog(2, kSync1, 0x5A5A);
-    m_flash.appendLog(2, kSync1 + 1, static_cast<std::uint16_t>(m_powerOnTenths >> 32));
-    m_flash.appendLog(2, kSync1 + 2, static_cast<std::uint16_t>(m_powerOnTenths >> 16));
-    m_flash.appendLog(2, kSync1 + 3, static_cast<std::uint16_t>(m_powerOnTenths));
+    m_flash.appendLog(0, kEventPowerOn, m_startCount);
+    m_flash.appendLog(2, kEventSync1, 0x5A5A);
+    m_flash.appendLog(2, kEventSync2, static_cast<std::uint16_t>(m_powerOnTenths >> 32));
+    m_flash.appendLog(2, kEventSync3, static_cast<std::uint16_t>(m_powerOnTenths >> 16));
+    m_flash.appendLog(2, kEventSync4, static_cast<std::uint16_t>(m_powerOnTenths));
     m_flash.setMacRecord(0, m_model.config.mac());
     m_flash.setMacRecord(1, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E});
     m_flash.setStrings(m_options.sn, m_model.config.filename());
@@ -77,18 +77,18 @@ void DeviceEngine::seedHistory()
     // An earlier run: power on, a synchronised clock, a preset save, an overload warning, a
     // flash error and an orderly power-off.
     const std::uint64_t earlier = m_powerOnTenths > 864000 ? m_powerOnTenths - 864000 : 0; // a day before
-    m_flash.appendLog(0, kPowerOn, 1);
-    m_flash.appendLog(3, kSync1, 0x5A5A);
-    m_flash.appendLog(3, kSync1 + 1, static_cast<std::uint16_t>(earlier >> 32));
-    m_flash.appendLog(3, kSync1 + 2, static_cast<std::uint16_t>(earlier >> 16));
-    m_flash.appendLog(3, kSync1 + 3, static_cast<std::uint16_t>(earlier));
-    m_flash.appendLog(600, kClockCalibration, 0);
-    m_flash.appendLog(36000, kPresetSaved, static_cast<std::uint16_t>((1u << 8) | 0x0F));
-    m_flash.appendLog(36010, kSavingFinished, 0x0F);
-    m_flash.appendLog(72000, kInputOverload, 3);
-    m_flash.appendLog(90000, kFlashWriteError, 17);
-    m_flash.appendLog(108000, kSavedAtPowerDown, 2);
-    m_flash.appendLog(108001, kPowerOff, 2);
+    m_flash.appendLog(0, kEventPowerOn, 1);
+    m_flash.appendLog(3, kEventSync1, 0x5A5A);
+    m_flash.appendLog(3, kEventSync2, static_cast<std::uint16_t>(earlier >> 32));
+    m_flash.appendLog(3, kEventSync3, static_cast<std::uint16_t>(earlier >> 16));
+    m_flash.appendLog(3, kEventSync4, static_cast<std::uint16_t>(earlier));
+    m_flash.appendLog(600, kEventClockCalibration, 0);
+    m_flash.appendLog(36000, kEventPresetSaved, static_cast<std::uint16_t>((1u << 8) | 0x0F));
+    m_flash.appendLog(36010, kEventSavingFinished, 0x0F);
+    m_flash.appendLog(72000, kEventInputOverload, 3);
+    m_flash.appendLog(90000, kEventFlashWriteError, 17);
+    m_flash.appendLog(108000, kEventSavedAtPowerDown, 2);
+    m_flash.appendLog(108001, kEventPowerOff, 2);
     m_startCount = 2;
 }
 
@@ -144,7 +144,7 @@ std::vector<Outgoing> DeviceEngine::receive(std::uint16_t port, const Peer& from
     case kLogPort: {
         if (d.size() < kLogRequestSize)
             return out;
-        const std::uint32_t address = readU32(d, 30);
+        const std::uint32_t address = packageNumber(d);
         const Bytes page = m_flash.page(address);
         out.push_back(Outgoing{kLogPort, from, buildLogAnswer(address, page, m_flash.writePosition())});
         return out;
@@ -163,7 +163,7 @@ std::vector<Outgoing> DeviceEngine::receive(std::uint16_t port, const Peer& from
     case kBackupPort: {
         if (d.size() < kSaveRequestSize)
             return out;
-        const std::uint32_t address = readU32(d, 30);
+        const std::uint32_t address = packageNumber(d);
         if (address == kFlashBase) // a backup starts: the flash holds the newest parameters
             m_flash.storeParameters(m_model);
         out.push_back(Outgoing{kBackupPort, from, buildSaveAnswer(d.first(kSaveRequestSize), m_flash.page(address))});
@@ -206,7 +206,7 @@ void DeviceEngine::storePreset(ByteSpan d, std::int64_t nowMs)
     m_model.storeLiveInto(n);
     m_model.config.setAvailablePreset(n, true);
     m_flash.storeParameters(m_model);
-    m_flash.appendLog(runningTenths(nowMs), kPresetSaved, static_cast<std::uint16_t>((n << 8) | 0x0F));
+    m_flash.appendLog(runningTenths(nowMs), kEventPresetSaved, static_cast<std::uint16_t>((n << 8) | 0x0F));
     m_dirty = true;
 }
 
@@ -229,13 +229,13 @@ void DeviceEngine::addLogEvent(std::uint16_t code, std::uint16_t parameter, std:
 
 void DeviceEngine::reboot(std::int64_t nowMs)
 {
-    m_flash.appendLog(runningTenths(nowMs), kSavedAtPowerDown, static_cast<std::uint16_t>(m_startCount + 1));
-    m_flash.appendLog(runningTenths(nowMs), kPowerOff, static_cast<std::uint16_t>(m_startCount + 1));
+    m_flash.appendLog(runningTenths(nowMs), kEventSavedAtPowerDown, static_cast<std::uint16_t>(m_startCount + 1));
+    m_flash.appendLog(runningTenths(nowMs), kEventPowerOff, static_cast<std::uint16_t>(m_startCount + 1));
     m_hosts.clear();
     m_bootMs = nowMs;
     ++m_startCount;
     m_powerOnTenths += static_cast<std::uint64_t>(std::max<std::int64_t>(0, nowMs)) / 100;
-    m_flash.appendLog(0, kPowerOn, m_startCount);
+    m_flash.appendLog(0, kEventPowerOn, m_startCount);
     m_model.loadLiveFrom(m_model.currentPreset());
     m_dirty = true;
 }
@@ -270,8 +270,8 @@ std::vector<Outgoing> DeviceEngine::linkPort(const Peer& from, ByteSpan d)
     if (d.size() < kPackageHeaderSize)
         return out;
     const std::string prefix = readText(d, 0, kPrefixField);
-    const std::uint32_t number = readU32(d, 30);
-    const std::uint32_t part = readU32(d, 34);
+    const std::uint32_t number = packageNumber(d);
+    const std::uint32_t part = packagePart(d);
     const ByteSpan request = d.first(kPackageHeaderSize);
     if (prefix == prefixOf(Category::Link) && number == 0) {
         if (part == 1)
@@ -326,7 +326,7 @@ std::vector<Outgoing> DeviceEngine::restorePort(const Peer& from, ByteSpan d, st
         m_restored.fill(false);
         m_flash.storeParameters(m_model);
         m_flash.setStrings(m_options.sn, m_model.config.filename());
-        m_flash.appendLog(runningTenths(nowMs), kImportExport, 1);
+        m_flash.appendLog(runningTenths(nowMs), kEventImportExport, 1);
         markPresetsChanged();
     }
     m_dirty = true;

@@ -4,12 +4,14 @@
 
 #include "dsp/Coefficient.h"
 #include "dsp/DesignTypes.h"
+#include "protocol/FilterTypes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -196,4 +198,26 @@ TEST(PassFilters, SectionCounts)
     };
     for (const Case& k : kCases)
         EXPECT_EQ(sectionsOfType(k.type), k.sections) << k.type;
+}
+
+TEST(DesignTypes, AgreeWithTheWireTableOnEveryNameAndCode)
+{
+    // The designs and the wire vocabulary keep a table each (the designs need the realisation,
+    // the wire the Q and gain flags); a code or a name changed in one must show here.
+    std::set<int> wireCodes;
+    for (const FilterTypeRow& row : filterTypeTable())
+        wireCodes.insert(row.code);
+    std::set<int> designCodes;
+    for (const DesignType& t : designTypes()) {
+        designCodes.insert(t.code);
+        const std::string_view name = t.name;
+        const FilterClass cls = name.ends_with("_HIGH") ? FilterClass::Hpf
+            : name.ends_with("_LOW")                    ? FilterClass::Lpf
+                                                        : FilterClass::Peq;
+        const FilterTypeRow* row = lookupFilterType(wireTypeName(name), cls);
+        ASSERT_NE(row, nullptr) << t.name;
+        EXPECT_EQ(row->code, t.code) << t.name;
+        EXPECT_EQ(row->cls, cls) << t.name;
+    }
+    EXPECT_EQ(designCodes, wireCodes);
 }
