@@ -71,10 +71,10 @@ void DeviceEngine::keepAlive(const Peer& from, const ControlText& c, std::int64_
 {
     m_hosts[from].lastSeenMs = nowMs;
     out.push_back(Outgoing{kControlPort, from, statusFor(from, nowMs)});
-    // The host tells where it stands: send what it misses (nothing on a fresh link, whose
-    // image was just read).
+    // The host tells where it stands: send what it misses. A host that has just linked says 0 and
+    // hears the changes it already has, which it finds not needed.
     const auto last = parseWholeNumber(c.value);
-    if (last && *last > 0 && static_cast<std::uint32_t>(*last) < newestChangeId())
+    if (last && static_cast<std::uint32_t>(*last) < newestChangeId())
         sendBatches(from, static_cast<std::uint32_t>(*last), out);
 }
 
@@ -187,7 +187,8 @@ void DeviceEngine::recordChange(const std::string& body, std::vector<Outgoing>& 
         if (except && peer == *except)
             continue;
         (void)host;
-        sendBatches(peer, id - 1, out);
+        const std::uint32_t kept = id > static_cast<std::uint32_t>(kReplySlots) ? id - kReplySlots : 0;
+        sendBatches(peer, m_options.historyInBatches ? kept : id - 1, out);
     }
 }
 

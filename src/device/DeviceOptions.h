@@ -22,6 +22,9 @@ struct DeviceOptions {
     std::string password;    // administrator password in clear; empty: none
     std::string passwordKey = "TAVO_ZAX";
     int extraLinks = 0;      // hosts linked from elsewhere, counted in "Links"
+    // A change is reported in a batch with the changes kept before it (up to twenty), as some
+    // firmware does, instead of in a batch of its own.
+    bool historyInBatches = false;
     double signalDb = -20.0; // test signal of every input, dB below full scale
     std::uint32_t cpuId[3] = {0x0031A5C3, 0x34385107, 0x20363646};
 };

@@ -63,6 +63,7 @@ void addOptions(QCommandLineParser& p)
         {"links", "Hosts linked from elsewhere.", "N", "0"},
         {"signal", "Test signal level of the inputs in dBFS.", "DB", "-20"},
         {"state", "Load the device's flash from FILE and keep it there.", "FILE"},
+        {"batch-history", "Report each change in a batch with the changes kept before it (up to 20)."},
         {"loss", "Probability of losing a datagram (received or sent).", "P", "0"},
         {"duplicate", "Probability of sending a datagram twice.", "P", "0"},
         {"delay-ms", "Delay of every datagram sent.", "N", "0"},
@@ -98,6 +99,7 @@ std::optional<QString> readDeviceOptions(const QCommandLineParser& p, DeviceOpti
     o.password = p.value("password").toStdString();
     o.extraLinks = p.value("links").toInt();
     o.signalDb = p.value("signal").toDouble();
+    o.historyInBatches = p.isSet("batch-history");
     return std::nullopt;
 }
 

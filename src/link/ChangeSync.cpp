@@ -28,6 +28,22 @@ void ChangeSync::clear()
     resetIds();
     m_batches.clear();
     m_timerArmed = false;
+    m_held = false;
+}
+
+void ChangeSync::adoptBaseline(std::uint32_t id)
+{
+    m_log.timed(std::string(logtext::kAnnouncedId) + str(m_lastSyncId) + ", device=" + str(id));
+    m_lastSyncId = id;
+    m_awaitingFirstAnswer = false;
+    m_aheadAnswers = 0;
+}
+
+void ChangeSync::release()
+{
+    m_held = false;
+    if (!m_batches.empty() && !m_awaitingFirstAnswer)
+        m_timerArmed = true;
 }
 
 ChangeSync::Announced ChangeSync::announced(std::uint32_t id)
@@ -46,7 +62,7 @@ ChangeSync::Announced ChangeSync::announced(std::uint32_t id)
             m_timerArmed = true;
         return result;
     }
-    if (id <= m_lastSyncId) {
+    if (id <= m_lastSyncId || m_held) {
         m_aheadAnswers = 0;
         return Announced::UpToDate;
     }
@@ -75,8 +91,8 @@ void ChangeSync::batchArrived(ReplyMsgList batch)
     m_highestReplyId = highest;
     m_batches.push_back(std::move(batch));
     // Batches wait for the first keep-alive answer of the connection, which settles the id from
-    // which the image is up to date.
-    if (!m_awaitingFirstAnswer)
+    // which the image is up to date, and while the image is read.
+    if (!m_awaitingFirstAnswer && !m_held)
         m_timerArmed = true;
 }
 
@@ -91,31 +107,43 @@ bool ChangeSync::processWaiting(const ApplyEntry& apply)
 
 bool ChangeSync::processBatch(const ReplyMsgList& batch, const ApplyEntry& apply)
 {
-    const std::uint32_t L = m_lastSyncId;
-    std::uint32_t lo = batch.entries[0].id, hi = batch.entries[0].id;
+    // The entries the batch carries; the empty slots behind them take no part.
+    const std::size_t carried = std::min<std::size_t>(static_cast<std::size_t>(std::max(batch.count, 0)), batch.entries.size());
+    if (carried == 0)
+        return true;
+    std::vector<const ReplyMsgList::Slot*> entries;
+    for (std::size_t i = 0; i < carried; ++i)
+        entries.push_back(&batch.entries[i]);
+    std::stable_sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->id < b->id; });
+    const std::uint32_t lo = entries.front()->id, hi = entries.back()->id;
     std::optional<std::uint32_t> minUsed;
-    for (const auto& s : batch.entries) {
-        lo = std::min(lo, s.id);
-        hi = std::max(hi, s.id);
-        if (s.text != "[]")
-            minUsed = minUsed ? std::min(*minUsed, s.id) : s.id;
+    for (const auto* e : entries) {
+        if (e->text != "[]" && !minUsed)
+            minUsed = e->id;
     }
-    bool inStep = true;
-    if (L < lo && lo - L > 1) {
-        m_log.timed(std::string(logtext::kLost) + str(L) + ", device=" + str(lo) + "-" + str(hi));
-        inStep = false;
-    } else if (hi <= L) {
+
+    const std::uint32_t L = m_lastSyncId;
+    if (hi <= L) {
         m_log.timed(std::string(logtext::kSyncNotNeeded) + str(hi) + ", pc__msg_id=" + str(L));
-    } else {
-        m_log.timed(std::string(logtext::kSync) + str(L) + ", " + std::to_string(batch.count) + ": device=" + str(lo) + "-"
-                    + str(minUsed.value_or(0)) + "-" + str(hi));
-        for (const auto& s : batch.entries) {
-            if (s.id > L)
-                apply(s);
-        }
+        return true;
     }
-    m_lastSyncId = std::max(L, hi);
-    return inStep;
+    if (lo > L + 1) {
+        m_log.timed(std::string(logtext::kLost) + str(L) + ", device=" + str(lo) + "-" + str(hi));
+        return false;
+    }
+    m_log.timed(std::string(logtext::kSync) + str(L) + ", " + std::to_string(batch.count) + ": device=" + str(lo) + "-"
+                + str(minUsed.value_or(0)) + "-" + str(hi));
+    for (const auto* e : entries) {
+        if (e->id <= m_lastSyncId)
+            continue; // applied already, or the same entry twice
+        if (e->id != m_lastSyncId + 1) {
+            m_log.timed(std::string(logtext::kLost) + str(m_lastSyncId) + ", device=" + str(e->id) + "-" + str(hi));
+            return false;
+        }
+        apply(*e);
+        m_lastSyncId = e->id;
+    }
+    return true;
 }
 
 } // namespace zax::link

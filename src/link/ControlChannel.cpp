@@ -257,6 +257,10 @@ void ControlChannel::keepAliveAnswer(const NotStorageCmd& status)
         m_log.timed(std::string(logtext::kKeepAliveDifference) + str(m_stats.lastLoggedDifference) + " -> " + str(diff));
         m_stats.lastLoggedDifference = diff;
     }
+    if (!m_watchdogEnabled && onSynchronisingAnswer) {
+        onSynchronisingAnswer(status.newestMessageId());
+        return;
+    }
     if (!lost())
         m_missCounter = 0;
 
@@ -293,10 +297,11 @@ void ControlChannel::replyTimerTick()
     directSend(replyAckMessage(m_sync.highestReplyId()));
     ChangedOffsets changed;
     const bool hadBatches = m_sync.waitingBatches() > 0;
-    const bool inStep = m_sync.processWaiting([&](const ReplyMsgList::Slot& entry) { applyEntry(entry, changed); });
-    if (!inStep)
-        markLost(LossReason::Gap);
-    else if (hadBatches && !lost())
+    // An entry beyond a missing one waits: the next keep-alive tells the device where the image
+    // stands and it sends the missing entries again; one that stays missing is a gap (see the
+    // keep-alive answer).
+    m_sync.processWaiting([&](const ReplyMsgList::Slot& entry) { applyEntry(entry, changed); });
+    if (hadBatches && !lost())
         m_missCounter = 0; // the device is talking to us
     if (!changed.empty())
         m_events.imageChanged(changed);

@@ -58,6 +58,9 @@ public:
     std::function<void(int preset, bool changed)> onActivePreset;
     // True while a flash transfer shows its progress: the watchdog then does nothing at all.
     std::function<bool()> transferShowsProgress;
+    // A keep-alive answer while a connection reads the device (the watchdog is stopped): only
+    // the device's newest change id counts then.
+    std::function<void(std::uint32_t newestId)> onSynchronisingAnswer;
 
     // --- sending ----------------------------------------------------------------------
     bool sendGateOpen(std::string_view text) const;
@@ -87,6 +90,15 @@ public:
     // Ids to 0, queue emptied, counter 0, linked flag cleared: the state of a fresh link.
     void resetForConnection();
     void clearQueue() { m_queue.clear(); }
+    // The device's newest change id before its image was read (see ChangeSync).
+    void adoptBaseline(std::uint32_t id) { m_sync.adoptBaseline(id); }
+    // Batches wait while the image is read; released afterwards (true: the reply timer is due).
+    void holdBatches() { m_sync.hold(); }
+    bool releaseBatches()
+    {
+        m_sync.release();
+        return m_sync.timerArmed();
+    }
 
     // --- state ------------------------------------------------------------------------
     // Watchdog ticks without an answer, up to kMissLimit; kMissLimit once the link is lost.

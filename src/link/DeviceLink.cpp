@@ -34,6 +34,12 @@ DeviceLink::DeviceLink(DeviceModel& model, ControlTransport& transport, DebugLog
     m_channel.transferShowsProgress = [this] { return m_transfer.progressVisible(); };
     m_reader.armTransferTimer = [this] { m_transfer.armCountdown(); };
     m_reader.onSynchronised = [this] { synchronised(); };
+    m_channel.onSynchronisingAnswer = [this](std::uint32_t newestId) {
+        if (!m_reader.baselinePending())
+            return;
+        m_channel.adoptBaseline(newestId);
+        m_reader.baselineAnswered();
+    };
     m_reader.onPresetForFile = [this](int preset, const std::string& path) {
         m_events.presetSavedToFile(preset, path, m_files.writeFile(path, encodePresetFile(m_model.preset(preset))));
     };
@@ -148,6 +154,9 @@ void DeviceLink::synchronised()
         delayedRefreshTimer(false);
     m_delayedRefreshRunning = false;
     m_channel.setWatchdogEnabled(true);
+    // Changes that arrived while the image was read are applied on top of it now.
+    if (m_channel.releaseBatches() && startReplyTimer)
+        startReplyTimer();
 }
 
 // ---- connection --------------------------------------------------------------------------
@@ -180,6 +189,7 @@ Outcome DeviceLink::connect(const DeviceData& row)
     }
     m_controlPort = *port;
 
+    m_channel.holdBatches();
     m_reader.readPreset(kCurrentPreset, 1, ReadPurpose::Link); // arms the transfer timer
     m_reader.appendLinkRequest(LinkBlock::DeviceInfo, 1);
     m_reader.appendLinkRequest(LinkBlock::GlobalConfig, 1);
@@ -290,6 +300,7 @@ void DeviceLink::followActivePreset(int preset, bool changed)
     if (preset == m_model.currentPreset() && !changed)
         return;
     setCurrentPreset(preset);
+    m_channel.holdBatches();
     m_reader.readPreset(kCurrentPreset, 0, ReadPurpose::Follow);
 }
 
@@ -298,6 +309,9 @@ Outcome DeviceLink::savePresetToFile(int preset, const std::string& path)
     if (preset < 1 || preset > kPresetCount)
         return Problem::of(ProblemCode::InvalidPreset);
     if (m_transport.isActive()) {
+        // A read that follows the device is given up for this one: what it held back is applied.
+        if (!m_reader.empty() && m_reader.purpose() == ReadPurpose::Follow && m_channel.releaseBatches())
+            armReply();
         m_reader.readPreset(static_cast<std::uint32_t>(preset), 0, ReadPurpose::SaveToFile, path);
         return Outcome::done();
     }

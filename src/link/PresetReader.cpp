@@ -1,6 +1,7 @@
 #include "link/PresetReader.h"
 
 #include "link/LogTexts.h"
+#include "protocol/Commands.h"
 #include "presets/FieldTable.h"
 #include "protocol/Message.h"
 
@@ -32,6 +33,8 @@ void PresetReader::readPreset(std::uint32_t preset, std::uint8_t origin, ReadPur
     m_log.timed(preset == kCurrentPreset ? std::string(logtext::kReadCurrentPreset)
                                          : std::string(logtext::kReadPreset) + std::to_string(preset));
     m_list.clear();
+    if (purpose == ReadPurpose::Link)
+        m_list.push_back(TPackage::text(keepAliveMessage(0), kControlPort));
     for (std::uint32_t part = 0; part < 8; ++part)
         m_list.push_back(TPackage::bytes(buildPresetReadRequest(preset, part, origin), kLinkPort));
     m_purpose = purpose;
@@ -47,9 +50,18 @@ void PresetReader::appendLinkRequest(LinkBlock block, std::uint8_t origin)
         m_channel.rawSend(kLinkPort, m_list.front().payload);
 }
 
+void PresetReader::baselineAnswered()
+{
+    if (!baselinePending())
+        return;
+    m_list.pop_front();
+    if (!m_list.empty())
+        sendInFlight();
+}
+
 bool PresetReader::handleAnswer(ByteSpan d)
 {
-    if (m_list.empty())
+    if (m_list.empty() || m_list.front().port != kLinkPort)
         return false;
     const Bytes& request = m_list.front().payload;
     d = d.first(std::min(d.size(), kPresetAnswerMax));

@@ -8,6 +8,7 @@
 #include "link/LinkEvents.h"
 #include "link/LinkPorts.h"
 #include "protocol/DeviceModel.h"
+#include "protocol/Message.h"
 #include "protocol/Packages.h"
 
 #include <deque>
@@ -39,8 +40,13 @@ public:
     std::function<void()> onSynchronised;
 
     // Reads preset `preset` (1…8, or 255 for the device's current preset) in eight parts,
-    // replacing whatever was pending.
+    // replacing whatever was pending. A read that makes a link first sends a keep-alive and
+    // waits for its answer: the device's newest change id from before the image was read.
     void readPreset(std::uint32_t preset, std::uint8_t origin, ReadPurpose purpose, std::string filePath = {});
+    // The keep-alive before a link's read is in flight.
+    bool baselinePending() const { return !m_list.empty() && m_list.front().port == kControlPort; }
+    // Its answer arrived: the read itself starts.
+    void baselineAnswered();
     // Queues a request for a device-wide block after the pending ones; sent at once when it is
     // the only one.
     void appendLinkRequest(LinkBlock block, std::uint8_t origin);
@@ -49,6 +55,7 @@ public:
     bool handleAnswer(ByteSpan datagram);
 
     bool empty() const { return m_list.empty(); }
+    ReadPurpose purpose() const { return m_purpose; }
     std::size_t pending() const { return m_list.size(); }
     // The request in flight (the oldest); nullptr when none.
     const TPackage* inFlight() const { return m_list.empty() ? nullptr : &m_list.front(); }

@@ -83,8 +83,9 @@ TEST_F(EngineFixture, KeepAliveAnswersAndResendsWhatAHostMisses)
     EXPECT_EQ(parseReplyBatch(out[1].data)->count, 20);
     EXPECT_EQ(parseReplyBatch(out[1].data)->entries[0].id, 4u);
     EXPECT_EQ(parseReplyBatch(out[2].data)->count, 2);
-    // a fresh link (0) and a host up to date get the status alone
-    EXPECT_EQ(control(keepAliveMessage(0)).size(), 1u);
+    // a host at 0 hears everything kept (a linking host finds it not needed); one up to date
+    // gets the status alone
+    EXPECT_EQ(control(keepAliveMessage(0)).size(), 3u);
     EXPECT_EQ(control(keepAliveMessage(25)).size(), 1u);
 }
 

@@ -196,7 +196,7 @@ TEST_F(ChannelFixture, ReplyBatchesAreAppliedInOrderAndAcknowledged)
     EXPECT_EQ(model.live.input(1).volume(), -105);
     EXPECT_EQ(channel.lastSynchronisedId(), 12u);
     EXPECT_EQ(channel.missCounter(), 0);
-    EXPECT_TRUE(sink.contains("同步: local=10, 2: device=0-0-12"));
+    EXPECT_TRUE(sink.contains("同步: local=10, 2: device=11-11-12"));
 
     // an old batch again: nothing applied
     channel.replyBatch(batch({{12, "[input<1>.volume=-3.0dB]"}}));
@@ -213,9 +213,16 @@ TEST_F(ChannelFixture, AFullBatchBeyondTheNextIdIsAGap)
         entries.push_back({id, "[master.mute=on]"});
     channel.replyBatch(batch(entries));
     channel.replyTimerTick();
-    EXPECT_EQ(channel.lossReason(), LossReason::Gap);
     EXPECT_FALSE(model.live.masterMute());
     EXPECT_TRUE(sink.contains("失联: local=10, device=12-31"));
+    EXPECT_EQ(channel.lastSynchronisedId(), 10u) << "the next keep-alive asks for change 11";
+    channel.watchdogTick();
+    EXPECT_EQ(transport.lastText(), keepAliveMessage(10));
+    // the device announces its newest change; when 11 stays missing the link is read afresh
+    EXPECT_FALSE(channel.lost());
+    for (int i = 0; i < 3; ++i)
+        channel.keepAliveAnswer(status(31));
+    EXPECT_EQ(channel.lossReason(), LossReason::Gap);
 
     // a full batch starting at L + 1 is applied
     link(10);

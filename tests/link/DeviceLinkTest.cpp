@@ -101,10 +101,18 @@ struct LinkFixture : ::testing::Test {
         return buildPresetAnswer(request.data, c.bytes);
     }
 
-    // Answers every request on the link port until the list is empty, as a device would.
-    void answerLinkRequests(const ConfigMap& device)
+    // Answers every request of a read until the list is empty, as a device would: the keep-alive
+    // before a link's read with a status naming `newestId`, the link-port requests with data.
+    void answerLinkRequests(const ConfigMap& device, std::uint32_t newestId = 0)
     {
         for (int guard = 0; guard < 20 && link.reader().inFlight(); ++guard) {
+            if (link.reader().inFlight()->port == kControlPort) {
+                NotStorageCmd s;
+                s.setPresetByte(1);
+                s.setNewestMessageId(newestId);
+                link.onDatagram(kControlPort, buildKeepAliveAnswer(s));
+                continue;
+            }
             const Sent request{kLinkPort, link.reader().inFlight()->payload, ""};
             const bool deviceBlock = readU32(request.data, 30) == 0;
             link.onDatagram(kLinkPort, deviceBlock ? blockAnswer(request) : presetAnswer(request, device));
@@ -147,9 +155,18 @@ TEST_F(LinkFixture, ConnectionReadsThePresetThenTheIdentityAndConfiguration)
     EXPECT_EQ(settings.lastId, "00:1A:2B:3C:4D:5E");
     EXPECT_FALSE(link.channel().watchdogEnabled());
     EXPECT_EQ(link.channel().state(), LinkState::Synchronising);
+    // First a keep-alive: its answer tells the device's newest change before the image is read.
     ASSERT_EQ(transport.sent.size(), 1u);
-    EXPECT_EQ(transport.sent[0].data, buildPresetReadRequest(255, 0, 1));
+    EXPECT_EQ(transport.sent[0].text(), keepAliveMessage(0));
     EXPECT_TRUE(sink.contains("上位机关闭连接: 准备连接到新的下位机, 重置连接"));
+    NotStorageCmd baseline;
+    baseline.setPresetByte(1);
+    baseline.setNewestMessageId(9);
+    link.onDatagram(kControlPort, buildKeepAliveAnswer(baseline));
+    EXPECT_EQ(link.channel().lastSynchronisedId(), 9u);
+    EXPECT_FALSE(link.channel().linked()) << "the answer only sets the baseline";
+    ASSERT_EQ(transport.sent.size(), 2u);
+    EXPECT_EQ(transport.sent[1].data, buildPresetReadRequest(255, 0, 1));
 
     // preset parts 0…7 first, then the identity block, then the configuration
     std::vector<std::pair<std::uint32_t, std::uint32_t>> order;
@@ -186,7 +203,8 @@ TEST_F(LinkFixture, ASecondDeviceHearsTheDisconnectBeforeItsLinkStarts)
     EXPECT_EQ(transport.sent[0].to, "127.0.0.2");
     EXPECT_EQ(transport.sent[1].text(), disconnectMessage());
     EXPECT_EQ(transport.sent[1].to, "127.0.0.3");
-    EXPECT_EQ(transport.sent[2].port, kLinkPort);
+    EXPECT_EQ(transport.sent[2].text(), keepAliveMessage(0));
+    EXPECT_EQ(transport.sent[2].to, "127.0.0.3");
     EXPECT_EQ(transport.rebinds, 2);
     EXPECT_EQ(link.controlPort(), 50000) << "the port of the previous connection is kept";
 }
@@ -208,6 +226,8 @@ TEST_F(LinkFixture, RefusedConnections)
 TEST_F(LinkFixture, AnswersForAnotherPartOrShortAreIgnoredAndAskedAgain)
 {
     ASSERT_TRUE(link.connect(deviceRow()).ok());
+    NotStorageCmd baseline;
+    link.onDatagram(kControlPort, buildKeepAliveAnswer(baseline));
     const Sent request{kLinkPort, link.reader().inFlight()->payload, ""};
     Bytes wrong = presetAnswer(request, defaultPreset());
     writeU32(wrong, 34, 3);

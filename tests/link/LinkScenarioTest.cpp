@@ -208,3 +208,66 @@ TEST(LinkScenario, BackupCompletesUnderLoss)
     }
 }
 
+
+// Device-side changes while the network loses, duplicates and reorders datagrams, with batches
+// that carry only the new change or the history before it: once the network is quiet again every
+// console holds the device's image. No change may be skipped, whichever datagram was lost.
+TEST(LinkScenario, DeviceSideChangesAreNeverSkippedUnderFaults)
+{
+    const std::vector<FaultRates> mixes{
+        {.loss = 0.05},
+        {.loss = 0.1},
+        {.loss = 0.2, .duplicate = 0.1},
+        {.loss = 0.3},
+        {.loss = 0.1, .duplicate = 0.1, .reorder = 0.2},
+    };
+    int runs = 0;
+    for (const bool history : {false, true}) {
+        for (const auto& faults : mixes) {
+            for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+                const std::string run = describe(faults, seed) + (history ? ", history in batches" : "");
+                LinkEngineHarness::Options o = faulty({}, seed);
+                o.hosts = 2;
+                o.device.historyInBatches = history;
+                LinkEngineHarness net(o);
+                ASSERT_TRUE(net.connectAndSync(net.host(0))) << run;
+                ASSERT_TRUE(net.connectAndSync(net.host(1))) << run;
+                net.setFaults(faults);
+                for (int k = 1; k <= 32; ++k) {
+                    const int c = (k - 1) % 16 + 1;
+                    ASSERT_TRUE(net.deviceChange("output<" + std::to_string(c) + ">.volume=" + formatLevel(-k * 3))) << run;
+                    if (k % 4 == 0) {
+                        ASSERT_TRUE(net.deviceChange("input<" + std::to_string(c) + ">.mute=" + (k % 8 ? "on" : "off")));
+                    }
+                    net.advance(150);
+                }
+                net.advance(3000);
+                net.setFaults({});
+                for (std::size_t i = 0; i < net.hostCount(); ++i) {
+                    InProcessHost& host = net.host(i);
+                    ASSERT_TRUE(net.advanceUntil([&] { return host.linked() && net.imageDifference(host).empty(); }, 20000))
+                        << run << ", console " << i << ": " << net.imageDifference(host);
+                }
+                ++runs;
+            }
+        }
+    }
+    EXPECT_EQ(runs, 120);
+}
+
+// A change made on the device after its image was read but before the console's first keep-alive
+// answer is in the console's image too.
+TEST(LinkScenario, AChangeRightAfterTheImageWasReadIsNotLost)
+{
+    for (const int afterMs : {0, 5, 100, 400, 900}) {
+        LinkEngineHarness net;
+        InProcessHost& host = net.host();
+        ASSERT_TRUE(host.link().connect(net.discover(host)));
+        ASSERT_TRUE(net.advanceUntil([&] { return host.events.syncs > 0; }, 5000));
+        net.advance(afterMs);
+        ASSERT_TRUE(net.deviceChange("input<1>.mute=on"));
+        net.advance(3000);
+        EXPECT_TRUE(host.model.live.input(1).mute()) << afterMs << " ms after the read";
+        EXPECT_EQ(net.imageDifference(host), "") << afterMs << " ms after the read";
+    }
+}
