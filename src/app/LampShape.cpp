@@ -1,5 +1,8 @@
 #include "app/LampShape.h"
 
+#include "app/Accessibility.h"
+
+#include <QAccessible>
 #include <QPainter>
 
 namespace zax::app {
@@ -7,6 +10,7 @@ namespace zax::app {
 LampShape::LampShape(const QColor& colour, QWidget* parent) : QWidget(parent), m_colour(colour)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    installAccessibleFactories();
 }
 
 void LampShape::setBrushColor(const QColor& c)
@@ -15,6 +19,21 @@ void LampShape::setBrushColor(const QColor& c)
         return;
     m_colour = c;
     update();
+}
+
+bool LampShape::event(QEvent* e)
+{
+    // Shown or hidden by the header (not merely with its parent): the lamp went on or off. A
+    // client that follows the lamp hears of it as a change of its checked state and description.
+    if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent state(this, changed);
+        QAccessible::updateAccessibility(&state);
+        QAccessibleEvent description(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&description);
+    }
+    return QWidget::event(e);
 }
 
 void LampShape::paintEvent(QPaintEvent*)

@@ -1,5 +1,7 @@
 #include "app/TSpeedButtonNoFrame.h"
 
+#include "app/Accessibility.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -11,6 +13,7 @@ TSpeedButtonNoFrame::TSpeedButtonNoFrame(QWidget* parent) : QAbstractButton(pare
 {
     // A flat button never holds the focus itself: the focus it takes away stays with nobody.
     setFocusPolicy(Qt::NoFocus);
+    installAccessibleFactories();
 }
 
 void TSpeedButtonNoFrame::setGroupIndex(int g)
@@ -61,11 +64,33 @@ void TSpeedButtonNoFrame::paintEvent(QPaintEvent*)
     }
 }
 
+void TSpeedButtonNoFrame::pressStarted(Qt::MouseButton which)
+{
+    emit mouseDown(this, which);
+    if (m_groupIndex != 0 && which == Qt::LeftButton)
+        latchDown();
+}
+
+void TSpeedButtonNoFrame::takeFocusFromWindow()
+{
+    if (QWidget* focused = window()->focusWidget())
+        focused->clearFocus();
+}
+
+void TSpeedButtonNoFrame::performClick()
+{
+    // A mouse reaches neither a disabled nor a hidden button; a client must not either (the
+    // monitor button, for one, is hidden while the device has no monitor).
+    if (!isEnabled() || !isVisible())
+        return;
+    pressStarted(Qt::LeftButton);
+    takeFocusFromWindow();
+    click();
+}
+
 void TSpeedButtonNoFrame::mousePressEvent(QMouseEvent* e)
 {
-    emit mouseDown(this, e->button());
-    if (m_groupIndex != 0 && e->button() == Qt::LeftButton)
-        latchDown();
+    pressStarted(e->button());
     QAbstractButton::mousePressEvent(e);
 }
 
@@ -91,10 +116,8 @@ void TSpeedButtonNoFrame::latchDown()
 void TSpeedButtonNoFrame::mouseReleaseEvent(QMouseEvent* e)
 {
     // A release over a pressed button is a click: end the edit in progress first.
-    if (e->button() == Qt::LeftButton && isDown() && hitButton(e->position().toPoint())) {
-        if (QWidget* focused = window()->focusWidget())
-            focused->clearFocus();
-    }
+    if (e->button() == Qt::LeftButton && isDown() && hitButton(e->position().toPoint()))
+        takeFocusFromWindow();
     QAbstractButton::mouseReleaseEvent(e);
 }
 

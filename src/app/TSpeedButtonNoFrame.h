@@ -3,7 +3,8 @@
 // its caption. The glyph holds the button's images side by side (two for header buttons, four for
 // strip buttons); a button that is down shows the right half of the glyph. Before it acts it takes
 // the keyboard focus away from the window, so an edit in progress ends (its exit handler runs)
-// before the button's action.
+// before the button's action. Assistive technology and test clients press it through its
+// accessible press action, which takes the same steps as a left click.
 
 #include <QAbstractButton>
 #include <QPixmap>
@@ -33,6 +34,11 @@ public:
     // Puts a grouped button down and releases the others of its group.
     void latchDown();
 
+    // A left click without a mouse (the accessible press action): the press, the end of the edit
+    // in progress and the click, in the order a mouse press and release over the button take
+    // them. A button that is disabled or not shown cannot be clicked and ignores it.
+    void performClick();
+
     void setGlyph(const QPixmap& glyph);
     const QPixmap& glyph() const { return m_glyph; }
 
@@ -52,6 +58,11 @@ protected:
     void nextCheckState() override;
 
 private:
+    // What every press does before the button reacts: it says so, and a left press latches.
+    void pressStarted(Qt::MouseButton which);
+    // Ends the edit in progress (its exit handler runs) before the click acts.
+    void takeFocusFromWindow();
+
     QPixmap m_glyph;
     std::function<void(QPainter&)> m_onPaint;
     int m_channel = 0;

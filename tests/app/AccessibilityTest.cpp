@@ -1,0 +1,310 @@
+// The console as assistive technology and external test clients see it: accessible names, roles
+// and states, and the press action acting as a left click.
+#include "AppFixture.h"
+
+#include "app/LampShape.h"
+#include "protocol/ParameterImage.h"
+
+#include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QHeaderView>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <map>
+
+using namespace zax;
+using namespace zax::app;
+using namespace zax::test;
+
+namespace {
+
+QAccessibleInterface* accessible(QObject* o)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(o);
+    EXPECT_NE(iface, nullptr) << o->objectName().toStdString();
+    return iface;
+}
+
+void press(QObject* o)
+{
+    QAccessibleInterface* iface = accessible(o);
+    ASSERT_NE(iface->actionInterface(), nullptr);
+    ASSERT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+// The child of `parent`'s accessible interface with this name and role, as a client walks the tree.
+QAccessibleInterface* childNamed(QAccessibleInterface* parent, const QString& name, QAccessible::Role role)
+{
+    for (int i = 0; i < parent->childCount(); ++i) {
+        QAccessibleInterface* c = parent->child(i);
+        if (c && c->text(QAccessible::Name) == name && c->role() == role)
+            return c;
+    }
+    ADD_FAILURE() << "no child named " << name.toStdString();
+    return nullptr;
+}
+
+NotStorageCmd status(int preset, std::uint64_t runningMs)
+{
+    NotStorageCmd s;
+    s.setPresetByte(static_cast<std::uint8_t>(preset));
+    s.setRunningTimeMs(runningMs);
+    return s;
+}
+
+} // namespace
+
+TEST(SpeedButtonAccessibility, NameRoleAndStates)
+{
+    QWidget parent;
+    auto* named = new TSpeedButtonNoFrame(&parent);
+    named->setAccessibleName("Devices page");
+    named->setToolTip("设备");
+    named->setGroupIndex(1000);
+    auto* captioned = new TSpeedButtonNoFrame(&parent);
+    captioned->setText("MUTE");
+    captioned->setToolTip("静音");
+    auto* tipOnly = new TSpeedButtonNoFrame(&parent);
+    tipOnly->setToolTip("Backup device");
+
+    const std::pair<TSpeedButtonNoFrame*, QString> names[] = {
+        {named, "Devices page"}, {captioned, "MUTE"}, {tipOnly, "Backup device"}};
+    for (const auto& [button, name] : names) {
+        QAccessibleInterface* iface = accessible(button);
+        EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), name.toStdString());
+        EXPECT_EQ(iface->role(), QAccessible::Button) << name.toStdString();
+        EXPECT_FALSE(iface->state().focusable) << "the flat button never holds the focus";
+    }
+
+    QAccessibleInterface* grouped = accessible(named);
+    EXPECT_TRUE(grouped->state().checkable);
+    EXPECT_FALSE(grouped->state().checked);
+    named->latchDown();
+    EXPECT_TRUE(grouped->state().checked);
+    QAccessibleInterface* loose = accessible(captioned);
+    EXPECT_FALSE(loose->state().checkable);
+    captioned->setDown(true);
+    EXPECT_TRUE(loose->state().pressed);
+    EXPECT_FALSE(loose->state().checked);
+}
+
+// A client's press and a mouse click must do the same, in the same order: the press signal the
+// window's page switching listens to, the latch, the end of the edit in progress, the click.
+TEST(SpeedButtonAccessibility, PressActionTakesThePathOfALeftClick)
+{
+    struct Case {
+        const char* what;
+        int group;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"grouped", 1000, {"down", "toggled 1", "edit", "clicked 1"}},
+        {"loose checkable", 0, {"down", "edit", "toggled 1", "clicked 1"}},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        auto* edit = new QLineEdit(&window);
+        auto* button = new TSpeedButtonNoFrame(&window);
+        auto* other = new TSpeedButtonNoFrame(&window);
+        button->setGroupIndex(c.group);
+        other->setGroupIndex(c.group);
+        button->setCheckable(true);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(edit);
+        layout->addWidget(button);
+        layout->addWidget(other);
+        button->setFixedSize(10, 10);
+        std::vector<std::string> order;
+        QObject::connect(button, &TSpeedButtonNoFrame::mouseDown, [&](TSpeedButtonNoFrame* b, Qt::MouseButton which) {
+            EXPECT_EQ(b, button);
+            order.push_back(which == Qt::LeftButton ? "down" : "other down");
+        });
+        QObject::connect(edit, &QLineEdit::editingFinished, [&] { order.push_back("edit"); });
+        QObject::connect(button, &TSpeedButtonNoFrame::toggled,
+                         [&](bool on) { order.push_back("toggled " + std::to_string(on)); });
+        QObject::connect(button, &TSpeedButtonNoFrame::clicked,
+                         [&](bool on) { order.push_back("clicked " + std::to_string(on)); });
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+        auto run = [&](const std::function<void()>& act) {
+            // The button up, an edit in progress.
+            if (c.group != 0)
+                other->latchDown();
+            else
+                button->setChecked(false);
+            edit->setFocus();
+            QTest::keyClicks(edit, "5");
+            order.clear();
+            act();
+            EXPECT_FALSE(edit->hasFocus()) << c.what;
+            EXPECT_TRUE(button->isChecked()) << c.what;
+            EXPECT_FALSE(other->isChecked()) << c.what;
+            EXPECT_FALSE(button->isDown()) << c.what;
+            return order;
+        };
+        const auto byMouse = run([&] { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5)); });
+        const auto byClient = run([&] { press(button); });
+        EXPECT_EQ(byMouse, c.expected) << c.what;
+        EXPECT_EQ(byClient, byMouse) << c.what;
+    }
+}
+
+TEST(SpeedButtonAccessibility, ButtonThatCannotBeClickedIgnoresThePress)
+{
+    const std::pair<const char*, std::function<void(QWidget*)>> cases[] = {
+        {"disabled", [](QWidget* b) { b->setEnabled(false); }},
+        {"hidden", [](QWidget* b) { b->hide(); }},
+    };
+    for (const auto& [what, makeUnclickable] : cases) {
+        QWidget parent;
+        auto* button = new TSpeedButtonNoFrame(&parent);
+        button->setGroupIndex(1000);
+        parent.show();
+        makeUnclickable(button);
+        int reactions = 0;
+        QObject::connect(button, &TSpeedButtonNoFrame::mouseDown, [&] { ++reactions; });
+        QObject::connect(button, &TSpeedButtonNoFrame::clicked, [&] { ++reactions; });
+        press(button);
+        EXPECT_EQ(reactions, 0) << what;
+        EXPECT_FALSE(button->isChecked()) << what;
+    }
+}
+
+namespace {
+
+struct Accessibility : AppFixture {
+    // The header's page button a client finds by its name (a page is also called so, but it is
+    // no button).
+    TSpeedButtonNoFrame* pageButton(const QString& name)
+    {
+        QAccessibleInterface* iface = childNamed(accessible(&form->header()), name, QAccessible::Button);
+        return iface ? qobject_cast<TSpeedButtonNoFrame*>(iface->object()) : nullptr;
+    }
+
+    bool checked(QWidget* w) { return accessible(w)->state().checked; }
+};
+
+} // namespace
+
+TEST_F(Accessibility, ClientPressOnAPageButtonSwitchesAndLatches)
+{
+    makeForm(false);
+    auto* devices = pageButton("Devices page");
+    auto* system = pageButton("System page");
+    auto* console = pageButton("Console page");
+    ASSERT_TRUE(devices && system && console);
+    EXPECT_TRUE(checked(console));
+
+    press(devices);
+    EXPECT_EQ(form->frontPage(), PageCode::Devices);
+    EXPECT_TRUE(checked(devices));
+    EXPECT_FALSE(checked(console));
+
+    // The system page waits for the login, as after a click; the button latches all the same.
+    int logins = 0;
+    form->setAdminLogin([&] { ++logins; });
+    form->model().config.setAdminPassword("need password");
+    press(system);
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(form->frontPage(), PageCode::Devices);
+    EXPECT_TRUE(checked(system));
+    EXPECT_FALSE(checked(devices));
+
+    press(console);
+    EXPECT_EQ(form->frontPage(), PageCode::Console);
+    EXPECT_TRUE(checked(console));
+
+    // Without a monitor the monitor button is hidden: out of a client's reach as of the mouse's.
+    auto* monitor = pageButton("Monitor page");
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_TRUE(accessible(monitor)->state().invisible);
+    press(monitor);
+    EXPECT_EQ(form->frontPage(), PageCode::Console);
+    EXPECT_FALSE(checked(monitor));
+}
+
+TEST_F(Accessibility, LampsTellWhetherTheyAreLitEvenWhenUnlit)
+{
+    makeForm(false);
+    QAccessibleInterface* header = accessible(&form->header());
+    const QString lamps[] = {"Power lamp", "Link lamp", "Live lamp"};
+    auto expectLamps = [&](bool lit) {
+        for (const QString& name : lamps) {
+            // Found from the header as a client walks it, hidden or not.
+            QAccessibleInterface* lamp = childNamed(header, name, QAccessible::StaticText);
+            ASSERT_NE(lamp, nullptr);
+            const std::string expected = lit ? "lit" : "unlit";
+            EXPECT_EQ(lamp->text(QAccessible::Description).toStdString(), expected) << name.toStdString();
+            EXPECT_EQ(lamp->text(QAccessible::Value).toStdString(), expected) << name.toStdString();
+            EXPECT_EQ(lamp->state().checked, lit) << name.toStdString();
+            EXPECT_EQ(qobject_cast<LampShape*>(lamp->object())->lit(), lit) << name.toStdString();
+        }
+    };
+    expectLamps(false);
+
+    auto& channel = form->runtime().link().channel();
+    channel.keepAliveAnswer(status(1, 1000));
+    expectLamps(true);
+
+    channel.markLost(link::LossReason::TimedOut);
+    form->runtime().link().watchdogTick();
+    expectLamps(false);
+}
+
+TEST_F(Accessibility, ControlsCarryUniqueEnglishNames)
+{
+    makeForm(false);
+    // What a user operates or reads, without the parts of compound controls (a list's header
+    // and scroll bars, a line edit's clear button).
+    auto isControl = [&](QWidget* w) {
+        for (QWidget* p = w->parentWidget(); p && p != form.get(); p = p->parentWidget())
+            if (qobject_cast<QAbstractScrollArea*>(p) || qobject_cast<QLineEdit*>(p))
+                return false;
+        if (qobject_cast<QHeaderView*>(w))
+            return false;
+        return qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractScrollArea*>(w)
+            || qobject_cast<QProgressBar*>(w) || qobject_cast<LampShape*>(w);
+    };
+    const QRegularExpression english("^[A-Za-z][ -~]*$");
+    QWidget* devicesPage = form->page(PageCode::Devices);
+    std::map<QString, QString> seen; // accessible name -> object name
+    int checkedControls = 0;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!isControl(w))
+            continue;
+        const QString name = accessible(w)->text(QAccessible::Name);
+        const std::string id = w->objectName().toStdString();
+        if (form->header().isAncestorOf(w) || devicesPage->isAncestorOf(w)) {
+            ++checkedControls;
+            EXPECT_TRUE(english.match(name).hasMatch()) << id << ": \"" << name.toStdString() << "\"";
+        }
+        if (name.isEmpty())
+            continue;
+        const auto [it, fresh] = seen.emplace(name, w->objectName());
+        EXPECT_TRUE(fresh) << "\"" << name.toStdString() << "\" names " << id << " and "
+                           << it->second.toStdString();
+    }
+    // The header's buttons, lamps, progress bar and fields, and the device list page's lists,
+    // buttons and search field.
+    EXPECT_GE(checkedControls, 20);
+}
+
+TEST_F(Accessibility, OnlyThePageInFrontIsShown)
+{
+    makeForm(true);
+    for (int front = 0; front < console::kPageCount; ++front) {
+        form->showPage(static_cast<PageCode>(front));
+        ASSERT_EQ(form->frontPage(), static_cast<PageCode>(front));
+        for (int code = 0; code < console::kPageCount; ++code) {
+            QWidget* page = form->page(static_cast<PageCode>(code));
+            EXPECT_EQ(page->isVisible(), code == front) << front << " in front, page " << code;
+            EXPECT_EQ(accessible(page)->state().invisible, code != front) << front << " in front, page " << code;
+        }
+    }
+}
