@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QShortcut>
 #include <QStackedWidget>
 
 #include <cstdio>
@@ -69,6 +70,7 @@ TForm1::TForm1(platform::AppSettings& settings, ShellOptions options, QWidget* p
     m_events.subscribe(this);
     m_events.subscribe(m_header);
     FormCreate();
+    addPageShortcuts();
 }
 
 TForm1::~TForm1()
@@ -93,6 +95,28 @@ void TForm1::FormCreate()
         const QPixmap logo("logo.bmp");
         if (!logo.isNull())
             m_header->replaceLogo(logo);
+    }
+}
+
+void TForm1::addPageShortcuts()
+{
+    // The page buttons take no focus (an edit in progress must keep it until they act), so the
+    // keyboard reaches them through Alt+1 … Alt+4, in their order on the header, along the very
+    // path of a click; Alt+5 opens the diagnostics page as the right press does.
+    const PageCode order[] = {PageCode::Console, PageCode::System, PageCode::Monitor, PageCode::Devices};
+    for (int i = 0; i < 4; ++i) {
+        TSpeedButtonNoFrame* b = m_header->pageButton(order[i]);
+        const QKeySequence keys(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(Qt::Key_1 + i)));
+        b->setAccessibleDescription(keys.toString(QKeySequence::NativeText));
+        auto* s = new QShortcut(keys, this);
+        connect(s, &QShortcut::activated, b, [b] {
+            if (b->isVisible())
+                b->performClick();
+        });
+    }
+    if (m_options.developerMode) {
+        auto* s = new QShortcut(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key_5)), this);
+        connect(s, &QShortcut::activated, this, [this] { pageButtonPressed(0, true); });
     }
 }
 

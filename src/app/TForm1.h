@@ -95,6 +95,7 @@ protected:
 
 private:
     void FormCreate();
+    void addPageShortcuts();
     void deviceListChanged();
     void showMessageBox(const QString& text);
 

@@ -308,3 +308,22 @@ TEST_F(Accessibility, OnlyThePageInFrontIsShown)
         }
     }
 }
+
+TEST_F(Accessibility, TheKeyboardReachesEveryPageButton)
+{
+    makeForm(true);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    struct Case {
+        Qt::Key key;
+        PageCode page;
+    };
+    for (const Case c : {Case{Qt::Key_4, PageCode::Devices}, Case{Qt::Key_2, PageCode::System},
+                         Case{Qt::Key_3, PageCode::Monitor}, Case{Qt::Key_5, PageCode::Diagnostics},
+                         Case{Qt::Key_1, PageCode::Console}}) {
+        QTest::keyClick(form.get(), c.key, Qt::AltModifier);
+        EXPECT_EQ(form->frontPage(), c.page) << "Alt+" << (c.key - Qt::Key_0);
+    }
+    EXPECT_TRUE(button("SpeedButtonNoFrame2")->isChecked());
+    EXPECT_EQ(button("SpeedButtonNoFrame5")->accessibleDescription(), QKeySequence("Alt+4").toString(QKeySequence::NativeText));
+}

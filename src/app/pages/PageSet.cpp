@@ -18,11 +18,11 @@ PageSet createPages(PageServices& services, QWidget* parent)
     set.pages[static_cast<std::size_t>(PageCode::Devices)] = connect;
     set.connect = connect;
     set.pages[static_cast<std::size_t>(PageCode::Diagnostics)] = new MistPage(services, parent);
-    set.page(PageCode::Console)->setAccessibleName("Console page");
-    set.page(PageCode::Monitor)->setAccessibleName("Monitor page");
-    set.page(PageCode::System)->setAccessibleName("System page");
-    set.page(PageCode::Devices)->setAccessibleName("Devices page");
-    set.page(PageCode::Diagnostics)->setAccessibleName("Diagnostics page");
+    set.page(PageCode::Console)->setAccessibleName("Console view");
+    set.page(PageCode::Monitor)->setAccessibleName("Monitor view");
+    set.page(PageCode::System)->setAccessibleName("System view");
+    set.page(PageCode::Devices)->setAccessibleName("Devices view");
+    set.page(PageCode::Diagnostics)->setAccessibleName("Diagnostics view");
     return set;
 }
 
