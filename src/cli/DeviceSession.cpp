@@ -120,6 +120,17 @@ bool DeviceSession::linked() const
     return status().linked;
 }
 
+void DeviceSession::followDevice()
+{
+    const auto& device = actions().connectedDevice();
+    if (!device)
+        return;
+    m_runtime->discovery().onAutoConnect = [this, mac = device->mac](const link::DeviceData& row) {
+        if (row.mac == mac)
+            (void)actions().connect(row);
+    };
+}
+
 std::vector<link::DeviceData> DeviceSession::discover()
 {
     auto& discovery = m_runtime->discovery();

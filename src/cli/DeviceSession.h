@@ -47,6 +47,10 @@ public:
     // answer; logs in when a password is given. Prints the reason and returns false otherwise.
     bool open(const QString& device);
 
+    // From now on a lost link is made again by itself when the same device answers the search,
+    // as the console does.
+    void followDevice();
+
     // Runs the event loop until `done` holds; false after the timeout (`ms` < 0: the option's).
     bool waitFor(const std::function<bool()>& done, int ms = -1);
     bool linked() const;
@@ -81,8 +85,14 @@ public:
     std::function<void(int max, int pos)> onProgress;
     std::function<void(const ChangedOffsets&)> onChange;
     std::function<void(const NotStorageCmd&)> onStatus;
+    std::function<void()> onSynchronised;
 
-    void synchronisationComplete() override { ++syncs; }
+    void synchronisationComplete() override
+    {
+        ++syncs;
+        if (onSynchronised)
+            onSynchronised();
+    }
     void transferStarted(link::TransferKind kind, int total) override;
     void transferProgress(link::TransferKind kind, int done, int total) override;
     void transferFinished(link::TransferKind kind, const link::TransferOutcome& outcome) override;

@@ -60,9 +60,12 @@ int runGet(const QStringList& args, CliIo& io)
 
 // One command of "set": a parameter edit, or a login (which the device answers instead of echoing).
 struct SetCommand {
-    QString arg;
+    QString arg; // as typed; shown with a password value masked
     std::string key, value;
     std::optional<link::LoginKind> login;
+    bool secret = false; // the value is a password in clear, sent encoded and never shown
+
+    QString shown() const { return secret ? QString::fromStdString(key) + "=***" : arg; }
 };
 
 // A command as typed: key=value, or a whole "[TAVO_ZAX|…]" text of the parameter or control category.
@@ -72,7 +75,7 @@ std::optional<SetCommand> commandOf(const QString& arg, QString& why)
     if (text.starts_with("[" + std::string(kTag) + "|")) {
         const std::string_view body = stripPrefix(text);
         if (body.size() == text.size() || !body.ends_with(']')) {
-            why = "'" + arg + "' is not a parameter or control message";
+            why = "a whole message must be a parameter or control message with its closing bracket";
             return std::nullopt;
         }
         text = std::string(body.substr(0, body.size() - 1));
@@ -82,7 +85,13 @@ std::optional<SetCommand> commandOf(const QString& arg, QString& why)
         why = "'" + arg + "' is not KEY=VALUE";
         return std::nullopt;
     }
-    SetCommand c{arg, text.substr(0, eq), text.substr(eq + 1), std::nullopt};
+    // A password value (never echoed in a message) at most twelve characters long.
+    if (isSecretKey(text.substr(0, eq)) && QString::fromStdString(text.substr(eq + 1)).size() > 12) {
+        why = QString::fromStdString(text.substr(0, eq)) + " takes at most 12 characters";
+        return std::nullopt;
+    }
+    SetCommand c{arg, text.substr(0, eq), text.substr(eq + 1), std::nullopt, false};
+    c.secret = isSecretKey(c.key);
     const Category category = categoryOfKey(c.key);
     if (category != Category::Parameter && category != Category::Control) {
         why = "unknown key in '" + arg + "'";
@@ -110,12 +119,14 @@ bool sendAndWait(DeviceSession& s, const SetCommand& c)
 {
     if (!s.linked())
         return false;
+    // Passwords are typed in clear and sent encoded, as the console sends them.
+    const std::string value = c.secret && !c.value.empty() ? s.encodePassword(platform::fromDevice(c.value)) : c.value;
     if (c.login) {
         const std::size_t answers = s.logins.size();
-        s.actions().login(*c.login, c.value);
+        s.actions().login(*c.login, value);
         return s.waitFor([&] { return s.logins.size() > answers; }) && s.logins.back().second;
     }
-    if (!s.edits().edit(c.key, c.value).sent())
+    if (!s.edits().edit(c.key, value).sent())
         return false;
     return s.waitFor([&] { return s.status().commandsPending == 0; }) && s.linked();
 }
@@ -151,8 +162,8 @@ int runSet(const QStringList& args, CliIo& io)
     for (const auto& c : commands) {
         const bool acked = sendAndWait(s, c);
         if (!acked)
-            missed << c.arg;
-        results.append(QJsonObject{{"command", c.arg}, {"acknowledged", acked}});
+            missed << c.shown();
+        results.append(QJsonObject{{"command", c.shown()}, {"acknowledged", acked}});
     }
     if (s.options().json)
         io.out << QJsonDocument(results).toJson(QJsonDocument::Compact) << '\n';

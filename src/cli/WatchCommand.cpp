@@ -1,4 +1,9 @@
 // zaxctl watch DEVICE: the device's status and its own changes as they arrive.
+//
+// A script that follows the output ends with the device's state: every field is printed when its
+// value differs from what was printed last, also after the link has read the device afresh (a
+// gap, a reconnection, a recall). Short losses of the link are followed as the console follows
+// them; a device that stays silent ends the watch with status 1.
 
 #include "cli/CliSupport.h"
 #include "cli/DeviceSession.h"
@@ -7,112 +12,238 @@
 #include "protocol/ValueReadback.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
+#include <map>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace zax::cli {
 namespace {
 
-volatile std::sig_atomic_t g_interrupted = 0;
+int g_interruptPipe[2] = {-1, -1};
+
 void onInterrupt(int)
 {
-    g_interrupted = 1;
+    const char c = 1;
+    [[maybe_unused]] auto n = ::write(g_interruptPipe[1], &c, 1);
+}
+
+// Ctrl+C and SIGTERM end the watch through the event loop (status 0: the user asked for it).
+class InterruptWatch {
+public:
+    explicit InterruptWatch(QEventLoop& loop)
+    {
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_interruptPipe) != 0)
+            return;
+        m_int = std::signal(SIGINT, onInterrupt);
+        m_term = std::signal(SIGTERM, onInterrupt);
+        m_notifier = std::make_unique<QSocketNotifier>(g_interruptPipe[0], QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, &loop, [&loop] { loop.exit(kExitOk); });
+    }
+    ~InterruptWatch()
+    {
+        if (!m_notifier)
+            return;
+        m_notifier.reset();
+        std::signal(SIGINT, m_int);
+        std::signal(SIGTERM, m_term);
+        ::close(g_interruptPipe[0]);
+        ::close(g_interruptPipe[1]);
+    }
+
+private:
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    void (*m_int)(int) = SIG_DFL;
+    void (*m_term)(int) = SIG_DFL;
+};
+
+// What has been printed of the device's fields; prints a field when its value differs.
+class FieldPrinter {
+public:
+    FieldPrinter(DeviceSession& s, CliIo& io) : m_s(s), m_io(io) {}
+
+    // Takes the image as it is now as printed (it was just read).
+    void settle() { forEachKey([&](const std::string& k, const std::string& v) { m_printed[k] = v; }); }
+
+    // Offsets written by reported changes; a negative one asks for every field.
+    void changed(const ChangedOffsets& offsets)
+    {
+        for (auto o : offsets) {
+            if (o < 0) {
+                compareAll();
+                return;
+            }
+            if (auto key = keyOfOffset(o))
+                compare(*key);
+        }
+    }
+
+    // Every field, after the device was read afresh.
+    void compareAll()
+    {
+        forEachKey([&](const std::string& k, const std::string& v) { print(k, v); });
+    }
+
+private:
+    template <class F>
+    void forEachKey(F f)
+    {
+        const auto& info = m_s.model().info;
+        for (const auto& key : allKeys(std::clamp(info.inputCount(), 1, 16), std::clamp(info.outputCount(), 1, 16)))
+            compareKey(key, f);
+    }
+
+    template <class F>
+    void compareKey(const std::string& key, F f)
+    {
+        if (auto v = readKey(m_s.model().live, m_s.model().config, key)) {
+            for (const auto& [k, value] : *v)
+                f(k, value);
+        }
+    }
+
+    void compare(const std::string& key)
+    {
+        compareKey(key, [&](const std::string& k, const std::string& v) { print(k, v); });
+    }
+
+    void print(const std::string& key, const std::string& value)
+    {
+        auto it = m_printed.find(key);
+        if (it != m_printed.end() && it->second == value)
+            return;
+        m_printed[key] = value;
+        const QString k = QString::fromStdString(key), v = platform::fromDevice(value);
+        if (m_s.options().json)
+            m_io.out << QJsonDocument(QJsonObject{{"type", "change"}, {"key", k}, {"value", v}}).toJson(QJsonDocument::Compact)
+                     << '\n';
+        else
+            m_io.out << "change " << k << '=' << v << '\n';
+        m_io.out.flush();
+    }
+
+    DeviceSession& m_s;
+    CliIo& m_io;
+    std::map<std::string, std::string> m_printed;
+};
+
+void printStatus(DeviceSession& s, CliIo& io, const NotStorageCmd& st)
+{
+    const int inputs = std::clamp(s.model().info.inputCount(), 1, 16);
+    const int outputs = std::clamp(s.model().info.outputCount(), 1, 16);
+    const auto meters = meterLevels(st);
+    QJsonArray in, out, comp, supply;
+    for (int i = 0; i < inputs; ++i)
+        in.append(meters[static_cast<std::size_t>(i)].level);
+    for (int o = 0; o < outputs; ++o) {
+        out.append(meters[static_cast<std::size_t>(16 + o)].level);
+        comp.append(meters[static_cast<std::size_t>(16 + o)].comp);
+    }
+    for (int r = 0; r < kSupplyValues; ++r)
+        supply.append(static_cast<double>(st.supply(0, r)));
+    const QString running = QString::fromStdString(link::runningTimeText(st.runningTimeMs()));
+    if (s.options().json) {
+        io.out << QJsonDocument(QJsonObject{{"type", "status"},
+                                            {"running_time", running},
+                                            {"running_ms", static_cast<double>(st.runningTimeMs())},
+                                            {"preset", st.activePreset()},
+                                            {"inputs", in},
+                                            {"outputs", out},
+                                            {"compressor", comp},
+                                            {"supply", supply}})
+                      .toJson(QJsonDocument::Compact)
+               << '\n';
+    } else {
+        auto join = [](const QJsonArray& a) {
+            QStringList l;
+            for (const auto& v : a)
+                l << QString::number(v.toDouble(), 'g', 6);
+            return l.join(' ');
+        };
+        io.out << "status running " << running << " preset " << st.activePreset() << " | in " << join(in) << " | out "
+               << join(out) << " | supply " << join(supply) << '\n';
+    }
+    io.out.flush();
 }
 
 int runWatch(const QStringList& args, CliIo& io)
 {
     QCommandLineParser p;
     p.setApplicationDescription("Links to DEVICE and prints, as they arrive, the meters, running time, preset and "
-                                "supply readings of every status answer and the device's own changes "
-                                "(\"change KEY=VALUE\"), until interrupted or COUNT statuses were shown.");
+                                "supply readings of every status answer and every field of the device that changes "
+                                "(\"change KEY=VALUE\"), until interrupted or COUNT statuses were shown. The link is "
+                                "made again by itself after a short loss (said on standard error); a device silent "
+                                "for longer than --lost-after ends the watch with status 1.");
     addOnlineOptions(p);
     p.addOption({"count", "Stop after N status answers.", "N"});
+    p.addOption({"lost-after", "Give up when the device has not answered for S seconds.", "S", "30"});
     p.addPositionalArgument("DEVICE", "IPv4 address, MAC address or device name.");
     if (auto rc = parseArguments(p, "watch", args, io, OptionPlacement::Anywhere))
         return *rc;
     if (p.positionalArguments().size() != 1)
         return usageError(io, "watch", "one DEVICE is needed");
-    const int count = p.isSet("count") ? p.value("count").toInt() : -1;
+    bool ok = true;
+    const int count = p.isSet("count") ? p.value("count").toInt(&ok) : -1;
+    if (!ok || (p.isSet("count") && count < 1))
+        return usageError(io, "watch", "--count needs a positive number");
+    const double lostAfterS = p.value("lost-after").toDouble(&ok);
+    if (!ok || lostAfterS <= 0)
+        return usageError(io, "watch", "--lost-after needs a positive number of seconds");
+
     DeviceSession s(io, "watch", onlineOptions(p));
     if (!s.open(p.positionalArguments().front()))
         return kExitFailure;
-    const bool json = s.options().json;
-    const int inputs = std::clamp(s.model().info.inputCount(), 1, 16);
-    const int outputs = std::clamp(s.model().info.outputCount(), 1, 16);
 
+    QEventLoop loop;
+    InterruptWatch interrupts(loop);
+    FieldPrinter fields(s, io);
+    fields.settle();
+    QElapsedTimer sinceAnswer;
+    sinceAnswer.start();
     int shown = 0;
-    s.onStatus = [&](const NotStorageCmd& st) {
-        const auto meters = meterLevels(st);
-        QJsonArray in, out, comp, supply;
-        for (int i = 0; i < inputs; ++i)
-            in.append(meters[static_cast<std::size_t>(i)].level);
-        for (int o = 0; o < outputs; ++o) {
-            out.append(meters[static_cast<std::size_t>(16 + o)].level);
-            comp.append(meters[static_cast<std::size_t>(16 + o)].comp);
-        }
-        for (int r = 0; r < kSupplyValues; ++r)
-            supply.append(static_cast<double>(st.supply(0, r)));
-        const QString running = QString::fromStdString(link::runningTimeText(st.runningTimeMs()));
-        if (json) {
-            io.out << QJsonDocument(QJsonObject{{"type", "status"},
-                                                {"running_time", running},
-                                                {"running_ms", static_cast<double>(st.runningTimeMs())},
-                                                {"preset", st.activePreset()},
-                                                {"inputs", in},
-                                                {"outputs", out},
-                                                {"compressor", comp},
-                                                {"supply", supply}})
-                          .toJson(QJsonDocument::Compact)
-                   << '\n';
-        } else {
-            auto join = [](const QJsonArray& a) {
-                QStringList l;
-                for (const auto& v : a)
-                    l << QString::number(v.toDouble(), 'g', 6);
-                return l.join(' ');
-            };
-            io.out << "status running " << running << " preset " << st.activePreset() << " | in " << join(in)
-                   << " | out " << join(out) << " | supply " << join(supply) << '\n';
-        }
-        io.out.flush();
-        ++shown;
-    };
-    s.onChange = [&](const ChangedOffsets& offsets) {
-        QStringList seen;
-        for (auto o : offsets) {
-            std::optional<std::string> key = o < 0 ? std::nullopt : keyOfOffset(o);
-            const QString label = key ? QString::fromStdString(*key) : QString("configuration");
-            if (seen.contains(label))
-                continue;
-            seen << label;
-            QString value;
-            if (key)
-                if (auto v = readKey(s.model().live, s.model().config, *key))
-                    value = platform::fromDevice((*v)[0].second);
-            if (json)
-                io.out << QJsonDocument(QJsonObject{{"type", "change"}, {"key", label}, {"value", value}})
-                              .toJson(QJsonDocument::Compact)
-                       << '\n';
-            else
-                io.out << "change " << label << (key ? "=" + value : QString()) << '\n';
-        }
-        io.out.flush();
-    };
+    bool linked = true;
 
-    g_interrupted = 0;
-    auto previous = std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
-    while (!g_interrupted && (count < 0 || shown < count)) {
-        if (!s.waitFor([&] { return g_interrupted || !s.linked(); }, 200) && !s.linked()) {
-            std::signal(SIGINT, previous);
-            return s.fail("the link to the device was lost");
+    s.onStatus = [&](const NotStorageCmd& st) {
+        sinceAnswer.restart();
+        printStatus(s, io, st);
+        if (count > 0 && ++shown >= count)
+            loop.exit(kExitOk);
+    };
+    s.onChange = [&](const ChangedOffsets& offsets) { fields.changed(offsets); };
+    s.onSynchronised = [&] {
+        // The device was read afresh: whatever differs from what was printed is printed now.
+        fields.compareAll();
+        if (!linked) {
+            io.err << "zaxctl watch: linked again\n";
+            io.err.flush();
         }
-    }
-    std::signal(SIGINT, previous);
-    return kExitOk;
+        linked = true;
+    };
+    s.followDevice();
+
+    QTimer check;
+    check.setInterval(250);
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (linked && !s.linked()) {
+            linked = false;
+            io.err << "zaxctl watch: the link was lost; linking again\n";
+            io.err.flush();
+        }
+        if (sinceAnswer.elapsed() > static_cast<qint64>(lostAfterS * 1000)) {
+            s.fail(QString("the device has not answered for %1 s").arg(lostAfterS));
+            loop.exit(kExitFailure);
+        }
+    });
+    check.start();
+    return loop.exec();
 }
 
 } // namespace

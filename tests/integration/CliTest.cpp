@@ -1,6 +1,7 @@
 #include "Devsim.h"
 
 #include "presets/PresetFile.h"
+#include "support/QtWait.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <map>
 
 using namespace zax;
 using namespace zax::test;
@@ -202,4 +206,76 @@ TEST_F(CliFixture, PasswordRefusedAndAccepted)
     r = zaxctl({"info", ip, "--json"}, env);
     EXPECT_EQ(r.rc, 0) << r.err.toStdString();
     EXPECT_EQ(json(r).object()["password"].toString(), "set");
+}
+
+// A watcher follows the device through lossy traffic and ends, with a message and status 1, when
+// the device has gone; what it printed last for each field is the device's value.
+TEST_F(CliFixture, WatchConvergesAndEndsWhenTheDeviceIsGone)
+{
+    start({"--loss", "0.1", "--seed", "9"});
+    QProcess watch;
+    watch.start(QStringLiteral(ZAXCTL_PATH), {"watch", ip, "--lost-after", "4"});
+    QString out;
+    ASSERT_TRUE(waitFor([&] { return (out += QString::fromUtf8(watch.readAllStandardOutput())).contains("status"); }, 20000))
+        << watch.readAllStandardError().toStdString();
+
+    QStringList commands;
+    for (int k = 1; k <= 32; ++k)
+        commands << QString("output<%1>.volume=-%2.0dB").arg((k - 1) % 8 + 1).arg(k);
+    zaxctl(QStringList{"set", ip} + commands);
+    // the device's own state, read by another host
+    QThread::msleep(3000);
+    const CliRun get = zaxctl({"get", ip, "output<1-8>.volume"});
+    ASSERT_EQ(get.rc, 0) << get.err.toStdString();
+    QThread::msleep(2000);
+
+    sim.stop();
+    ASSERT_TRUE(watch.waitForFinished(20000)) << "the watch must end by itself";
+    EXPECT_EQ(watch.exitCode(), 1);
+    const QString err = QString::fromUtf8(watch.readAllStandardError());
+    EXPECT_TRUE(err.contains("has not answered for 4 s")) << err.toStdString();
+    out += QString::fromUtf8(watch.readAllStandardOutput());
+
+    std::map<QString, QString> printed;
+    for (const QString& line : out.split('\n')) {
+        if (line.startsWith("change ")) {
+            const auto eq = line.indexOf('=');
+            printed[line.mid(7, eq - 7)] = line.mid(eq + 1);
+        }
+    }
+    for (const QString& line : get.out.trimmed().split('\n')) {
+        const auto eq = line.indexOf('=');
+        EXPECT_EQ(printed[line.left(eq)], line.mid(eq + 1)) << line.toStdString();
+    }
+}
+
+TEST_F(CliFixture, PasswordsAreSentEncodedAndNeverShown)
+{
+    start();
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZAX_NEW_PASSWORD", "n3w-secret");
+    CliRun r = zaxctl({"password", ip}, env);
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "password set\n");
+    EXPECT_FALSE((r.out + r.err).contains("n3w-secret"));
+    EXPECT_EQ(zaxctl({"info", ip, "--password", "wrong"}).rc, 1);
+    EXPECT_EQ(zaxctl({"info", ip, "--password", "n3w-secret"}).rc, 0);
+
+    // a password set through "set" is sent as the console sends it, and masked in every output
+    for (const bool asJson : {false, true}) {
+        QStringList args{"set", ip, "config.admin_password=abc", "--password", asJson ? "abc" : "n3w-secret"};
+        if (asJson)
+            args << "--json";
+        r = zaxctl(args);
+        ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains("config.admin_password=***")) << r.out.toStdString();
+        EXPECT_FALSE((r.out + r.err).contains("=abc")) << r.out.toStdString();
+        EXPECT_EQ(zaxctl({"info", ip, "--password", "abc"}).rc, 0) << "not locked out";
+    }
+
+    r = zaxctl({"password", ip, "--clear", "--password", "abc"});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "password cleared\n");
+    r = zaxctl({"info", ip, "--json"});
+    EXPECT_EQ(json(r).object()["password"].toString(), "none");
 }
