@@ -50,7 +50,7 @@ std::optional<ConfigMap> loadPreset(const QString& path, const QString& who, Cli
         return std::nullopt;
     const PresetFileRead r = readPresetFile(*bytes);
     if (r.error != PresetFileError::None) {
-        failure(io, who, path + ": " + QString::fromStdString(describe(r.error, r.damagedBlock)));
+        failure(io, who, path + ": " + QString::fromStdString(describe(r.error, r.damagedBlock, r.fault)));
         return std::nullopt;
     }
     return r.image;

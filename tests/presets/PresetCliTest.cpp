@@ -189,6 +189,33 @@ TEST_F(PresetCli, DamagedPresetFilesAreRefused)
     EXPECT_FALSE(QFile::exists(path("x.zax")));
 }
 
+TEST_F(PresetCli, BlankFilesAreRefused)
+{
+    // Blank files pass a byte-sum checksum; every subcommand that reads them says they are damaged.
+    writeAll(path("zeros.preset"), Bytes(8192, 0x00));
+    writeAll(path("ones.preset"), Bytes(8192, 0xFF));
+    DeviceModel model;
+    Bytes blank = makeOfflineBackup(model).bytes();
+    std::fill(blank.begin() + 2488, blank.end(), 0x00);
+    writeAll(path("blank.zax"), blank);
+    const QStringList runs[] = {
+        {"preset", "dump", path("zeros.preset")},
+        {"preset", "dump", "--json", path("ones.preset")},
+        {"preset", "apply", path("ones.preset"), "[TAVO_ZAX|parameter|input<1>.mute=on]"},
+        {"backup", "make", "--from-presets", path("zeros.preset"), path("x.zax")},
+        {"backup", "inspect", path("blank.zax")},
+        {"backup", "log", path("blank.zax")},
+    };
+    for (const QStringList& args : runs) {
+        const CliRun r = zaxctl(args);
+        EXPECT_EQ(r.status, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("damaged")) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+    EXPECT_EQ(readAll(path("ones.preset")), QByteArray(8192, '\xFF'));
+    EXPECT_FALSE(QFile::exists(path("x.zax")));
+}
+
 TEST_F(PresetCli, FailedWriteKeepsTheOldFile)
 {
     // The target's folder is a file: the temporary file cannot be made, nothing changes.
