@@ -24,7 +24,8 @@ struct FileRead {
     QString error;       // reason when the file could not be opened
 };
 
-// The first `size` bytes of a file; a shorter file is refused.
+// The first `size` bytes of a file; a shorter file is refused, and so is anything but a regular
+// file (a folder, a FIFO, a device), without waiting on it.
 FileRead readFileStart(const QString& path, qint64 size);
 
 } // namespace zax::platform

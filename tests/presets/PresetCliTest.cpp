@@ -140,6 +140,7 @@ TEST_F(PresetCli, RefusedBackupFiles)
         {path("v2.zax"), "format version 2"},
         {path("short.zax"), "read error"},
         {path("missing.zax"), "cannot open"},
+        {m_dir.path(), "not a regular file"},
     };
     for (const auto& c : cases) {
         const CliRun r = zaxctl({"backup", "inspect", c.file});
