@@ -58,7 +58,7 @@ std::optional<ConfigMap> loadPreset(const QString& path, const QString& who, Cli
 
 bool saveFile(const QString& path, ByteSpan data, const QString& who, CliIo& io)
 {
-    const link::FileResult written = platform::writeFileAtomically(path, data);
+    const link::FileResult written = platform::writeFileAtomically(path, data, platform::FileAccess::OwnerOnly);
     if (!written.ok()) {
         failure(io, who, QString("cannot write %1: %2").arg(path, QString::fromStdString(link::describe(written))));
         return false;

@@ -44,11 +44,17 @@ link::FileFailure writeFailure(const QSaveFile& f)
 }
 } // namespace
 
-link::FileResult writeFileAtomically(const QString& path, ByteSpan data)
+link::FileResult writeFileAtomically(const QString& path, ByteSpan data, FileAccess access)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return failed(openFailure(path), f);
+    // The temporary file takes the old file's permissions; narrowed before the first byte lands.
+    if (access == FileAccess::OwnerOnly && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const link::FileResult r = failed(link::FileFailure::Other, f);
+        f.cancelWriting();
+        return r;
+    }
     const auto size = static_cast<qint64>(data.size());
     if (f.write(reinterpret_cast<const char*>(data.data()), size) != size) {
         const link::FileResult r = failed(writeFailure(f), f);
