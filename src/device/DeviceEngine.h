@@ -89,6 +89,8 @@ private:
     Outgoing text(const Peer& to, const std::string& message) const;
     void factoryReset(bool presetsOnly, std::int64_t nowMs);
     void markPresetsChanged();
+    // The model as the flash stores it: the configuration names the preset that is running.
+    DeviceModel storedModel() const;
     void seedHistory();
     std::uint32_t runningTenths(std::int64_t nowMs) const;
 
@@ -116,8 +118,10 @@ private:
     std::deque<std::pair<std::uint32_t, std::string>> m_changes;
     std::uint32_t m_nextId = 1;
 
-    // Restore in progress: presets touched by load packages.
+    // Restore in progress: presets touched by load packages, and the current preset named by the
+    // configuration package, taken when the restore ends.
     std::array<bool, 9> m_restored{};
+    int m_restoredCurrent = 0;
     bool m_dirty = false;
 };
 

@@ -1,6 +1,7 @@
 #include "device/DeviceEngine.h"
 
 #include "presets/BlockScan.h"
+#include "presets/PresetFile.h"
 #include "presets/TransferPackages.h"
 #include "protocol/Commands.h"
 #include "protocol/Discovery.h"
@@ -40,6 +41,19 @@ struct EngineFixture : ::testing::Test {
     {
         auto out = control(keepAliveMessage(last), from);
         return out.empty() ? std::nullopt : parseKeepAliveAnswer(out[0].data);
+    }
+    // A whole backup read over the backup port, as a host reads it.
+    BackupImage readBackup()
+    {
+        BackupImage img;
+        for (const TPackage& request : buildBackupRequests()) {
+            const auto out = engine->receive(kBackupPort, kHost, request.payload, now);
+            const auto answer = out.empty() ? std::nullopt : parseSaveAnswer(out[0].data);
+            if (answer)
+                img.storePage(answer->address, answer->page);
+        }
+        finishDeviceBackup(img);
+        return img;
     }
 };
 
@@ -168,4 +182,47 @@ TEST_F(EngineFixture, StateSurvivesARestart)
     const auto page = parseLogAnswer(out[0].data);
     ASSERT_TRUE(page);
     EXPECT_GT(page->writePosition, 0x08039000u + 8 * 17);
+}
+
+TEST_F(EngineFixture, RestoreEndsOnTheBackupsCurrentPresetWhateverHappensMeanwhile)
+{
+    // A backup made while preset 5 was current, restored into a device that plays preset 2. The
+    // state may be saved, and a backup read, between any two packages: afterwards the device,
+    // its state file and a new backup all name preset 5.
+    DeviceModel source;
+    source.setCurrentPreset(5);
+    source.live.input(3).setMute(true); // stored into preset 5 by the backup
+    const BackupImage image = makeOfflineBackup(source);
+    const auto packages = buildRestorePackages(image, restoredConfig(image, "five.zax"));
+    for (std::size_t at = 0; at <= packages.size(); ++at) {
+        SCOPED_TRACE("state saved and backup read before package " + std::to_string(at));
+        engine = std::make_unique<DeviceEngine>(options, 800000000);
+        engine->recall(2);
+        keepAlive(0);
+        for (std::size_t i = 0; i < packages.size(); ++i) {
+            if (i == at) {
+                (void)engine->saveState();
+                (void)readBackup();
+            }
+            engine->receive(kRestorePort, kHost, packages[i].payload, now);
+        }
+        EXPECT_EQ(engine->model().currentPreset(), 5);
+        EXPECT_TRUE(engine->model().live.input(3).mute()) << "the restored preset plays";
+        const auto status = keepAlive(0);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->presetByte(), 0x80 | 5) << "hosts are told to read the preset again";
+        EXPECT_EQ(readBackup().header().config.currentPreset(), 5);
+        const Bytes state = engine->saveState();
+        EXPECT_EQ(BackupImage::fromBytes(state)->header().config.currentPreset(), 5);
+        EXPECT_EQ(DeviceEngine(options, 800000100, state).model().currentPreset(), 5);
+    }
+
+    // A preset file load carries no configuration: the device keeps playing what it played.
+    engine = std::make_unique<DeviceEngine>(options, 800000000);
+    engine->recall(2);
+    const Bytes file = encodePresetFile(source.preset(5));
+    for (const TPackage& p : buildPresetLoadPackages(4, file))
+        engine->receive(kRestorePort, kHost, p.payload, now);
+    EXPECT_EQ(engine->model().currentPreset(), 2);
+    EXPECT_TRUE(engine->model().preset(4).input(3).mute());
 }
