@@ -68,6 +68,7 @@ public:
 
 private:
     struct ControlText;
+    struct Host;
 
     std::vector<Outgoing> searchAnswer(const Peer& from, ByteSpan data, std::int64_t nowMs) const;
     void storePreset(ByteSpan data, std::int64_t nowMs);
@@ -80,6 +81,12 @@ private:
     // A global channel name (config.input<n>.name): true when the text was one, taken or refused.
     bool globalChannelName(const Peer& from, const ControlText& c, std::vector<Outgoing>& out);
     void parameterCommand(const Peer& from, const ControlText& c, std::vector<Outgoing>& out);
+    void login(const Peer& from, const ControlText& c, std::int64_t nowMs, std::vector<Outgoing>& out);
+    // Whether the parameter lock keeps `from` from changing parameters now: a password is set,
+    // the lock is on and the host has not logged in since it linked.
+    bool parameterLocked(const Peer& from, std::int64_t nowMs);
+    // Ends a login when the host fell silent for longer than a link lasts.
+    static void expireLogin(Host& host, std::int64_t nowMs);
     std::vector<Outgoing> linkPort(const Peer& from, ByteSpan data);
     std::vector<Outgoing> restorePort(const Peer& from, ByteSpan data, std::int64_t nowMs);
     void recordChange(const std::string& body, std::vector<Outgoing>& out, const Peer* except = nullptr);
@@ -111,6 +118,9 @@ private:
         bool probing = false;
         std::string probe;
         std::int64_t lastProbeMs = 0;
+        // Logged in with the administrator password: parameter changes pass the lock.
+        bool unlocked = false;
+        std::int64_t unlockedAtMs = 0;
     };
     std::map<Peer, Host> m_hosts;
 
