@@ -34,6 +34,10 @@ QString MessageTable::text(const link::Problem& p)
     case ProblemCode::PresetFileDamaged:
     case ProblemCode::BackupFileTooShort:
         return QString::fromStdString(link::describe(p));
+    case ProblemCode::PresetFileMalformed:
+        return tr("The preset file is damaged (block %1 holds no preset section); nothing was loaded.").arg(p.block);
+    case ProblemCode::BackupFileNoBlocks:
+        return tr("The backup file is damaged: it holds no configuration or preset block; nothing was restored.");
     case ProblemCode::BindFailed:        // logged; the next discovery answer tries again
     case ProblemCode::NoAvailablePreset: // the ticks simply go back
     case ProblemCode::InvalidPreset:

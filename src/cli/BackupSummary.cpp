@@ -59,6 +59,8 @@ int runInspect(const QStringList& args, CliIo& io)
         {"device_name", text(c.name())},
         {"current_preset", c.currentPreset()},
         {"address", c.ip() == 0 ? QString("auto") : QString::fromStdString(formatIpv4(c.ip()))},
+        // Only whether there is one: the field is the password encoded with a public key.
+        {"password_set", !c.adminPassword().empty()},
         {"serial", text(img->serialNumber())},
         {"config_filename", text(img->configFilename())},
         {"log_entries", static_cast<qint64>(log.entries().size())},
@@ -83,7 +85,7 @@ int runInspect(const QStringList& args, CliIo& io)
         return kExitOk;
     }
     for (const char* key : {"format_version", "firmware_version", "cpu_id", "mac", "device_name", "current_preset",
-                            "address", "serial", "config_filename", "log_entries", "mac_records"})
+                            "address", "password_set", "serial", "config_filename", "log_entries", "mac_records"})
         io.out << key << ": " << root[key].toVariant().toString() << '\n';
     for (const auto& v : presets) {
         const QJsonObject preset = v.toObject();

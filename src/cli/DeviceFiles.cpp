@@ -50,7 +50,7 @@ std::optional<ConfigMap> loadPreset(const QString& path, const QString& who, Cli
         return std::nullopt;
     const PresetFileRead r = readPresetFile(*bytes);
     if (r.error != PresetFileError::None) {
-        failure(io, who, path + ": " + QString::fromStdString(describe(r.error, r.damagedBlock)));
+        failure(io, who, path + ": " + QString::fromStdString(describe(r.error, r.damagedBlock, r.fault)));
         return std::nullopt;
     }
     return r.image;
@@ -58,7 +58,7 @@ std::optional<ConfigMap> loadPreset(const QString& path, const QString& who, Cli
 
 bool saveFile(const QString& path, ByteSpan data, const QString& who, CliIo& io)
 {
-    const link::FileResult written = platform::writeFileAtomically(path, data);
+    const link::FileResult written = platform::writeFileAtomically(path, data, platform::FileAccess::OwnerOnly);
     if (!written.ok()) {
         failure(io, who, QString("cannot write %1: %2").arg(path, QString::fromStdString(link::describe(written))));
         return false;

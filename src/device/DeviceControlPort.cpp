@@ -6,6 +6,7 @@
 
 #include "admin/EventCodes.h"
 #include "device/DeviceSignals.h"
+#include "protocol/Commands.h"
 #include "protocol/Interpreter.h"
 #include "protocol/Message.h"
 #include "protocol/NumberFormat.h"
@@ -18,6 +19,13 @@ namespace zax::device {
 
 namespace {
 constexpr std::size_t kChangesKept = 2000;
+
+// Keys of the channels, the matrix, the bands and the master: what the parameter lock guards.
+// Configuration keys sent in the parameter category (preset recall, global names) are not.
+bool isParameterKey(std::string_view key)
+{
+    return categoryOfKey(key) == Category::Parameter && !startsWithIgnoreCase(key, "config.");
+}
 
 std::string bodyOf(std::string_view text)
 {
@@ -69,7 +77,9 @@ std::vector<Outgoing> DeviceEngine::controlPort(const Peer& from, ByteSpan d, st
 
 void DeviceEngine::keepAlive(const Peer& from, const ControlText& c, std::int64_t nowMs, std::vector<Outgoing>& out)
 {
-    m_hosts[from].lastSeenMs = nowMs;
+    Host& host = m_hosts[from];
+    expireLogin(host, nowMs);
+    host.lastSeenMs = nowMs;
     out.push_back(Outgoing{kControlPort, from, statusFor(from, nowMs)});
     // The host tells where it stands: send what it misses. A host that has just linked says 0 and
     // hears the changes it already has, which it finds not needed.
@@ -89,8 +99,7 @@ void DeviceEngine::startProbe(const Peer& from, const ControlText& c, std::int64
 void DeviceEngine::hostCommand(const Peer& from, const ControlText& c, std::int64_t nowMs, std::vector<Outgoing>& out)
 {
     if (c.is("config.admin") || c.is("parameter.admin")) {
-        const bool ok = m_passwordEncoded.empty() || c.value == m_passwordEncoded;
-        out.push_back(text(from, buildMessage(Category::Control, c.key + (ok ? "=ok" : "=error"))));
+        login(from, c, nowMs, out);
     } else if (c.is("config.admin_password")) {
         m_passwordEncoded = c.value;
         m_model.config.setAdminPassword(c.value);
@@ -104,9 +113,39 @@ void DeviceEngine::hostCommand(const Peer& from, const ControlText& c, std::int6
         const auto n = parseWholeNumber(c.value);
         if (n && recall(static_cast<int>(*n)))
             out.push_back(text(from, c.whole));
+    } else if (isParameterKey(c.key) && parameterLocked(from, nowMs)) {
+        return; // refused like a command the device does not take: no echo, nothing reported
     } else if (!globalChannelName(from, c, out)) {
         parameterCommand(from, c, out);
     }
+}
+
+void DeviceEngine::login(const Peer& from, const ControlText& c, std::int64_t nowMs, std::vector<Outgoing>& out)
+{
+    const bool ok = m_passwordEncoded.empty() || c.value == m_passwordEncoded;
+    if (ok && !m_passwordEncoded.empty()) {
+        Host& host = m_hosts[from];
+        host.unlocked = true;
+        host.unlockedAtMs = nowMs;
+    }
+    out.push_back(text(from, buildMessage(Category::Control, c.key + (ok ? "=ok" : "=error"))));
+}
+
+void DeviceEngine::expireLogin(Host& host, std::int64_t nowMs)
+{
+    if (host.unlocked && nowMs - std::max(host.lastSeenMs, host.unlockedAtMs) > kHostTimeoutMs)
+        host.unlocked = false;
+}
+
+bool DeviceEngine::parameterLocked(const Peer& from, std::int64_t nowMs)
+{
+    if (m_passwordEncoded.empty() || !m_model.config.lockParameter())
+        return false;
+    const auto it = m_hosts.find(from);
+    if (it == m_hosts.end())
+        return true;
+    expireLogin(it->second, nowMs);
+    return !it->second.unlocked;
 }
 
 void DeviceEngine::action(const Peer& from, const ControlText& c, std::int64_t nowMs, std::vector<Outgoing>& out)

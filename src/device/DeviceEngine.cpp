@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 namespace zax::device {
 
@@ -68,7 +69,7 @@ DeviceEngine::DeviceEngine(DeviceOptions options, std::uint64_t wallClockTenths,
     m_flash.setMacRecord(0, m_model.config.mac());
     m_flash.setMacRecord(1, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E});
     m_flash.setStrings(m_options.sn, m_model.config.filename());
-    m_flash.storeParameters(m_model);
+    m_flash.storeParameters(storedModel());
     m_dirty = true;
 }
 
@@ -165,7 +166,7 @@ std::vector<Outgoing> DeviceEngine::receive(std::uint16_t port, const Peer& from
             return out;
         const std::uint32_t address = packageNumber(d);
         if (address == kFlashBase) // a backup starts: the flash holds the newest parameters
-            m_flash.storeParameters(m_model);
+            m_flash.storeParameters(storedModel());
         out.push_back(Outgoing{kBackupPort, from, buildSaveAnswer(d.first(kSaveRequestSize), m_flash.page(address))});
         return out;
     }
@@ -205,7 +206,7 @@ void DeviceEngine::storePreset(ByteSpan d, std::int64_t nowMs)
         return;
     m_model.storeLiveInto(n);
     m_model.config.setAvailablePreset(n, true);
-    m_flash.storeParameters(m_model);
+    m_flash.storeParameters(storedModel());
     m_flash.appendLog(runningTenths(nowMs), kEventPresetSaved, static_cast<std::uint16_t>((n << 8) | 0x0F));
     m_dirty = true;
 }
@@ -251,7 +252,7 @@ void DeviceEngine::factoryReset(bool presetsOnly, std::int64_t nowMs)
         m_model.setCurrentPreset(1);
     }
     m_model.loadLiveFrom(m_model.currentPreset());
-    m_flash.storeParameters(m_model);
+    m_flash.storeParameters(storedModel());
     markPresetsChanged();
     reboot(nowMs);
 }
@@ -312,6 +313,11 @@ std::vector<Outgoing> DeviceEngine::restorePort(const Peer& from, ByteSpan d, st
             std::copy_n(payload.begin(), kGlobalConfigSize, m_model.config.bytes.begin());
             m_model.config.setMac(mac); // a device keeps its own MAC address
             m_model.config.setAdminPassword(m_passwordEncoded);
+            // The restored current preset is taken when the restore ends, with the presets;
+            // until then the configuration keeps naming the preset that runs, so that every
+            // copy of the state written meanwhile (flash, state file) names one preset.
+            m_restoredCurrent = m_model.config.currentPreset();
+            m_model.config.setCurrentPreset(static_cast<std::uint8_t>(m_model.currentPreset()));
         }
     } else if (info->package >= kLoadFirstPresetPackage && info->package < kLoadEndPackage && info->part < 8) {
         const int preset = static_cast<int>(info->package - kLoadFirstPresetPackage) + 1;
@@ -321,10 +327,15 @@ std::vector<Outgoing> DeviceEngine::restorePort(const Peer& from, ByteSpan d, st
         if (mapRecords(payload, kind, first, 4, m_model.preset(preset)))
             m_restored[static_cast<std::size_t>(preset)] = true;
     } else if (info->package == kLoadEndPackage) {
-        if (m_restored[static_cast<std::size_t>(m_model.currentPreset())])
+        // A restore brings back the preset that was current when the backup was made, as the
+        // device would on reading its flash again.
+        const int restoredCurrent = std::exchange(m_restoredCurrent, 0);
+        if (restoredCurrent >= 1 && restoredCurrent <= kPresetCount && restoredCurrent != m_model.currentPreset())
+            recall(restoredCurrent);
+        else if (m_restored[static_cast<std::size_t>(m_model.currentPreset())])
             m_model.loadLiveFrom(m_model.currentPreset());
         m_restored.fill(false);
-        m_flash.storeParameters(m_model);
+        m_flash.storeParameters(storedModel());
         m_flash.setStrings(m_options.sn, m_model.config.filename());
         m_flash.appendLog(runningTenths(nowMs), kEventImportExport, 1);
         markPresetsChanged();
@@ -360,11 +371,17 @@ std::vector<Outgoing> DeviceEngine::tick(std::int64_t nowMs)
 
 // ---- state -----------------------------------------------------------------------------------
 
-Bytes DeviceEngine::saveState()
+DeviceModel DeviceEngine::storedModel() const
 {
     DeviceModel stored = m_model;
     stored.config.setAdminPassword(m_passwordEncoded);
     stored.config.setCurrentPreset(static_cast<std::uint8_t>(m_model.currentPreset()));
+    return stored;
+}
+
+Bytes DeviceEngine::saveState()
+{
+    const DeviceModel stored = storedModel();
     m_flash.storeParameters(stored);
     BackupHeader h;
     h.config = stored.config;

@@ -68,6 +68,7 @@ public:
 
 private:
     struct ControlText;
+    struct Host;
 
     std::vector<Outgoing> searchAnswer(const Peer& from, ByteSpan data, std::int64_t nowMs) const;
     void storePreset(ByteSpan data, std::int64_t nowMs);
@@ -80,6 +81,12 @@ private:
     // A global channel name (config.input<n>.name): true when the text was one, taken or refused.
     bool globalChannelName(const Peer& from, const ControlText& c, std::vector<Outgoing>& out);
     void parameterCommand(const Peer& from, const ControlText& c, std::vector<Outgoing>& out);
+    void login(const Peer& from, const ControlText& c, std::int64_t nowMs, std::vector<Outgoing>& out);
+    // Whether the parameter lock keeps `from` from changing parameters now: a password is set,
+    // the lock is on and the host has not logged in since it linked.
+    bool parameterLocked(const Peer& from, std::int64_t nowMs);
+    // Ends a login when the host fell silent for longer than a link lasts.
+    static void expireLogin(Host& host, std::int64_t nowMs);
     std::vector<Outgoing> linkPort(const Peer& from, ByteSpan data);
     std::vector<Outgoing> restorePort(const Peer& from, ByteSpan data, std::int64_t nowMs);
     void recordChange(const std::string& body, std::vector<Outgoing>& out, const Peer* except = nullptr);
@@ -89,6 +96,8 @@ private:
     Outgoing text(const Peer& to, const std::string& message) const;
     void factoryReset(bool presetsOnly, std::int64_t nowMs);
     void markPresetsChanged();
+    // The model as the flash stores it: the configuration names the preset that is running.
+    DeviceModel storedModel() const;
     void seedHistory();
     std::uint32_t runningTenths(std::int64_t nowMs) const;
 
@@ -109,6 +118,9 @@ private:
         bool probing = false;
         std::string probe;
         std::int64_t lastProbeMs = 0;
+        // Logged in with the administrator password: parameter changes pass the lock.
+        bool unlocked = false;
+        std::int64_t unlockedAtMs = 0;
     };
     std::map<Peer, Host> m_hosts;
 
@@ -116,8 +128,10 @@ private:
     std::deque<std::pair<std::uint32_t, std::string>> m_changes;
     std::uint32_t m_nextId = 1;
 
-    // Restore in progress: presets touched by load packages.
+    // Restore in progress: presets touched by load packages, and the current preset named by the
+    // configuration package, taken when the restore ends.
     std::array<bool, 9> m_restored{};
+    int m_restoredCurrent = 0;
     bool m_dirty = false;
 };
 

@@ -77,7 +77,9 @@ void Simulator::saveIfChanged(bool force)
         return;
     const Bytes state = m_engine.saveState();
     m_engine.clearStateChanged();
-    if (const auto written = platform::writeFileAtomically(m_statePath, state); !written.ok())
+    // The state is a backup image and holds the encoded password as a backup does.
+    if (const auto written = platform::writeFileAtomically(m_statePath, state, platform::FileAccess::OwnerOnly);
+        !written.ok())
         std::fprintf(stderr, "zax-devsim: cannot save state to %s: %s\n", qPrintable(m_statePath),
                      link::describe(written).c_str());
 }

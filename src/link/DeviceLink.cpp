@@ -337,6 +337,11 @@ Outcome DeviceLink::loadPresetFile(int preset, ByteSpan file)
         p.block = read.damagedBlock;
         return p;
     }
+    if (read.error == PresetFileError::Malformed) {
+        Problem p = Problem::of(ProblemCode::PresetFileMalformed);
+        p.block = read.damagedBlock;
+        return p;
+    }
     m_model.preset(preset) = read.image;
     if (!m_transport.isActive()) {
         if (preset == m_model.currentPreset()) {
@@ -383,6 +388,8 @@ Outcome DeviceLink::restoreFromFile(ByteSpan file, const std::string& fileNameDe
         p.version = read.version;
         return p;
     }
+    if (read.error == BackupFileError::NoBlocks)
+        return Problem::of(ProblemCode::BackupFileNoBlocks);
     if (read.error != BackupFileError::None)
         return Problem::of(ProblemCode::BackupFileTooShort);
     restoreIntoModel(read.image, fileNameDevice, m_model);

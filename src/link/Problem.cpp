@@ -58,10 +58,14 @@ std::string describe(const Problem& p)
         return "read error: a preset file holds 8192 bytes";
     case ProblemCode::PresetFileDamaged:
         return "the preset file is damaged (block " + std::to_string(p.block) + " fails its checksum); nothing was loaded";
+    case ProblemCode::PresetFileMalformed:
+        return "the preset file is damaged (block " + std::to_string(p.block) + " holds no preset section); nothing was loaded";
     case ProblemCode::BackupFileTooShort:
         return "read error: a backup file holds 133560 bytes";
     case ProblemCode::BackupFileWrongVersion:
         return "the backup file has format version " + std::to_string(p.version) + ", which this program does not read";
+    case ProblemCode::BackupFileNoBlocks:
+        return "the backup file is damaged: its flash image holds no configuration or preset block; nothing was restored";
     case ProblemCode::ConfigurationTableMissing:
         return "the device sent its configuration without the hardware table";
     case ProblemCode::NoAvailablePreset:

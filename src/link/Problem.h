@@ -30,8 +30,10 @@ enum class ProblemCode {
     FileNotWritten,            // `path`, `file`
     PresetFileTooShort,        // fewer than 8,192 bytes
     PresetFileDamaged,         // `block` fails its checksum
+    PresetFileMalformed,       // `block` adds up but holds no preset section (blank, wrong id, no field table)
     BackupFileTooShort,        // fewer than 133,560 bytes
     BackupFileWrongVersion,    // `version` found
+    BackupFileNoBlocks,        // the flash image holds no configuration or preset block
     ConfigurationTableMissing, // the device's configuration came without its hardware table
     NoAvailablePreset,         // every preset would be unavailable
     InvalidPreset,             // a preset number outside 1…8

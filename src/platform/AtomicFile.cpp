@@ -5,9 +5,19 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace zax::platform {
 
 namespace {
+const QString kNotRegular = QStringLiteral("not a regular file");
+
 // Why the file could not be opened for writing, told apart by what the file system shows.
 link::FileFailure openFailure(const QString& path)
 {
@@ -34,11 +44,17 @@ link::FileFailure writeFailure(const QSaveFile& f)
 }
 } // namespace
 
-link::FileResult writeFileAtomically(const QString& path, ByteSpan data)
+link::FileResult writeFileAtomically(const QString& path, ByteSpan data, FileAccess access)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return failed(openFailure(path), f);
+    // The temporary file takes the old file's permissions; narrowed before the first byte lands.
+    if (access == FileAccess::OwnerOnly && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const link::FileResult r = failed(link::FileFailure::Other, f);
+        f.cancelWriting();
+        return r;
+    }
     const auto size = static_cast<qint64>(data.size());
     if (f.write(reinterpret_cast<const char*>(data.data()), size) != size) {
         const link::FileResult r = failed(writeFailure(f), f);
@@ -53,12 +69,37 @@ link::FileResult writeFileAtomically(const QString& path, ByteSpan data)
 FileRead readFileStart(const QString& path, qint64 size)
 {
     FileRead r;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    auto cannotOpen = [&r](QString why) {
         r.status = FileRead::Status::CannotOpen;
-        r.error = f.errorString();
+        r.error = std::move(why);
         return r;
+    };
+    // Opening a FIFO waits for a writer and opening a device may act on it: look before opening.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return cannotOpen(kNotRegular);
+    QFile f;
+#ifdef Q_OS_UNIX
+    // What was looked at may be swapped before the open: open without waiting, then check what
+    // was opened.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return cannotOpen(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return cannotOpen(kNotRegular);
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return cannotOpen(f.errorString());
+    }
+#else
+    f.setFileName(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return cannotOpen(f.errorString());
+#endif
     r.fileSize = f.size();
     const QByteArray data = f.read(size);
     if (data.size() < size) {

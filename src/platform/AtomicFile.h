@@ -13,8 +13,13 @@
 
 namespace zax::platform {
 
-// Written whole, or not at all with the reason (the old file, if any, is untouched).
-link::FileResult writeFileAtomically(const QString& path, ByteSpan data);
+// Who may read a written file. Backups and presets carry the device's administrator password
+// (encoded with a key anyone can look up), so they are written for their owner alone.
+enum class FileAccess { Shared, OwnerOnly };
+
+// Written whole, or not at all with the reason (the old file, if any, is untouched). A file
+// written OwnerOnly is readable and writable by its owner only, whatever the old file allowed.
+link::FileResult writeFileAtomically(const QString& path, ByteSpan data, FileAccess access = FileAccess::Shared);
 
 struct FileRead {
     enum class Status { Ok, CannotOpen, TooShort };
@@ -24,7 +29,8 @@ struct FileRead {
     QString error;       // reason when the file could not be opened
 };
 
-// The first `size` bytes of a file; a shorter file is refused.
+// The first `size` bytes of a file; a shorter file is refused, and so is anything but a regular
+// file (a folder, a FIFO, a device), without waiting on it.
 FileRead readFileStart(const QString& path, qint64 size);
 
 } // namespace zax::platform

@@ -4,9 +4,10 @@
 
 namespace zax::platform {
 
+// The link writes backups and preset files only: both carry the encoded administrator password.
 link::FileResult AtomicFileWriter::writeFile(const std::string& path, ByteSpan data)
 {
-    return writeFileAtomically(QString::fromStdString(path), data);
+    return writeFileAtomically(QString::fromStdString(path), data, FileAccess::OwnerOnly);
 }
 
 void IniLinkSettings::saveConnection(const std::string& lastId)

@@ -90,8 +90,22 @@ BackupFileRead readBackupFile(ByteSpan file)
         r.error = BackupFileError::WrongVersion;
         return r;
     }
+    if (!holdsParameterBlocks(img->flash())) {
+        r.error = BackupFileError::NoBlocks;
+        return r;
+    }
     r.image = std::move(*img);
     return r;
+}
+
+bool holdsParameterBlocks(ByteSpan flash)
+{
+    for (int slot = 0; slot < kParamSlots; ++slot) {
+        const ByteSpan b = slotBytes(flash, slot);
+        if (!b.empty() && (checkPresetBlock(b) == BlockFault::None || checkConfigBlock(b) == BlockFault::None))
+            return true;
+    }
+    return false;
 }
 
 std::string describe(BackupFileError e)
@@ -103,6 +117,8 @@ std::string describe(BackupFileError e)
         return "read error: a backup file holds 133560 bytes";
     case BackupFileError::WrongVersion:
         return "the backup file has a format version this program does not read";
+    case BackupFileError::NoBlocks:
+        return "the backup file is damaged: its flash image holds no configuration or preset block";
     }
     return {};
 }

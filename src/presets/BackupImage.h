@@ -75,7 +75,9 @@ GlobalConfig defaultGlobalConfig();
 
 // ---- reading a file ----------------------------------------------------------------------
 
-enum class BackupFileError { None, TooShort, WrongVersion };
+// NoBlocks: the parameter area holds neither a configuration block nor a sound preset block, as
+// in a blank or zeroed file with a valid header; restoring it would send nothing but the header.
+enum class BackupFileError { None, TooShort, WrongVersion, NoBlocks };
 
 struct BackupFileRead {
     BackupImage image;           // valid when error is None
@@ -83,8 +85,11 @@ struct BackupFileRead {
     std::uint32_t version = 0;   // the version found, for the message
 };
 
-// The first 133,560 bytes of a file. Shorter files and format versions other than 3 are refused.
+// The first 133,560 bytes of a file. Shorter files, format versions other than 3 and images
+// without any configuration or preset block are refused.
 BackupFileRead readBackupFile(ByteSpan file);
+// Whether some slot of the flash image holds a configuration block or a sound preset block.
+bool holdsParameterBlocks(ByteSpan flash);
 std::string describe(BackupFileError e);
 
 // ---- writing a backup --------------------------------------------------------------------

@@ -54,6 +54,65 @@ bool decodePresetPart(ByteSpan payload, int part, ConfigMap& image)
     return mapRecords(payload, part < 4 ? RecordKind::Input : RecordKind::Output, 1 + half * (part % 4), half, image);
 }
 
+bool fieldTableFitsBlock(const FieldTable& table)
+{
+    if (table.fields.empty() || table.stride == 0)
+        return false;
+    const std::uint64_t records = static_cast<std::uint64_t>(kRecordsPerSection) * table.stride;
+    if (table.encodedSize() + records > kParamBlockSize - kBlockBodyOffset)
+        return false;
+    return std::ranges::all_of(table.fields, [&](const FieldEntry& f) {
+        if (f.absent())
+            return true;
+        const bool knownSize = f.size == 1 || f.size == 2 || f.size == 4 || f.size == kBandElement;
+        return knownSize && f.count > 0 && f.offset + f.length() <= table.stride;
+    });
+}
+
+BlockFault checkPresetBlock(ByteSpan block, int section)
+{
+    if (block.size() != kParamBlockSize || !blockChecksumOk(block))
+        return BlockFault::Checksum;
+    if (std::ranges::all_of(block, [&](std::uint8_t v) { return v == block[0]; }))
+        return BlockFault::Blank;
+    const std::uint32_t id = blockId(block);
+    const std::uint32_t preset = id / 10, s = id % 10;
+    if (preset < 1 || preset > static_cast<std::uint32_t>(kPresetCount) || s >= static_cast<std::uint32_t>(kSectionsPerPreset)
+        || (section >= 0 && s != static_cast<std::uint32_t>(section)))
+        return BlockFault::WrongId;
+    const auto table = parseFieldTable(block.subspan(kBlockBodyOffset));
+    if (!table || !fieldTableFitsBlock(*table))
+        return BlockFault::FieldTable;
+    return BlockFault::None;
+}
+
+BlockFault checkConfigBlock(ByteSpan block)
+{
+    if (block.size() != kParamBlockSize || blockId(block) != kConfigBlockId)
+        return BlockFault::WrongId;
+    const ByteSpan config = block.subspan(kBlockBodyOffset, kGlobalConfigSize);
+    if (std::ranges::all_of(config, [&](std::uint8_t v) { return v == config[0]; }))
+        return BlockFault::Blank;
+    return BlockFault::None;
+}
+
+std::string describe(BlockFault f)
+{
+    switch (f) {
+    case BlockFault::None:
+        return {};
+    case BlockFault::Checksum:
+        return "fails its checksum";
+    case BlockFault::Blank:
+        return "is blank";
+    case BlockFault::WrongId:
+        return "does not hold the preset section expected there";
+    case BlockFault::FieldTable:
+        return "has no usable field table";
+    }
+    return {};
+}
+
 GlobalConfig configFromBlock(ByteSpan block)
 {
     GlobalConfig c;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace zax {
 
@@ -49,6 +50,29 @@ struct ParamBlock {
     static ParamBlock encodeConfig(const GlobalConfig& config, std::int32_t sequence = 1);
 };
 static_assert(sizeof(ParamBlock) == kParamBlockSize);
+
+// What keeps a block from being a preset section. A checksum alone does not tell a block from
+// erased or zeroed flash (2,048 bytes of 0x00 or of 0xFF add up to 0 modulo 256), so a block read
+// from a file must also say what it is and describe records that fit in it.
+enum class BlockFault {
+    None,
+    Checksum,   // the bytes do not add up to 0 modulo 256
+    Blank,      // every byte has the same value: erased or zeroed, never written
+    WrongId,    // the id is no preset block id, or not one of the section expected here
+    FieldTable, // the field table is cut off, empty, or describes fields or records beyond the block
+};
+
+// Checks a preset block that should hold section `section` (0…3) of some preset 1…8; any
+// section when `section` is negative.
+BlockFault checkPresetBlock(ByteSpan block, int section = -1);
+// Checks a configuration block: id 500 and a configuration that is not blank. Its checksum is not
+// examined, as the block scan takes configuration blocks without one.
+BlockFault checkConfigBlock(ByteSpan block);
+// Whether a field table can describe the eight records of a block: at least one field, a stride,
+// every present field of a known element size inside the stride and the records inside the block.
+bool fieldTableFitsBlock(const FieldTable& table);
+// One line for a message: "fails its checksum", "is blank" …
+std::string describe(BlockFault f);
 
 // Maps the eight records of a preset block onto section `section` of `image` through the block's
 // own field table. Returns false when the block's table does not fit in the block.

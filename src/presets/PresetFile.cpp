@@ -24,19 +24,22 @@ PresetFileRead readPresetFile(ByteSpan file)
         r.error = PresetFileError::TooShort;
         return r;
     }
-    for (int s = 0; s < kSectionsPerPreset; ++s)
-        if (!blockChecksumOk(file.subspan(static_cast<std::size_t>(s) * kParamBlockSize, kParamBlockSize))) {
-            r.error = PresetFileError::Damaged;
+    for (int s = 0; s < kSectionsPerPreset; ++s) {
+        const BlockFault fault = checkPresetBlock(file.subspan(static_cast<std::size_t>(s) * kParamBlockSize, kParamBlockSize), s);
+        if (fault != BlockFault::None) {
+            r.error = fault == BlockFault::Checksum ? PresetFileError::Damaged : PresetFileError::Malformed;
             r.damagedBlock = s;
+            r.fault = fault;
             return r;
         }
+    }
     r.image = defaultPreset();
     for (int s = 0; s < kSectionsPerPreset; ++s)
         decodeSection(file.subspan(static_cast<std::size_t>(s) * kParamBlockSize, kParamBlockSize), s, r.image);
     return r;
 }
 
-std::string describe(PresetFileError e, int damagedBlock)
+std::string describe(PresetFileError e, int damagedBlock, BlockFault fault)
 {
     switch (e) {
     case PresetFileError::None:
@@ -45,6 +48,9 @@ std::string describe(PresetFileError e, int damagedBlock)
         return "read error: a preset file holds 8192 bytes";
     case PresetFileError::Damaged:
         return "the preset file is damaged (block " + std::to_string(damagedBlock) + " fails its checksum); nothing was loaded";
+    case PresetFileError::Malformed:
+        return "the preset file is damaged (block " + std::to_string(damagedBlock) + " "
+            + (fault == BlockFault::None ? std::string("is no preset section") : describe(fault)) + "); nothing was loaded";
     }
     return {};
 }

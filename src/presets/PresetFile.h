@@ -2,6 +2,7 @@
 // A preset file (".preset", 8,192 bytes): one preset as the four flash blocks of preset 1,
 // sections 0…3, whatever slot it was saved from, so it loads into any slot.
 
+#include "presets/ParamBlock.h"
 #include "protocol/Bytes.h"
 #include "protocol/ParameterImage.h"
 
@@ -13,19 +14,23 @@ inline constexpr std::size_t kPresetFileSize = 8192;
 
 Bytes encodePresetFile(const ConfigMap& image);
 
-enum class PresetFileError { None, TooShort, Damaged };
+// Damaged: a block fails its checksum. Malformed: a block adds up but is no preset section (a
+// blank block, a block of another section, a field table that cannot describe its records).
+enum class PresetFileError { None, TooShort, Damaged, Malformed };
 
 struct PresetFileRead {
     ConfigMap image;         // the decoded preset when error is None
     PresetFileError error = PresetFileError::None;
-    int damagedBlock = -1;   // first block (0…3) whose checksum fails
+    int damagedBlock = -1;   // first block (0…3) refused
+    BlockFault fault = BlockFault::None; // what is wrong with it
 };
 
 // Decodes the first 8,192 bytes: the default preset overlaid with block s mapped onto its
-// section by position in the file (block ids and sequences are not examined). A file whose
-// blocks fail their checksum is damaged and refused whole, so a corrupted file never reaches a
-// preset slot; files written by this program or the device always pass.
+// section by position in the file. A block may carry the id of any preset, but only of section s,
+// and any sequence. A file with a block that fails its checksum or is no preset section is
+// refused whole, so a corrupted or blank file never reaches a preset slot; files written by this
+// program or the device always pass.
 PresetFileRead readPresetFile(ByteSpan file);
-std::string describe(PresetFileError e, int damagedBlock = -1);
+std::string describe(PresetFileError e, int damagedBlock = -1, BlockFault fault = BlockFault::None);
 
 } // namespace zax

@@ -1,6 +1,7 @@
 #include "device/DeviceEngine.h"
 
 #include "presets/BlockScan.h"
+#include "presets/PresetFile.h"
 #include "presets/TransferPackages.h"
 #include "protocol/Commands.h"
 #include "protocol/Discovery.h"
@@ -9,6 +10,8 @@
 #include "protocol/ValueCodec.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace zax;
 using namespace zax::device;
@@ -40,6 +43,19 @@ struct EngineFixture : ::testing::Test {
     {
         auto out = control(keepAliveMessage(last), from);
         return out.empty() ? std::nullopt : parseKeepAliveAnswer(out[0].data);
+    }
+    // A whole backup read over the backup port, as a host reads it.
+    BackupImage readBackup()
+    {
+        BackupImage img;
+        for (const TPackage& request : buildBackupRequests()) {
+            const auto out = engine->receive(kBackupPort, kHost, request.payload, now);
+            const auto answer = out.empty() ? std::nullopt : parseSaveAnswer(out[0].data);
+            if (answer)
+                img.storePage(answer->address, answer->page);
+        }
+        finishDeviceBackup(img);
+        return img;
     }
 };
 
@@ -168,4 +184,123 @@ TEST_F(EngineFixture, StateSurvivesARestart)
     const auto page = parseLogAnswer(out[0].data);
     ASSERT_TRUE(page);
     EXPECT_GT(page->writePosition, 0x08039000u + 8 * 17);
+}
+
+TEST_F(EngineFixture, RestoreEndsOnTheBackupsCurrentPresetWhateverHappensMeanwhile)
+{
+    // A backup made while preset 5 was current, restored into a device that plays preset 2. The
+    // state may be saved, and a backup read, between any two packages: afterwards the device,
+    // its state file and a new backup all name preset 5.
+    DeviceModel source;
+    source.setCurrentPreset(5);
+    source.live.input(3).setMute(true); // stored into preset 5 by the backup
+    const BackupImage image = makeOfflineBackup(source);
+    const auto packages = buildRestorePackages(image, restoredConfig(image, "five.zax"));
+    for (std::size_t at = 0; at <= packages.size(); ++at) {
+        SCOPED_TRACE("state saved and backup read before package " + std::to_string(at));
+        engine = std::make_unique<DeviceEngine>(options, 800000000);
+        engine->recall(2);
+        keepAlive(0);
+        for (std::size_t i = 0; i < packages.size(); ++i) {
+            if (i == at) {
+                (void)engine->saveState();
+                (void)readBackup();
+            }
+            engine->receive(kRestorePort, kHost, packages[i].payload, now);
+        }
+        EXPECT_EQ(engine->model().currentPreset(), 5);
+        EXPECT_TRUE(engine->model().live.input(3).mute()) << "the restored preset plays";
+        const auto status = keepAlive(0);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->presetByte(), 0x80 | 5) << "hosts are told to read the preset again";
+        EXPECT_EQ(readBackup().header().config.currentPreset(), 5);
+        const Bytes state = engine->saveState();
+        EXPECT_EQ(BackupImage::fromBytes(state)->header().config.currentPreset(), 5);
+        EXPECT_EQ(DeviceEngine(options, 800000100, state).model().currentPreset(), 5);
+    }
+
+    // A preset file load carries no configuration: the device keeps playing what it played.
+    engine = std::make_unique<DeviceEngine>(options, 800000000);
+    engine->recall(2);
+    const Bytes file = encodePresetFile(source.preset(5));
+    for (const TPackage& p : buildPresetLoadPackages(4, file))
+        engine->receive(kRestorePort, kHost, p.payload, now);
+    EXPECT_EQ(engine->model().currentPreset(), 2);
+    EXPECT_TRUE(engine->model().preset(4).input(3).mute());
+}
+
+TEST_F(EngineFixture, ParameterLockHoldsUntilTheHostLogsIn)
+{
+    options.password = "secret";
+    engine = std::make_unique<DeviceEngine>(options, 800000000);
+    const std::string login = encodePassword("secret");
+    keepAlive(0, kHost);
+    keepAlive(0, kOther);
+    const std::string lockOn = "[TAVO_ZAX|control|config.lock_parameter=on]";
+    ASSERT_EQ(texts(control(lockOn)).front(), lockOn) << "configuration keys are not locked";
+    ASSERT_TRUE(engine->model().config.lockParameter());
+
+    const std::string changes[] = {inputCommand(2, "mute", "on"), outputCommand(3, "mute", "on"),
+                                   routeCommand(2, 5, "volume", "Off"), bandBypassCommand(true, 1, 11, true),
+                                   masterCommand("mute", "on"), "[TAVO_ZAX|control|input<4>.mute=on]"};
+    // Every change from `from` is refused (true) or taken, echoed and reported to the other host.
+    auto expectLocked = [&](const Peer& from, bool locked, const char* when) {
+        for (const std::string& cmd : changes) {
+            const ConfigMap live = engine->model().live;
+            const std::uint32_t id = engine->newestChangeId();
+            const auto out = control(cmd, from);
+            if (locked) {
+                EXPECT_TRUE(out.empty()) << when << ": " << cmd;
+                EXPECT_EQ(engine->model().live, live) << when << ": " << cmd;
+                EXPECT_EQ(engine->newestChangeId(), id) << when << ": " << cmd;
+            } else {
+                ASSERT_FALSE(out.empty()) << when << ": " << cmd;
+                EXPECT_EQ(bytesToString(out[0].data), cmd) << when;
+                EXPECT_EQ(engine->newestChangeId(), id + 1) << when << ": " << cmd;
+                EXPECT_TRUE(std::ranges::any_of(out, [&](const Outgoing& o) { return o.to == (from == kHost ? kOther : kHost); }))
+                    << when << ": the other host hears of " << cmd;
+            }
+        }
+    };
+    expectLocked(kHost, true, "before a login");
+    EXPECT_EQ(texts(control("[TAVO_ZAX|control|parameter.admin=" + encodePassword("nope") + "]")),
+              std::vector<std::string>{"[TAVO_ZAX|control|parameter.admin=error]"});
+    expectLocked(kHost, true, "after a wrong password");
+
+    EXPECT_EQ(texts(control("[TAVO_ZAX|control|parameter.admin=" + login + "]")),
+              std::vector<std::string>{"[TAVO_ZAX|control|parameter.admin=ok]"});
+    expectLocked(kHost, false, "after parameter.admin");
+    expectLocked(kOther, true, "another host, not logged in");
+    control("[TAVO_ZAX|control|config.admin=" + login + "]", kOther);
+    expectLocked(kOther, false, "after config.admin");
+
+    // The login lasts as long as the link: a disconnect or a host gone silent ends it.
+    control("[TAVO_ZAX|control|config.action=disconnect]", kHost);
+    keepAlive(0, kHost);
+    expectLocked(kHost, true, "after a disconnect");
+    now += 4000;
+    keepAlive(0, kOther);
+    expectLocked(kOther, false, "keep-alives 4 s apart");
+    now += 6000;
+    keepAlive(0, kOther);
+    expectLocked(kOther, true, "after 6 s without keep-alives");
+}
+
+TEST_F(EngineFixture, NoParameterLockWithoutAPasswordOrWithTheLockOff)
+{
+    struct Case {
+        const char* name;
+        std::string password;
+        bool lock;
+    };
+    const Case cases[] = {{"no password, lock on", "", true}, {"password, lock off", "secret", false}};
+    for (const auto& c : cases) {
+        options.password = c.password;
+        engine = std::make_unique<DeviceEngine>(options, 800000000);
+        keepAlive(0);
+        control(std::string("[TAVO_ZAX|control|config.lock_parameter=") + (c.lock ? "on" : "off") + "]");
+        const std::string cmd = inputCommand(2, "mute", "on");
+        EXPECT_EQ(texts(control(cmd)).front(), cmd) << c.name;
+        EXPECT_TRUE(engine->model().live.input(2).mute()) << c.name;
+    }
 }

@@ -168,3 +168,55 @@ TEST(BackupImage, FlashStrings)
     EXPECT_EQ(img.logRing().size(), 18432u);
     EXPECT_EQ(img.macPages().size(), 2048u);
 }
+
+TEST(BackupImage, ImagesWithoutAnyParameterBlockAreRefused)
+{
+    // A valid header over a parameter area that holds nothing a device could have written:
+    // restoring it would send the header's configuration and the end package, and report success.
+    DeviceModel model;
+    const BackupImage good = makeOfflineBackup(model);
+    auto withArea = [&](auto fill) {
+        Bytes file = good.bytes();
+        MutableByteSpan area = MutableByteSpan(file).subspan(kBackupHeaderSize, 43 * 2048);
+        fill(area);
+        return file;
+    };
+    auto sealedAt = [](MutableByteSpan area, int slot, const ParamBlock& b) {
+        std::ranges::copy(b.bytes, area.begin() + slot * 2048);
+    };
+    ParamBlock noTable = ParamBlock::encodePreset(test::patternedImage(1), 2, 1);
+    writeU32(noTable.bytes, 16, 0);
+    noTable.seal();
+    ParamBlock blankConfig = ParamBlock::encodeConfig(GlobalConfig{});
+    const Bytes refused[] = {
+        withArea([](MutableByteSpan a) { std::fill(a.begin(), a.end(), 0x00); }),
+        withArea([](MutableByteSpan a) { std::fill(a.begin(), a.end(), 0xFF); }),
+        withArea([&](MutableByteSpan a) {
+            std::fill(a.begin(), a.end(), 0xFF);
+            sealedAt(a, 5, noTable);
+            sealedAt(a, 6, blankConfig);
+        }),
+    };
+    for (const Bytes& file : refused) {
+        const auto r = readBackupFile(file);
+        EXPECT_EQ(r.error, BackupFileError::NoBlocks);
+    }
+    EXPECT_NE(describe(BackupFileError::NoBlocks).find("damaged"), std::string::npos);
+
+    // One sound block of either kind is enough: a device's image always holds its configuration,
+    // an offline backup only presets.
+    GlobalConfig named;
+    named.setName("HALL");
+    const Bytes accepted[] = {
+        withArea([&](MutableByteSpan a) {
+            std::fill(a.begin(), a.end(), 0xFF);
+            sealedAt(a, 42, ParamBlock::encodeConfig(named, 7));
+        }),
+        withArea([&](MutableByteSpan a) {
+            std::fill(a.begin(), a.end(), 0x00);
+            sealedAt(a, 17, ParamBlock::encodePreset(test::patternedImage(2), 8, 3));
+        }),
+    };
+    for (const Bytes& file : accepted)
+        EXPECT_EQ(readBackupFile(file).error, BackupFileError::None);
+}

@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "presets/BackupImage.h"
 #include "presets/PresetFile.h"
+#include "protocol/Password.h"
 
 #include "PresetTestSupport.h"
 
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace zax;
 
@@ -140,6 +143,7 @@ TEST_F(PresetCli, RefusedBackupFiles)
         {path("v2.zax"), "format version 2"},
         {path("short.zax"), "read error"},
         {path("missing.zax"), "cannot open"},
+        {m_dir.path(), "not a regular file"},
     };
     for (const auto& c : cases) {
         const CliRun r = zaxctl({"backup", "inspect", c.file});
@@ -187,6 +191,61 @@ TEST_F(PresetCli, DamagedPresetFilesAreRefused)
     }
     EXPECT_EQ(readAll(path("bad.preset")), before);
     EXPECT_FALSE(QFile::exists(path("x.zax")));
+}
+
+TEST_F(PresetCli, BlankFilesAreRefused)
+{
+    // Blank files pass a byte-sum checksum; every subcommand that reads them says they are damaged.
+    writeAll(path("zeros.preset"), Bytes(8192, 0x00));
+    writeAll(path("ones.preset"), Bytes(8192, 0xFF));
+    DeviceModel model;
+    Bytes blank = makeOfflineBackup(model).bytes();
+    std::fill(blank.begin() + 2488, blank.end(), 0x00);
+    writeAll(path("blank.zax"), blank);
+    const QStringList runs[] = {
+        {"preset", "dump", path("zeros.preset")},
+        {"preset", "dump", "--json", path("ones.preset")},
+        {"preset", "apply", path("ones.preset"), "[TAVO_ZAX|parameter|input<1>.mute=on]"},
+        {"backup", "make", "--from-presets", path("zeros.preset"), path("x.zax")},
+        {"backup", "inspect", path("blank.zax")},
+        {"backup", "log", path("blank.zax")},
+    };
+    for (const QStringList& args : runs) {
+        const CliRun r = zaxctl(args);
+        EXPECT_EQ(r.status, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("damaged")) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+    EXPECT_EQ(readAll(path("ones.preset")), QByteArray(8192, '\xFF'));
+    EXPECT_FALSE(QFile::exists(path("x.zax")));
+}
+
+TEST_F(PresetCli, PasswordsStayPrivate)
+{
+    // A backup carries the administrator password, encoded with a key anyone can look up: inspect
+    // says whether one is set, never what it is, and the files are written for their owner only.
+    const mode_t umask = ::umask(022);
+    EXPECT_EQ(zaxctl({"backup", "make", path("made.zax")}).status, 0);
+    EXPECT_EQ(zaxctl({"preset", "apply", path("new.preset"), "[TAVO_ZAX|parameter|input<1>.mute=on]"}).status, 0);
+    ::umask(umask);
+    for (const char* name : {"made.zax", "new.preset"})
+        EXPECT_EQ(QFile::permissions(path(name)), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                                     | QFileDevice::WriteUser)
+            << name;
+
+    DeviceModel model;
+    const std::string encoded = encodePassword("Secret12");
+    model.config.setAdminPassword(encoded);
+    writeAll(path("locked.zax"), makeOfflineBackup(model).bytes());
+    const CliRun plain = zaxctl({"backup", "inspect", path("locked.zax")});
+    const CliRun json = zaxctl({"backup", "inspect", "--json", path("locked.zax")});
+    ASSERT_EQ(plain.status, 0) << plain.err.toStdString();
+    EXPECT_TRUE(plain.out.contains("password_set: true\n")) << plain.out.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(json.out.toUtf8()).object()["password_set"], QJsonValue(true));
+    for (const CliRun* r : {&plain, &json})
+        EXPECT_FALSE(r->out.contains(QString::fromStdString(encoded))) << r->out.toStdString();
+    const CliRun none = zaxctl({"backup", "inspect", path("made.zax")});
+    EXPECT_TRUE(none.out.contains("password_set: false\n")) << none.out.toStdString();
 }
 
 TEST_F(PresetCli, FailedWriteKeepsTheOldFile)

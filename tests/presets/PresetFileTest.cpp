@@ -81,3 +81,63 @@ TEST(PresetFile, ShortAndDamagedFilesAreRefused)
     longer.push_back(0x42); // what follows the four blocks is not read
     EXPECT_EQ(readPresetFile(longer).error, PresetFileError::None);
 }
+
+namespace {
+
+// A sound preset file with block `s` changed by `edit` and sealed again, so that only its
+// structure is wrong.
+template <class Edit>
+Bytes withBlock(int s, Edit edit)
+{
+    Bytes file = encodePresetFile(test::patternedImage(4));
+    ParamBlock b;
+    std::copy_n(file.begin() + s * 2048, 2048, b.bytes.begin());
+    edit(b);
+    b.seal();
+    std::ranges::copy(b.bytes, file.begin() + s * 2048);
+    return file;
+}
+
+} // namespace
+
+TEST(PresetFile, BlocksThatAddUpButHoldNoPresetSectionAreRefused)
+{
+    // 2,048 bytes of 0x00 or of 0xFF add up to 0 modulo 256: the checksum alone takes them.
+    struct Case {
+        const char* name;
+        Bytes file;
+        int block;
+        BlockFault fault;
+    };
+    const Case cases[] = {
+        {"all zeros", Bytes(8192, 0x00), 0, BlockFault::Blank},
+        {"all 0xFF", Bytes(8192, 0xFF), 0, BlockFault::Blank},
+        {"one zeroed block", withBlock(3, [](ParamBlock& b) { b.bytes.fill(0); }), 3, BlockFault::Blank},
+        {"another section's block", withBlock(1, [](ParamBlock& b) { writeU32(b.bytes, 4, 12); }), 1, BlockFault::WrongId},
+        {"preset 9", withBlock(0, [](ParamBlock& b) { writeU32(b.bytes, 4, 90); }), 0, BlockFault::WrongId},
+        {"configuration block", withBlock(2, [](ParamBlock& b) { writeU32(b.bytes, 4, 500); }), 2, BlockFault::WrongId},
+        {"no fields", withBlock(2, [](ParamBlock& b) { writeU32(b.bytes, 16, 0); }), 2, BlockFault::FieldTable},
+        {"table cut off", withBlock(0, [](ParamBlock& b) { writeU32(b.bytes, 16, 1000); }), 0, BlockFault::FieldTable},
+        {"records beyond the block", withBlock(3, [](ParamBlock& b) { writeU32(b.bytes, 20, 300); }), 3, BlockFault::FieldTable},
+        {"zero stride", withBlock(1, [](ParamBlock& b) { writeU32(b.bytes, 20, 0); }), 1, BlockFault::FieldTable},
+        {"field beyond the stride", withBlock(0, [](ParamBlock& b) { writeU32(b.bytes, 24 + 4 * 14, 0x0102009F); }), 0,
+         BlockFault::FieldTable},
+        {"unknown element size", withBlock(2, [](ParamBlock& b) { writeU32(b.bytes, 24, 0x01030000); }), 2,
+         BlockFault::FieldTable},
+    };
+    for (const auto& c : cases) {
+        const auto r = readPresetFile(c.file);
+        EXPECT_EQ(r.error, PresetFileError::Malformed) << c.name;
+        EXPECT_EQ(r.damagedBlock, c.block) << c.name;
+        EXPECT_EQ(r.fault, c.fault) << c.name;
+        const std::string text = describe(r.error, r.damagedBlock, r.fault);
+        EXPECT_NE(text.find("damaged (block " + std::to_string(c.block)), std::string::npos) << text;
+    }
+    // An absent field may carry any size; a stride larger than the fields is fine while the eight
+    // records fit.
+    const Bytes roomy = withBlock(0, [](ParamBlock& b) {
+        writeU32(b.bytes, 20, 200);
+        writeU32(b.bytes, 24 + 4 * 1, 0x00FFFFFF);
+    });
+    EXPECT_EQ(readPresetFile(roomy).error, PresetFileError::None);
+}

@@ -1,0 +1,88 @@
+// Files refused by the link before anything reaches the model or the device: a blank preset file
+// and a backup whose flash image holds no parameter block, on and off line.
+
+#include "link/LinkFakes.h"
+
+#include "link/DeviceLink.h"
+#include "presets/BackupImage.h"
+#include "presets/PresetFile.h"
+
+#include "PresetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace zax;
+using namespace zax::link;
+using namespace zax::link::test;
+
+namespace {
+
+class NoFiles : public FileWriter {
+public:
+    FileResult writeFile(const std::string&, ByteSpan) override { return FileResult::failed(FileFailure::Other); }
+};
+
+class NoSettings : public LinkSettings {
+public:
+    void saveConnection(const std::string&) override {}
+    void saveDisconnected() override {}
+};
+
+struct FileRefusal : ::testing::TestWithParam<bool> {
+    DeviceModel model;
+    FakeTransport transport;
+    FakeClock clock;
+    CaptureSink sink;
+    DebugLog log{sink, clock};
+    RecordingObserver observer;
+    NoFiles files;
+    NoSettings settings;
+    DeviceLink link{model, transport, log, observer, files, settings};
+
+    void SetUp() override
+    {
+        transport.active = GetParam();
+        for (int p = 1; p <= kPresetCount; ++p)
+            model.preset(p) = zax::test::patternedImage(p);
+        model.live = model.preset(1);
+        model.config.setName("KEEP");
+    }
+
+    void expectUntouched(const Outcome& o, const DeviceModel& before)
+    {
+        ASSERT_FALSE(o.ok());
+        EXPECT_NE(describe(o.problem()).find("damaged"), std::string::npos) << describe(o.problem());
+        EXPECT_TRUE(transport.sent.empty()) << transport.sent.size() << " datagrams sent";
+        EXPECT_FALSE(link.transfer().busy());
+        EXPECT_EQ(model.presets, before.presets);
+        EXPECT_EQ(model.live, before.live);
+        EXPECT_EQ(model.config, before.config);
+    }
+};
+
+} // namespace
+
+TEST_P(FileRefusal, BlankPresetFiles)
+{
+    const DeviceModel before = model;
+    for (std::uint8_t fill : {0x00, 0xFF}) {
+        const Outcome o = link.loadPresetFile(1, Bytes(kPresetFileSize, fill));
+        expectUntouched(o, before);
+        EXPECT_EQ(o.problem().code, ProblemCode::PresetFileMalformed);
+        EXPECT_EQ(o.problem().block, 0);
+    }
+}
+
+TEST_P(FileRefusal, BackupWithoutParameterBlocks)
+{
+    DeviceModel source;
+    source.config.setName("OTHER");
+    Bytes file = makeOfflineBackup(source).bytes();
+    std::fill(file.begin() + kBackupHeaderSize, file.end(), 0x00);
+    const DeviceModel before = model;
+    const Outcome o = link.restoreFromFile(file, "blank.zax");
+    expectUntouched(o, before);
+    EXPECT_EQ(o.problem().code, ProblemCode::BackupFileNoBlocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(LinkedAndOffline, FileRefusal, ::testing::Bool());
