@@ -1,4 +1,5 @@
-# Compiler flags shared by every target of the project.
+# zax_options: the compiler flags every target of the project shares (warnings, -Werror for CI,
+# sanitizers).
 add_library(zax_options INTERFACE)
 target_compile_options(zax_options INTERFACE -Wall -Wextra -Wpedantic)
 if(ZAX_WERROR)
@@ -9,11 +10,3 @@ if(ZAX_SANITIZE)
                                                -fno-sanitize-recover=undefined)
   target_link_options(zax_options INTERFACE -fsanitize=address,undefined)
 endif()
-
-# zax_library(NAME SOURCES... [QT]) — one static library per folder; Qt-free unless QT is given.
-function(zax_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
-  target_link_libraries(${name} PUBLIC zax_options ${ARG_LIBS})
-endfunction()
