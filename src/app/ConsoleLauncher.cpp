@@ -4,7 +4,7 @@
 #include "app/DemoDevice.h"
 #include "app/HeaderBar.h"
 #include "app/TForm1.h"
-#include "app/TSpeedButtonNoFrame.h"
+#include "widgets/TSpeedButtonNoFrame.h"
 #include "console/ShellRules.h"
 #include "platform/AdapterMacs.h"
 #include "platform/InstanceLock.h"

@@ -1,9 +1,9 @@
 #include "app/HeaderBar.h"
 
 #include "app/Artwork.h"
-#include "app/LampShape.h"
+#include "widgets/LampShape.h"
 #include "app/MessageTable.h"
-#include "app/TSpeedButtonNoFrame.h"
+#include "widgets/TSpeedButtonNoFrame.h"
 #include "console/ShellRules.h"
 #include "link/ControlChannel.h"
 #include "link/LogTexts.h"

@@ -17,12 +17,17 @@
 
 #include <array>
 
+namespace zax::widgets {
+class LampShape;
+class TSpeedButtonNoFrame;
+} // namespace zax::widgets
+
 namespace zax::app {
 
 using console::PageCode;
 
-class LampShape;
-class TSpeedButtonNoFrame;
+using widgets::LampShape;
+using widgets::TSpeedButtonNoFrame;
 
 class HeaderBar : public QWidget,
                   public link::LinkStateEvents,
@@ -61,7 +66,7 @@ public:
     void transferFinished(link::TransferKind kind, const link::TransferOutcome& outcome) override;
 
 signals:
-    void pageButtonPressed(zax::app::TSpeedButtonNoFrame* button, Qt::MouseButton which);
+    void pageButtonPressed(zax::widgets::TSpeedButtonNoFrame* button, Qt::MouseButton which);
 
 protected:
     void paintEvent(QPaintEvent* e) override; // PaintBox4Paint

@@ -4,7 +4,7 @@
 #include "app/DebugLogPanel.h"
 #include "app/HeaderBar.h"
 #include "app/MessageTable.h"
-#include "app/TSpeedButtonNoFrame.h"
+#include "widgets/TSpeedButtonNoFrame.h"
 #include "app/pages/ConnectPage.h"
 #include "console/ShellRules.h"
 #include "platform/TextCodec.h"

@@ -20,12 +20,16 @@
 
 class QStackedWidget;
 
+namespace zax::widgets {
+class TSpeedButtonNoFrame;
+}
+
 namespace zax::app {
 
 class ConnectPage;
 class DebugLogPanel;
 class HeaderBar;
-class TSpeedButtonNoFrame;
+using widgets::TSpeedButtonNoFrame;
 
 struct ShellOptions {
     bool developerMode = false;

@@ -2,7 +2,7 @@
 // and states, and the press action acting as a left click.
 #include "AppFixture.h"
 
-#include "app/LampShape.h"
+#include "widgets/LampShape.h"
 #include "protocol/ParameterImage.h"
 
 #include <QAbstractScrollArea>

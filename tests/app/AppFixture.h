@@ -4,7 +4,7 @@
 
 #include "app/HeaderBar.h"
 #include "app/TForm1.h"
-#include "app/TSpeedButtonNoFrame.h"
+#include "widgets/TSpeedButtonNoFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "AppFixture.h"
 
 #include "app/DebugLogPanel.h"
-#include "app/LampShape.h"
+#include "widgets/LampShape.h"
 #include "support/QtWait.h"
 #include "protocol/ParameterImage.h"
 

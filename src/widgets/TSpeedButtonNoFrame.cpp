@@ -1,13 +1,13 @@
-#include "app/TSpeedButtonNoFrame.h"
+#include "widgets/TSpeedButtonNoFrame.h"
 
-#include "app/Accessibility.h"
+#include "widgets/Accessibility.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
 
-namespace zax::app {
+namespace zax::widgets {
 
 TSpeedButtonNoFrame::TSpeedButtonNoFrame(QWidget* parent) : QAbstractButton(parent)
 {
@@ -121,4 +121,4 @@ void TSpeedButtonNoFrame::mouseReleaseEvent(QMouseEvent* e)
     QAbstractButton::mouseReleaseEvent(e);
 }
 
-} // namespace zax::app
+} // namespace zax::widgets

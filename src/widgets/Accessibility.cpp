@@ -1,12 +1,12 @@
-#include "app/Accessibility.h"
+#include "widgets/Accessibility.h"
 
-#include "app/LampShape.h"
-#include "app/TSpeedButtonNoFrame.h"
+#include "widgets/LampShape.h"
+#include "widgets/TSpeedButtonNoFrame.h"
 
 #include <QAccessibleWidget>
 #include <QKeySequence>
 
-namespace zax::app {
+namespace zax::widgets {
 
 namespace {
 
@@ -101,4 +101,4 @@ void installAccessibleFactories()
     (void)installed;
 }
 
-} // namespace zax::app
+} // namespace zax::widgets

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-namespace zax::app {
+namespace zax::widgets {
 
 class TSpeedButtonNoFrame : public QAbstractButton {
     Q_OBJECT
@@ -49,7 +49,7 @@ public:
 
 signals:
     // Every mouse press, left or right, before the button reacts to it.
-    void mouseDown(zax::app::TSpeedButtonNoFrame* button, Qt::MouseButton which);
+    void mouseDown(zax::widgets::TSpeedButtonNoFrame* button, Qt::MouseButton which);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -70,4 +70,4 @@ private:
     int m_groupIndex = 0;
 };
 
-} // namespace zax::app
+} // namespace zax::widgets

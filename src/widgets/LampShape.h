@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QWidget>
 
-namespace zax::app {
+namespace zax::widgets {
 
 class LampShape : public QWidget {
     Q_OBJECT
@@ -29,4 +29,4 @@ private:
     QColor m_colour;
 };
 
-} // namespace zax::app
+} // namespace zax::widgets

@@ -1,11 +1,11 @@
-#include "app/LampShape.h"
+#include "widgets/LampShape.h"
 
-#include "app/Accessibility.h"
+#include "widgets/Accessibility.h"
 
 #include <QAccessible>
 #include <QPainter>
 
-namespace zax::app {
+namespace zax::widgets {
 
 LampShape::LampShape(const QColor& colour, QWidget* parent) : QWidget(parent), m_colour(colour)
 {
@@ -45,4 +45,4 @@ void LampShape::paintEvent(QPaintEvent*)
     p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
-} // namespace zax::app
+} // namespace zax::widgets

@@ -1,4 +1,4 @@
-#include "app/TSpeedButtonNoFrame.h"
+#include "widgets/TSpeedButtonNoFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-using namespace zax::app;
+using namespace zax::widgets;
 
 namespace {
 
