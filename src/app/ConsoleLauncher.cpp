@@ -1,6 +1,6 @@
 #include "app/ConsoleLauncher.h"
 
-#include "app/Artwork.h"
+#include "widgets/Artwork.h"
 #include "app/DemoDevice.h"
 #include "app/HeaderBar.h"
 #include "app/TForm1.h"
@@ -27,6 +27,8 @@
 #include <unistd.h>
 
 namespace zax::app {
+
+using namespace zax::widgets;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/HeaderBar.h"
 
-#include "app/Artwork.h"
+#include "widgets/Artwork.h"
 #include "widgets/LampShape.h"
 #include "app/MessageTable.h"
 #include "widgets/TSpeedButtonNoFrame.h"
@@ -17,6 +17,8 @@
 #include <QPainter>
 
 namespace zax::app {
+
+using namespace zax::widgets;
 
 using namespace console;
 

@@ -1,6 +1,6 @@
 #include "app/TForm1.h"
 
-#include "app/Artwork.h"
+#include "widgets/Artwork.h"
 #include "app/DebugLogPanel.h"
 #include "app/HeaderBar.h"
 #include "app/MessageTable.h"
@@ -20,6 +20,8 @@
 #include <cstdio>
 
 namespace zax::app {
+
+using namespace zax::widgets;
 
 TForm1::TForm1(platform::AppSettings& settings, ShellOptions options, QWidget* parent)
     : QWidget(parent), m_settings(settings), m_options(std::move(options))

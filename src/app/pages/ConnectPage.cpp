@@ -16,6 +16,8 @@
 
 namespace zax::app {
 
+using namespace zax::widgets;
+
 namespace {
 constexpr int kMacRole = Qt::UserRole + 1;
 const QString kListStyle = QStringLiteral(

@@ -5,7 +5,7 @@
 // broadcast, kept in ZAX.ini).
 
 #include "app/PageServices.h"
-#include "app/pages/BackdropPage.h"
+#include "widgets/BackdropPage.h"
 #include "link/DeviceList.h"
 #include "link/LinkEvents.h"
 
@@ -21,6 +21,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace zax::app {
+
+using widgets::BackdropPage;
+using widgets::TintPlate;
 
 // The font colour of a row, as the list draws it.
 QColor rowFontColour(link::RowColour c);

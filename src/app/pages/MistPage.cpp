@@ -6,6 +6,8 @@
 
 namespace zax::app {
 
+using namespace zax::widgets;
+
 MistPage::MistPage(PageServices& services, QWidget* parent) : BackdropPage("pnlMist", parent)
 {
     auto* plate = new TintPlate("pnlDebugLog", this);

@@ -3,9 +3,12 @@
 // application's debug log; the device's debug streams and event log join it here.
 
 #include "app/PageServices.h"
-#include "app/pages/BackdropPage.h"
+#include "widgets/BackdropPage.h"
 
 namespace zax::app {
+
+using widgets::BackdropPage;
+using widgets::TintPlate;
 
 class MistPage : public BackdropPage {
 public:

@@ -1,10 +1,12 @@
 #include "app/pages/PageSet.h"
 
-#include "app/pages/BackdropPage.h"
+#include "widgets/BackdropPage.h"
 #include "app/pages/ConnectPage.h"
 #include "app/pages/MistPage.h"
 
 namespace zax::app {
+
+using namespace zax::widgets;
 
 PageSet createPages(PageServices& services, QWidget* parent)
 {

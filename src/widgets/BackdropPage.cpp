@@ -1,10 +1,10 @@
-#include "app/pages/BackdropPage.h"
+#include "widgets/BackdropPage.h"
 
-#include "app/Artwork.h"
+#include "widgets/Artwork.h"
 
 #include <QPainter>
 
-namespace zax::app {
+namespace zax::widgets {
 
 BackdropPage::BackdropPage(const char* name, QWidget* parent) : QWidget(parent)
 {
@@ -39,4 +39,4 @@ void TintPlate::paintEvent(QPaintEvent*)
     p.fillRect(rect(), QColor(44, 57, 74, 200));
 }
 
-} // namespace zax::app
+} // namespace zax::widgets

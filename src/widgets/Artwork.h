@@ -8,7 +8,7 @@
 #include <QPixmap>
 #include <QString>
 
-namespace zax::app {
+namespace zax::widgets {
 
 // A header button glyph of two 45 × 45 images side by side: up (left) and down (right), from the
 // symbol ":/glyphs/<name>.svg".
@@ -25,4 +25,4 @@ QIcon applicationIcon();
 QFont displayFont(int pixelSize, bool bold = false);
 QString displayFontFamily();
 
-} // namespace zax::app
+} // namespace zax::widgets

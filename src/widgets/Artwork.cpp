@@ -1,4 +1,4 @@
-#include "app/Artwork.h"
+#include "widgets/Artwork.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -7,7 +7,7 @@
 #include <QPainterPath>
 #include <QSvgRenderer>
 
-namespace zax::app {
+namespace zax::widgets {
 
 namespace {
 
@@ -109,4 +109,4 @@ QFont displayFont(int pixelSize, bool bold)
     return f;
 }
 
-} // namespace zax::app
+} // namespace zax::widgets

@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-namespace zax::app {
+namespace zax::widgets {
 
 class BackdropPage : public QWidget {
 public:
@@ -29,4 +29,4 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 };
 
-} // namespace zax::app
+} // namespace zax::widgets

@@ -1,0 +1,171 @@
+#include "console/ui/Fader.h"
+
+#include "console/LevelText.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+namespace zax::console {
+
+namespace {
+constexpr int kCapHeight = 43;
+constexpr int kCapWidth = 23;
+constexpr int kMargin = 4;
+} // namespace
+
+Fader::Fader(QWidget* parent) : QAbstractSlider(parent)
+{
+    setOrientation(Qt::Vertical);
+    setRange(kFaderMin, kFaderMax);
+    setSingleStep(1);
+    setPageStep(5);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    connect(this, &QAbstractSlider::valueChanged, this, [this] { update(); });
+}
+
+void Fader::setCapLabel(const QString& label)
+{
+    m_capLabel = label;
+    update();
+}
+
+int Fader::trackTop() const
+{
+    return kMargin + kCapHeight / 2;
+}
+
+int Fader::trackBottom() const
+{
+    return height() - kMargin - kCapHeight / 2;
+}
+
+QRect Fader::capRect() const
+{
+    const int span = std::max(1, trackBottom() - trackTop());
+    const double f = double(value() - minimum()) / std::max(1, maximum() - minimum());
+    const int cy = trackBottom() - int(f * span + 0.5);
+    return {(width() - kCapWidth) / 2, cy - kCapHeight / 2, kCapWidth, kCapHeight};
+}
+
+int Fader::valueAtY(int y) const
+{
+    const int span = std::max(1, trackBottom() - trackTop());
+    const double f = double(trackBottom() - y) / span;
+    return std::clamp(minimum() + int(f * (maximum() - minimum()) + (f >= 0 ? 0.5 : -0.5)), minimum(), maximum());
+}
+
+void Fader::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int cx = width() / 2;
+    // the slot, with a tick every 6 dB and a stronger one at 0 dB
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(10, 14, 20));
+    p.drawRoundedRect(QRectF(cx - 2.5, trackTop() - 2, 5, trackBottom() - trackTop() + 4), 2.5, 2.5);
+    const int span = trackBottom() - trackTop();
+    for (int db = -72; db <= 12; db += 6) {
+        const double f = double(db * 10 - minimum()) / (maximum() - minimum());
+        const double y = trackBottom() - f * span;
+        p.setPen(QPen(db == 0 ? QColor(0, 200, 200) : QColor(110, 130, 150), 1));
+        p.drawLine(QPointF(cx - 12, y), QPointF(cx - 6, y));
+        p.drawLine(QPointF(cx + 6, y), QPointF(cx + 12, y));
+    }
+    // the cap: grey, brighter while it has the focus
+    const QRect cap = capRect();
+    QLinearGradient g(cap.topLeft(), cap.bottomLeft());
+    const bool hot = hasFocus();
+    g.setColorAt(0, hot ? QColor(235, 240, 245) : QColor(200, 205, 212));
+    g.setColorAt(0.5, hot ? QColor(170, 185, 200) : QColor(120, 128, 138));
+    g.setColorAt(1, hot ? QColor(225, 232, 240) : QColor(185, 190, 198));
+    p.setPen(QPen(QColor(20, 24, 30), 1));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(cap).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    p.setPen(QPen(hot ? QColor(0, 255, 255) : QColor(30, 30, 30), 2));
+    p.drawLine(QPointF(cap.left() + 3, cap.center().y() + 0.5), QPointF(cap.right() - 2, cap.center().y() + 0.5));
+    if (!m_capLabel.isEmpty()) {
+        QFont f = font();
+        f.setPixelSize(10);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(QColor(20, 24, 30));
+        p.drawText(cap.adjusted(0, 2, 0, -kCapHeight / 2 - 2), Qt::AlignCenter, m_capLabel);
+    }
+}
+
+void Fader::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_PageUp:
+        setValue(pageUpTarget(value()));
+        break;
+    case Qt::Key_PageDown:
+        setValue(pageDownTarget(value()));
+        break;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        break; // the ends of the range are one slip of a key away: these keys do nothing
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+        setValue(value() + 1);
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+        setValue(value() - 1);
+        break;
+    default:
+        QAbstractSlider::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+}
+
+void Fader::wheelEvent(QWheelEvent* e)
+{
+    const int notches = e->angleDelta().y() / 120;
+    if (notches != 0)
+        setValue(value() + notches);
+    e->accept();
+}
+
+void Fader::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton) {
+        e->ignore(); // the page's pop-up menu
+        return;
+    }
+    const int y = qRound(e->position().y());
+    const QRect cap = capRect();
+    // On the cap the fader moves with the mouse from where it was taken; elsewhere the cap jumps.
+    m_grabOffset = cap.contains(e->position().toPoint()) ? y - cap.center().y() : 0;
+    setSliderDown(true);
+    setValue(valueAtY(y - m_grabOffset));
+    e->accept();
+}
+
+void Fader::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!isSliderDown())
+        return;
+    setValue(valueAtY(qRound(e->position().y()) - m_grabOffset));
+    e->accept();
+}
+
+void Fader::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (isSliderDown()) {
+        setSliderDown(false);
+        e->accept();
+    }
+}
+
+void Fader::enterEvent(QEnterEvent* e)
+{
+    setFocus(Qt::MouseFocusReason);
+    QAbstractSlider::enterEvent(e);
+}
+
+} // namespace zax::console

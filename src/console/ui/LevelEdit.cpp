@@ -1,0 +1,95 @@
+#include "console/ui/LevelEdit.h"
+
+#include "console/ui/Fader.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWheelEvent>
+
+namespace zax::console {
+
+LevelEdit::LevelEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setFrame(false);
+}
+
+void LevelEdit::commit()
+{
+    emit commitRequested(text());
+    selectAll();
+    m_selectOnClick = true;
+}
+
+void LevelEdit::stepFader(int key)
+{
+    if (!m_fader)
+        return;
+    QKeyEvent step(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_fader, &step);
+}
+
+void LevelEdit::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        commit();
+        return;
+    case Qt::Key_Escape:
+        emit resendRequested();
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        stepFader(e->key());
+        if (m_keepsCaretKeys)
+            QLineEdit::keyPressEvent(e);
+        else
+            selectAll();
+        return;
+    default:
+        QLineEdit::keyPressEvent(e);
+    }
+}
+
+void LevelEdit::mousePressEvent(QMouseEvent* e)
+{
+    QLineEdit::mousePressEvent(e);
+    if (m_selectOnClick) {
+        selectAll();
+        m_selectOnClick = false;
+    }
+}
+
+void LevelEdit::focusInEvent(QFocusEvent* e)
+{
+    QLineEdit::focusInEvent(e);
+    if (e->reason() != Qt::MouseFocusReason)
+        selectAll();
+}
+
+void LevelEdit::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    // Leaving an edit commits what was typed, as Enter does.
+    if (e->reason() != Qt::PopupFocusReason)
+        commit();
+    deselect();
+}
+
+void LevelEdit::wheelEvent(QWheelEvent* e)
+{
+    if (!hasFocus()) {
+        e->ignore();
+        return;
+    }
+    const int notches = e->angleDelta().y() / 120;
+    for (int i = 0; i < std::abs(notches); ++i)
+        stepFader(notches > 0 ? Qt::Key_Up : Qt::Key_Down);
+    selectAll();
+    e->accept();
+}
+
+} // namespace zax::console

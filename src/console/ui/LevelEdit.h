@@ -1,0 +1,47 @@
+#pragma once
+// The level edit under a fader: it shows the fader's level text and takes a typed one. The first
+// click selects the whole text (a second click places the caret); Enter or leaving the edit
+// commits; Escape puts the fader's text back and sends the level again; Up, Down, Page Up and
+// Page Down (and the wheel while it has the focus) step the fader.
+
+#include <QLineEdit>
+
+namespace zax::console {
+
+class Fader;
+
+class LevelEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit LevelEdit(QWidget* parent = nullptr);
+
+    // The fader it acts on.
+    void setFader(Fader* fader) { m_fader = fader; }
+    // Output strips let the edit move its caret on the keys it hands to the fader; input strips
+    // keep the text selected instead.
+    void setKeepsCaretKeys(bool keep) { m_keepsCaretKeys = keep; }
+
+signals:
+    // Enter, or the edit was left: the page reads the text (a level, or "off").
+    void commitRequested(const QString& text);
+    // Escape: the fader's level is shown and sent again.
+    void resendRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+
+private:
+    void commit();
+    void stepFader(int key);
+
+    Fader* m_fader = nullptr;
+    bool m_keepsCaretKeys = false;
+    bool m_selectOnClick = true;
+};
+
+} // namespace zax::console
