@@ -30,10 +30,13 @@ struct PageServices {
     const link::DeviceList& devices;
     platform::DiscoveryService& discovery;
     platform::AppSettings& settings;
+    link::DebugLog& log;
     bool developerMode = false;
     DebugLogPanel* debugLog = nullptr;
     // Shows a text to the user (a message box in the window).
     std::function<void(const QString&)> showMessage;
+    // An OK/Cancel question; true for OK.
+    std::function<bool(const QString& title, const QString& text)> confirm;
     // Search targets used in this run but not saved (the demo device).
     QStringList transientTargets;
 

@@ -53,7 +53,8 @@ TForm1::TForm1(platform::AppSettings& settings, ShellOptions options, QWidget* p
 
     m_services = std::make_unique<PageServices>(PageServices{
         m_model, m_runtime->actions(), m_runtime->edits(), m_events, m_runtime->devices(), m_runtime->discovery(),
-        m_settings, m_options.developerMode, m_debugLog, [this](const QString& t) { showMessageBox(t); },
+        m_settings, m_runtime->log(), m_options.developerMode, m_debugLog, [this](const QString& t) { showMessageBox(t); },
+        [this](const QString& title, const QString& text) { return askOkCancel(title, text); },
         m_options.transientTargets});
 
     m_header = new HeaderBar(*m_services, m_runtime->log(), this);
@@ -210,6 +211,14 @@ void TForm1::deviceListChanged()
     if (row && row->mac == m_runtime->actions().rememberedMac())
         m_header->setDeviceName(platform::fromDevice(row->headerName()));
     m_header->updateKeepLiveLabel();
+}
+
+bool TForm1::askOkCancel(const QString& title, const QString& text)
+{
+    if (m_confirmSink)
+        return m_confirmSink(title, text);
+    return QMessageBox::warning(this, title, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+        == QMessageBox::Ok;
 }
 
 void TForm1::showMessageBox(const QString& text)

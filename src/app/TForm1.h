@@ -78,6 +78,8 @@ public:
 
     // Where messages for the user go (a message box unless replaced).
     void setMessageSink(std::function<void(const QString&)> sink) { m_messageSink = std::move(sink); }
+    // Where OK/Cancel questions go (a warning box unless replaced).
+    void setConfirmSink(std::function<bool(const QString&, const QString&)> sink) { m_confirmSink = std::move(sink); }
     // The administrator login that guards the system page while the device asks for a password.
     void setAdminLogin(std::function<void()> login) { m_adminLogin = std::move(login); }
 
@@ -102,6 +104,7 @@ private:
     void addPageShortcuts();
     void deviceListChanged();
     void showMessageBox(const QString& text);
+    bool askOkCancel(const QString& title, const QString& text);
 
     platform::AppSettings& m_settings;
     ShellOptions m_options;
@@ -119,6 +122,7 @@ private:
     PageCode m_beneathDiagnostics = PageCode::Console;
 
     std::function<void(const QString&)> m_messageSink;
+    std::function<bool(const QString&, const QString&)> m_confirmSink;
     std::function<void()> m_adminLogin;
     bool m_systemLoginPending = false;
 };

@@ -47,5 +47,12 @@ inline constexpr std::string_view kFailConnect = "TForm1::btnSelectClick";
 inline constexpr std::string_view kFailRebind = "TForm1::btnRefreshClick";
 inline constexpr std::string_view kFailSearch = "TForm1::tmSLPTimer";
 inline constexpr std::string_view kFailBuildTime = "TForm1::UpdateBuildTime";
+inline constexpr std::string_view kFailInputLevelEdit = "TForm1::input_panel_level_editKeyDown";
+inline constexpr std::string_view kFailOutputLevelEdit = "TForm1::output_panel_level_editKeyDown";
+inline constexpr std::string_view kFailMasterLevelEdit = "TForm1::master_panel_level_editKeyDown";
+inline constexpr std::string_view kFailMatrixLevelEdit = "TForm1::pnlmix_level_editKeyDown";
+
+// --- the console page ---------------------------------------------------------------------------
+inline constexpr std::string_view kMasterFader = "master推子: ";
 
 } // namespace zax::link::logtext

@@ -33,6 +33,12 @@ EditResult ParameterEdits::edit(std::string_view key, std::string_view value, bo
     return {};
 }
 
+void ParameterEdits::endGesture(const std::string& key)
+{
+    for (EditListener* l : m_listeners)
+        l->gestureEnded(key);
+}
+
 void ParameterEdits::removeListener(EditListener* l)
 {
     m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), l), m_listeners.end());

@@ -45,6 +45,8 @@ class EditListener {
 public:
     virtual ~EditListener() = default;
     virtual void parameterEdited(const ParameterEdit& edit) = 0;
+    // The gesture on `key` (a drag) has ended with its last edit.
+    virtual void gestureEnded(const std::string& /*key*/) {}
 };
 
 class ParameterEdits {
@@ -54,6 +56,14 @@ public:
     // Writes `key`=`value` into the live image or the configuration and sends it to the device.
     EditResult edit(std::string_view key, std::string_view value, bool inGesture = false,
                     SendMode mode = SendMode::Queued);
+
+    // The user let go of the control that edits `key`.
+    void endGesture(const std::string& key);
+
+    // While one of these lives the controls are being filled from the image: edits are dropped,
+    // nothing is sent (the refresh flag).
+    using Refresh = RefreshGuard;
+    [[nodiscard]] Refresh refreshing() { return Refresh(m_model); }
 
     void addListener(EditListener* l) { m_listeners.push_back(l); }
     void removeListener(EditListener* l);

@@ -3,6 +3,7 @@
 #include "widgets/BackdropPage.h"
 #include "app/pages/ConnectPage.h"
 #include "app/pages/MistPage.h"
+#include "console/ui/OperatorPage.h"
 
 namespace zax::app {
 
@@ -11,8 +12,11 @@ using namespace zax::widgets;
 PageSet createPages(PageServices& services, QWidget* parent)
 {
     PageSet set;
-    // The console strips, the power monitor and the system settings arrive as pages of their own.
-    set.pages[static_cast<std::size_t>(PageCode::Console)] = new BackdropPage("pnlOperator", parent);
+    // The power monitor and the system settings arrive as pages of their own.
+    console::ConsoleServices console{services.model, services.edits, services.actions, services.events, services.log,
+                                     services.confirm, nullptr};
+    set.operatorPage = new console::OperatorPage(std::move(console), parent);
+    set.pages[static_cast<std::size_t>(PageCode::Console)] = set.operatorPage;
     set.pages[static_cast<std::size_t>(PageCode::Monitor)] = new BackdropPage("pnlMonitor", parent);
     set.pages[static_cast<std::size_t>(PageCode::System)] = new BackdropPage("pnlSystem", parent);
     auto* connect = new ConnectPage(services, parent);
@@ -20,7 +24,6 @@ PageSet createPages(PageServices& services, QWidget* parent)
     set.pages[static_cast<std::size_t>(PageCode::Devices)] = connect;
     set.connect = connect;
     set.pages[static_cast<std::size_t>(PageCode::Diagnostics)] = new MistPage(services, parent);
-    set.page(PageCode::Console)->setAccessibleName("Console view");
     set.page(PageCode::Monitor)->setAccessibleName("Monitor view");
     set.page(PageCode::System)->setAccessibleName("System view");
     set.page(PageCode::Devices)->setAccessibleName("Devices view");

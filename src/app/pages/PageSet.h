@@ -9,6 +9,10 @@
 
 #include <array>
 
+namespace zax::console {
+class OperatorPage;
+}
+
 namespace zax::app {
 
 using console::kPageCount;
@@ -19,6 +23,7 @@ class ConnectPage;
 struct PageSet {
     std::array<QWidget*, kPageCount> pages{};
     ConnectPage* connect = nullptr;
+    console::OperatorPage* operatorPage = nullptr;
 
     QWidget* page(PageCode code) const { return pages[static_cast<std::size_t>(code)]; }
 };

@@ -1,0 +1,31 @@
+#pragma once
+// What the console page needs from the window: a read-only view of the device model, the one edit
+// path for parameters, the link's events to subscribe to, the debug log, and a way to ask the
+// user a question. The page never sees the link itself.
+
+#include "link/DeviceActions.h"
+#include "link/EventHub.h"
+#include "link/LinkPorts.h"
+#include "link/ParameterEdits.h"
+#include "protocol/DeviceModel.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace zax::console {
+
+struct ConsoleServices {
+    const DeviceModel& model;
+    link::ParameterEdits& edits;
+    link::DeviceActions& actions;
+    link::EventHub& events;
+    link::DebugLog& log;
+    // An OK/Cancel question (a warning box in the window); true for OK.
+    std::function<bool(const QString& title, const QString& text)> confirm;
+    // A strip's DSP button: open (true) or close the DSP detail panel on a channel (tag 1 … 16 for
+    // inputs, 101 … 116 for outputs). Without it the DSP buttons do nothing.
+    std::function<void(int channelTag, bool open)> dspPanel;
+};
+
+} // namespace zax::console

@@ -1,0 +1,52 @@
+#include "console/ui/LevelMeter.h"
+
+#include "console/MeterBars.h"
+
+#include <QPainter>
+
+namespace zax::console {
+
+namespace {
+QColor colourOf(MeterColour c)
+{
+    switch (c) {
+    case MeterColour::Background:
+        return {70, 92, 121};
+    case MeterColour::Green:
+        return {0, 255, 0};
+    case MeterColour::Yellow:
+        return {255, 255, 0};
+    case MeterColour::Red:
+        return {255, 0, 0};
+    }
+    return {};
+}
+} // namespace
+
+LevelMeter::LevelMeter(QWidget* parent) : QWidget(parent), m_meter(kIdleMeter), m_reduction(kNoReduction)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void LevelMeter::setLevels(int meter, int reduction)
+{
+    if (meter == m_meter && reduction == m_reduction)
+        return;
+    m_meter = meter;
+    m_reduction = reduction;
+    setAccessibleDescription(reduction > kNoReduction ? QString("level %1, reduction %2").arg(meter).arg(reduction)
+                                                      : QString("level %1").arg(meter));
+    update();
+}
+
+void LevelMeter::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(70, 92, 121));
+    for (const MeterRect& r : meterRects(width(), height(), m_meter, m_reduction)) {
+        if (r.right > r.left && r.bottom > r.top)
+            p.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), colourOf(r.colour));
+    }
+}
+
+} // namespace zax::console

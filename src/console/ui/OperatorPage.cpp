@@ -1,0 +1,564 @@
+#include "console/ui/OperatorPage.h"
+
+#include "console/ChannelCopy.h"
+#include "console/ChannelNaming.h"
+#include "console/GainRange.h"
+#include "console/LevelText.h"
+#include "console/MeterBars.h"
+#include "console/ui/ChannelThumbnail.h"
+#include "console/ui/Fader.h"
+#include "console/ui/LevelEdit.h"
+#include "console/ui/LevelMeter.h"
+#include "console/ui/MatrixPanel.h"
+#include "console/ui/StripArt.h"
+#include "link/LogTexts.h"
+#include "platform/TextCodec.h"
+#include "protocol/ValueCodec.h"
+#include "widgets/TSpeedButtonNoFrame.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QTimer>
+
+namespace zax::console {
+
+namespace {
+
+constexpr int kPageHeight = 650;
+constexpr int kFirstStripGroup = 3000; // every strip button latches by itself
+
+QString stripCaption(const StripRef& r)
+{
+    return r.kind == StripKind::Input ? QString("Input %1").arg(QChar(inputLetter(r.channel)))
+                                      : QString("Output %1").arg(r.channel);
+}
+
+// A name for the copies of a named control: the control of channel 1 carries the name itself.
+QString cloneName(const char* name, int k)
+{
+    return k == 1 ? QString(name) : QString("%1_%2").arg(name).arg(k);
+}
+
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QObject* parent, std::function<void()> f) : QObject(parent), m_f(std::move(f)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+            m_f();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_f;
+};
+
+void onLeftClick(QWidget* w, std::function<void()> f)
+{
+    w->installEventFilter(new ClickFilter(w, std::move(f)));
+}
+
+TSpeedButtonNoFrame* makeStripButton(QWidget* parent, const QString& name, const QString& caption, const QColor& lit,
+                                     int group)
+{
+    auto* b = new TSpeedButtonNoFrame(parent);
+    b->setObjectName(name);
+    b->setGlyph(stripButtonGlyph(caption, lit));
+    b->resize(39, 18);
+    b->setGroupIndex(group);
+    b->setCheckable(true);
+    return b;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& style)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText); // names come from the device
+    l->setStyleSheet(style);
+    return l;
+}
+
+const QString kNameStyle = QStringLiteral("color: white; font-weight: bold;");
+const QString kEditStyle =
+    QStringLiteral("QLineEdit { background: #141B23; color: #00FFFF; border: none; selection-background-color: #25506A; }");
+
+} // namespace
+
+std::string StripControls::key(const char* field) const
+{
+    return std::string(ref.kind == StripKind::Input ? "input<" : "output<") + std::to_string(ref.channel) + ">." + field;
+}
+
+OperatorPage::OperatorPage(ConsoleServices services, QWidget* parent)
+    : BackdropPage("pnlOperator", parent), m_services(std::move(services))
+{
+    setAccessibleName("Console view");
+    setMinimumHeight(kPageHeight);
+    int group = kFirstStripGroup;
+    for (int k = 1; k <= kMaxStrips; ++k) {
+        StripControls& in = m_inputs[static_cast<std::size_t>(k - 1)];
+        in.ref = {StripKind::Input, k};
+        StripControls& out = m_outputs[static_cast<std::size_t>(k - 1)];
+        out.ref = {StripKind::Output, k};
+        for (StripControls* s : {&in, &out}) {
+            buildStrip(*s);
+            buildHeader(*s);
+            for (TSpeedButtonNoFrame* b : {s->dsp, s->eq, s->comp, s->matrix, s->invert, s->noise, s->mute})
+                if (b)
+                    b->setGroupIndex(++group);
+            connectStrip(*s);
+        }
+    }
+    buildMaster();
+    buildMenus();
+
+    m_matrix = new MatrixPanel(m_services, this);
+    m_matrix->onClose = [this] { closeChannelPanels(); };
+    m_matrix->onRename = [this](int input, QLabel* letter) { openNameEditor({StripKind::Input, input}, letter); };
+
+    m_edtInput = new QLineEdit(this);
+    m_edtInput->setObjectName("edtInput");
+    m_edtInput->setAccessibleName("Channel name editor");
+    m_edtInput->setMaxLength(kNameChars);
+    m_edtInput->setFrame(false);
+    m_edtInput->setStyleSheet(kEditStyle);
+    m_edtInput->hide();
+    m_edtInput->installEventFilter(this);
+
+    // Each panel hears only about its own fields; the page refreshes the controls of a field.
+    Route all;
+    all.onField = [this](const ImageField& f) { refreshField(f); };
+    all.onFullRefresh = [this] { refreshAllStrips(); };
+    m_router.add(std::move(all));
+
+    // Keyboard order: the level edits, then the faders.
+    QWidget* previous = nullptr;
+    for (const TabEntry& t : tabOrder()) {
+        QWidget* w = nullptr;
+        switch (t.stop) {
+        case TabStop::InputEdit: w = input(t.channel).level; break;
+        case TabStop::MasterEdit: w = m_masterLevel; break;
+        case TabStop::OutputEdit: w = output(t.channel).level; break;
+        case TabStop::InputFader: w = input(t.channel).fader; break;
+        case TabStop::MasterFader: w = m_masterFader; break;
+        case TabStop::OutputFader: w = output(t.channel).fader; break;
+        }
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
+    }
+
+    m_services.events.subscribe(static_cast<link::LinkStateEvents*>(this));
+    m_services.events.subscribe(static_cast<link::ImageEvents*>(this));
+    layOutStrips();
+    refreshAllStrips();
+}
+
+OperatorPage::~OperatorPage() = default;
+
+// ---- construction ------------------------------------------------------------------------------
+
+void OperatorPage::buildStrip(StripControls& s)
+{
+    const bool in = s.ref.kind == StripKind::Input;
+    const int k = s.ref.channel;
+    const char* side = in ? "input" : "output";
+    auto name = [&](const char* control) { return cloneName((std::string(side) + "_panel_" + control).c_str(), k); };
+    const QString where = stripCaption(s.ref);
+
+    const QString dspCaption = in ? QString("DSP %1").arg(QChar(inputLetter(k)))
+                                  : (k == 1 ? QString("DSP 1") : QString("DSP%1").arg(k));
+    s.dsp = makeStripButton(this, name("dsp_btn"), dspCaption, kDspLit, 0);
+    s.dsp->setTag(in ? k : 100 + k);
+    s.eq = makeStripButton(this, name("eq_btn"), "EQ", kEqLit, 0);
+    if (!in) {
+        s.comp = makeStripButton(this, name("comp_btn"), "COMP", kCompLit, 0);
+        s.matrix = makeStripButton(this, name("number_btn"), QString("MIX %1").arg(k), kMatrixLit, 0);
+    }
+    s.invert = makeStripButton(this, name("invert_btn"), "Ø", kInvertLit, 0);
+    if (in)
+        s.noise = makeStripButton(this, name("noise_btn"), "GATE", kNoiseLit, 0);
+    s.mute = makeStripButton(this, name("mute_btn"), "MUTE", kMuteLit, 0);
+    s.thumb = new ChannelThumbnail(m_services.model.live, m_curves, in ? ChannelSide::Input : ChannelSide::Output, k, this);
+    s.thumb->setObjectName(name("thumb"));
+    s.level = new LevelEdit(this);
+    s.level->setObjectName(name("level_edit"));
+    s.level->setStyleSheet(kEditStyle);
+    s.level->setKeepsCaretKeys(!in);
+    s.fader = new Fader(this);
+    s.fader->setObjectName(name("trackbar"));
+    s.level->setFader(s.fader);
+    s.name = makeLabel(this, name("dsp_num"), kNameStyle);
+    s.name->setCursor(Qt::IBeamCursor);
+
+    for (TSpeedButtonNoFrame* b : {s.dsp, s.eq, s.comp, s.matrix, s.invert, s.noise, s.mute}) {
+        if (b)
+            b->setChannel(k);
+        if (b && b != s.dsp)
+            b->setTag(k);
+    }
+    s.dsp->setAccessibleName(where + " DSP");
+    s.eq->setAccessibleName(where + " EQ");
+    if (s.comp) {
+        s.comp->setAccessibleName(where + " compressor");
+        s.matrix->setAccessibleName(where + " matrix");
+    }
+    s.invert->setAccessibleName(where + " invert");
+    if (s.noise)
+        s.noise->setAccessibleName(where + " noise gate");
+    s.mute->setAccessibleName(where + " mute");
+    s.thumb->setAccessibleName(where + " response");
+    s.level->setAccessibleName(where + " level");
+    s.fader->setAccessibleName(where + " fader");
+    s.name->setAccessibleName(where + " name");
+}
+
+void OperatorPage::buildHeader(StripControls& s)
+{
+    const bool in = s.ref.kind == StripKind::Input;
+    const int k = s.ref.channel;
+    const QString where = stripCaption(s.ref);
+    s.header = new QWidget(this);
+    s.header->setObjectName(cloneName(in ? "input_watch_panel" : "output_watch_panel", k));
+    s.header->resize(48, 116);
+    s.headerLabel = makeLabel(s.header, cloneName(in ? "input_label_watch" : "output_label_watch", k), kNameStyle);
+    s.headerLabel->setGeometry(3, 3, 44, 13);
+    s.headerLabel->setText(in ? QString("%1 (%2)").arg(QChar(inputLetter(k))).arg(k) : QString::number(k));
+    s.meter = new LevelMeter(s.header);
+    s.meter->setObjectName(cloneName(in ? "input_pb_watch" : "output_pb_watch", k));
+    s.meter->setGeometry(20, 18, 18, 75);
+    s.meter->setAccessibleName(where + " meter");
+    s.gainLabel = makeLabel(s.header, cloneName(in ? "input_type" : "output_type", k),
+                            QStringLiteral("color: #00FFFF; font-weight: bold; background: transparent;"));
+    s.gainLabel->setGeometry(0, 102, 47, 13);
+    s.gainLabel->setAlignment(Qt::AlignCenter);
+    s.gainLabel->setText("MIC");
+    s.gainLabel->setAccessibleName(where + " gain range");
+    s.gainLabel->setCursor(Qt::PointingHandCursor);
+}
+
+void OperatorPage::buildMaster()
+{
+    m_lblMaster = makeLabel(this, "lblMaster", kNameStyle);
+    m_lblMaster->setText("Master");
+    m_masterMute = makeStripButton(this, "btnMasterMute", "MUTE", kMuteLit, kFirstStripGroup - 1);
+    m_masterMute->setAccessibleName("Master mute");
+    m_masterLevel = new LevelEdit(this);
+    m_masterLevel->setObjectName("master_panel_level_edit");
+    m_masterLevel->setStyleSheet(kEditStyle);
+    m_masterLevel->setKeepsCaretKeys(true);
+    m_masterLevel->setAccessibleName("Master level");
+    m_masterFader = new Fader(this);
+    m_masterFader->setObjectName("master_panel_trackbar");
+    m_masterFader->setAccessibleName("Master fader");
+    m_masterLevel->setFader(m_masterFader);
+    m_masterName = makeLabel(this, "master_panel_dsp_num", kNameStyle);
+    m_masterName->setText("Master");
+    m_lblPresetName = makeLabel(this, "lblPresetName", QStringLiteral("color: #00FFFF; font-weight: bold;"));
+    m_lblPresetName->setAccessibleName("Preset name");
+    m_edtPreset = new QLineEdit(this);
+    m_edtPreset->setObjectName("edtPreset");
+    m_edtPreset->setReadOnly(true);
+    m_edtPreset->setAlignment(Qt::AlignCenter);
+    m_edtPreset->setStyleSheet(kEditStyle);
+    m_edtPreset->resize(38, 21);
+    m_edtPreset->setAccessibleName("Preset number");
+    m_edtPreset->setFocusPolicy(Qt::NoFocus);
+
+    connect(m_masterFader, &QAbstractSlider::valueChanged, this, [this](int p) {
+        m_services.log.timed(std::string(link::logtext::kMasterFader) + std::to_string(p) + " "
+                             + std::to_string(m_services.actions.missCounter()));
+        m_masterLevel->setText(QString::fromStdString(levelText(p)));
+        m_services.edits.edit("master.volume", levelValue(p), m_masterFader->isSliderDown());
+        m_services.log.line(std::to_string(m_services.model.live.masterVolume()));
+    });
+    connect(m_masterFader, &QAbstractSlider::sliderReleased, this, [this] { m_services.edits.endGesture("master.volume"); });
+    connect(m_masterLevel, &LevelEdit::commitRequested, this, [this](const QString& text) {
+        levelCommitted(m_masterFader, m_masterLevel, text, link::logtext::kFailMasterLevelEdit);
+    });
+    connect(m_masterLevel, &LevelEdit::resendRequested, this,
+            [this] { emit m_masterFader->valueChanged(m_masterFader->value()); });
+    connect(m_masterMute, &QAbstractButton::clicked, this,
+            [this](bool down) { m_services.edits.edit("master.mute", formatSwitch(down)); });
+}
+
+void OperatorPage::buildMenus()
+{
+    const QString menuStyle = QStringLiteral(
+        "QMenu { background: #2C3A4A; border: 1px solid #0F1419; }"
+        "QMenu::item { color: #00FFFF; font-weight: bold; padding: 3px 8px; min-width: 34px; }"
+        "QMenu::item:selected { background: #008080; }");
+    for (const StripKind kind : {StripKind::Input, StripKind::Output}) {
+        auto* menu = new QMenu(this);
+        menu->setObjectName(kind == StripKind::Input ? "PopupMenu1" : "PopupMenu2");
+        menu->setStyleSheet(menuStyle);
+        for (const GainItem& item : gainItems(kind)) {
+            QAction* a = menu->addAction(QString::fromUtf8(item.caption.data(), static_cast<int>(item.caption.size())));
+            a->setData(item.code);
+            connect(a, &QAction::triggered, this, [this, a] {
+                if (!m_gainMenuStrip)
+                    return;
+                StripControls& s = strip(*m_gainMenuStrip);
+                s.gainLabel->setText(a->text());
+                m_services.edits.edit(s.key("gain"), a->text().toStdString());
+            });
+        }
+        (kind == StripKind::Input ? m_inputGainMenu : m_outputGainMenu) = menu;
+    }
+    m_popup = new QMenu(this);
+    m_popup->setObjectName("PopupMenu3");
+}
+
+void OperatorPage::connectStrip(StripControls& s)
+{
+    const bool in = s.ref.kind == StripKind::Input;
+    auto toggle = [this, &s](TSpeedButtonNoFrame* b, const char* field) {
+        if (b)
+            connect(b, &QAbstractButton::clicked, this, [this, &s, field](bool down) { switchClicked(s, field, down); });
+    };
+    toggle(s.eq, "eq");
+    toggle(s.comp, "comp");
+    toggle(s.invert, "invert");
+    toggle(s.noise, "noise");
+    toggle(s.mute, "mute");
+    if (s.matrix)
+        connect(s.matrix, &QAbstractButton::toggled, this, [this, &s](bool down) { matrixButtonToggled(s, down); });
+    connect(s.dsp, &QAbstractButton::clicked, this, [this, &s](bool down) { dspButtonToggled(s, down); });
+    connect(s.fader, &QAbstractSlider::valueChanged, this, [this, &s](int p) { faderMoved(s, p); });
+    connect(s.fader, &QAbstractSlider::sliderReleased, this, [this, &s] { m_services.edits.endGesture(s.key("volume")); });
+    connect(s.level, &LevelEdit::commitRequested, this, [this, &s, in](const QString& text) {
+        levelCommitted(s.fader, s.level, text, in ? link::logtext::kFailInputLevelEdit : link::logtext::kFailOutputLevelEdit);
+    });
+    connect(s.level, &LevelEdit::resendRequested, this, [this, &s] { faderMoved(s, s.fader->value()); });
+    onLeftClick(s.gainLabel, [this, &s] { openGainMenu(s); });
+    onLeftClick(s.name, [this, &s] { openNameEditor(s.ref, s.name); });
+}
+
+// ---- gestures ----------------------------------------------------------------------------------
+
+void OperatorPage::switchClicked(StripControls& s, const char* field, bool down)
+{
+    m_services.edits.edit(s.key(field), formatSwitch(down));
+    if (std::string_view(field) == "eq")
+        s.thumb->update();
+}
+
+void OperatorPage::faderMoved(StripControls& s, int p)
+{
+    s.level->setText(QString::fromStdString(levelText(p)));
+    m_services.edits.edit(s.key("volume"), levelValue(p), s.fader->isSliderDown());
+}
+
+void OperatorPage::levelCommitted(Fader* fader, LevelEdit* edit, const QString& text, std::string_view logName)
+{
+    const auto p = parseLevelEntry(text.toStdString());
+    if (!p) {
+        m_services.log.line(logName);
+        return;
+    }
+    // Entering the level the fader has changes nothing; the text keeps what was typed.
+    if (*p != fader->value())
+        fader->setValue(*p);
+    edit->selectAll();
+}
+
+void OperatorPage::openGainMenu(StripControls& s)
+{
+    m_gainMenuStrip = s.ref;
+    QMenu* menu = s.ref.kind == StripKind::Input ? m_inputGainMenu : m_outputGainMenu;
+    menu->popup(s.gainLabel->mapToGlobal(QPoint(0, s.gainLabel->height())));
+}
+
+void OperatorPage::openNameEditor(const StripRef& ref, QLabel* label)
+{
+    m_naming = ref;
+    m_namingLabel = label;
+    m_edtInput->setGeometry(label->x(), label->y(), 38, 13);
+    if (label->parentWidget() != this)
+        m_edtInput->move(mapFromGlobal(label->mapToGlobal(QPoint(0, 0))));
+    m_edtInput->setText(label->text());
+    m_edtInput->show();
+    m_edtInput->raise();
+    m_edtInput->setFocus(Qt::OtherFocusReason);
+    m_edtInput->selectAll();
+}
+
+void OperatorPage::commitName()
+{
+    if (!m_naming)
+        return;
+    const StripRef ref = *m_naming;
+    QLabel* label = m_namingLabel;
+    m_naming.reset();
+    m_edtInput->hide();
+    const bool global = m_services.model.config.useGlobalName();
+    const auto c = console::commitName(ref, platform::toDevice(label->text()), platform::toDevice(m_edtInput->text()), global);
+    if (!c)
+        return;
+    StripControls& s = strip(ref);
+    s.name->setText(platform::fromDevice(c->label));
+    if (label != s.name)
+        label->setText(platform::fromDevice(c->label));
+    m_services.edits.edit(c->key, c->value);
+}
+
+bool OperatorPage::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_edtInput) {
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                commitName();
+                return true;
+            }
+            if (key == Qt::Key_Escape) {
+                m_naming.reset();
+                m_edtInput->hide();
+                return true;
+            }
+        } else if (e->type() == QEvent::FocusOut && m_naming) {
+            m_naming.reset(); // leaving the editor closes it without a change
+            m_edtInput->hide();
+        }
+    }
+    return BackdropPage::eventFilter(watched, e);
+}
+
+void OperatorPage::matrixButtonToggled(StripControls& s, bool down)
+{
+    if (m_services.model.refreshFlag)
+        return; // buttons set by a refresh or a release do not open panels
+    const MatrixPress press = pressMatrixButton(m_panels, s.ref.channel, down);
+    if (press.closeDsp && m_services.dspPanel) {
+        for (auto& strips : {&m_inputs, &m_outputs})
+            for (auto& st : *strips)
+                st.dsp->setChecked(false);
+        m_services.dspPanel(0, false);
+    }
+    if (press.releaseButton) {
+        const auto guard = m_services.edits.refreshing();
+        m_outputs[static_cast<std::size_t>(press.releaseButton - 1)].matrix->setChecked(false);
+    }
+    if (press.openOutput) {
+        m_matrix->move(input(1).dsp->x(), s.matrix->y() + 21);
+        m_matrix->showOutput(press.openOutput, m_inputCount);
+    } else {
+        m_matrix->showOutput(0, m_inputCount);
+    }
+}
+
+void OperatorPage::dspButtonToggled(StripControls& s, bool down)
+{
+    if (!m_services.dspPanel) {
+        s.dsp->setChecked(false); // no DSP detail panel in this console
+        return;
+    }
+    if (!down) {
+        m_panels.dspChannel = 0;
+        m_services.dspPanel(s.dsp->tag(), false);
+        return;
+    }
+    const int released = openDspPanel(m_panels, s.dsp->tag());
+    if (released) {
+        const auto guard = m_services.edits.refreshing();
+        m_outputs[static_cast<std::size_t>(released - 1)].matrix->setChecked(false);
+        m_matrix->showOutput(0, m_inputCount);
+    }
+    for (auto& strips : {&m_inputs, &m_outputs})
+        for (auto& st : *strips)
+            if (&st != &s)
+                st.dsp->setChecked(false);
+    m_services.dspPanel(s.dsp->tag(), true);
+}
+
+void OperatorPage::dspPanelClosed()
+{
+    m_panels.dspChannel = 0;
+    for (auto& strips : {&m_inputs, &m_outputs})
+        for (auto& st : *strips)
+            st.dsp->setChecked(false);
+}
+
+void OperatorPage::closeChannelPanels()
+{
+    console::closeChannelPanels(m_panels);
+    const auto guard = m_services.edits.refreshing();
+    for (auto& st : m_outputs)
+        st.matrix->setChecked(false);
+    m_matrix->showOutput(0, m_inputCount);
+    dspPanelClosed();
+    if (m_services.dspPanel)
+        m_services.dspPanel(0, false);
+}
+
+StripControls& OperatorPage::strip(const StripRef& ref)
+{
+    auto& strips = ref.kind == StripKind::Input ? m_inputs : m_outputs;
+    return strips.at(static_cast<std::size_t>(ref.channel - 1));
+}
+
+// ---- copy and paste ------------------------------------------------------------------------------
+
+QMenu* OperatorPage::popupMenuAt(int x)
+{
+    m_pasteTarget = stripAt(x, m_geometry, m_inputCount, m_outputCount);
+    m_popup->clear();
+    QAction* copy = m_popup->addAction(QString::fromStdString(copyItemText(m_pasteTarget)));
+    copy->setObjectName("Copy1");
+    copy->setEnabled(m_pasteTarget.has_value());
+    connect(copy, &QAction::triggered, this, [this] {
+        m_clipboard = m_pasteTarget;
+        m_pasteTarget.reset();
+    });
+    QAction* paste = m_popup->addAction(tr("Paste"));
+    paste->setObjectName("Paste1");
+    paste->setEnabled(pasteEnabled(m_clipboard, m_pasteTarget));
+    connect(paste, &QAction::triggered, this, [this] {
+        if (m_pasteTarget)
+            this->paste(*m_pasteTarget);
+    });
+    return m_popup;
+}
+
+void OperatorPage::copyStripAt(int x)
+{
+    popupMenuAt(x);
+    m_clipboard = m_pasteTarget;
+    m_pasteTarget.reset();
+}
+
+void OperatorPage::pasteOntoStripAt(int x)
+{
+    popupMenuAt(x);
+    if (m_pasteTarget)
+        paste(*m_pasteTarget);
+}
+
+void OperatorPage::paste(const StripRef& target)
+{
+    if (!pasteEnabled(m_clipboard, target))
+        return;
+    const StripRef source = *m_clipboard;
+    const QString question = QString::fromStdString(pasteQuestion(source, target));
+    if (!m_services.confirm || !m_services.confirm(tr("确认复制"), question))
+        return;
+    // Every carried-over setting goes to the device in order; the image takes it on the way.
+    for (const auto& [key, value] : pasteCommands(m_services.model.live, source, target, m_compressors))
+        m_services.edits.edit(key, value);
+    refreshAllStrips();
+}
+
+void OperatorPage::contextMenuEvent(QContextMenuEvent* e)
+{
+    popupMenuAt(e->pos().x())->popup(e->globalPos());
+    e->accept();
+}
+
+} // namespace zax::console

@@ -1,0 +1,165 @@
+#pragma once
+// The operator page (`pnlOperator`): the mixing console. Sixteen input and sixteen output strips,
+// built once and only moved, shown and hidden for the device's channel counts; the master section
+// with the preset display; a header above every strip with its label, gain range and level meter;
+// the matrix panel of one output; copy and paste between strips. The strips show the live image
+// and send every edit through the one edit path.
+
+#include "console/ChannelPanels.h"
+#include "console/ImageChangeRouter.h"
+#include "console/StripLayout.h"
+#include "console/ui/ConsoleServices.h"
+#include "dsp/Curves.h"
+#include "link/LinkEvents.h"
+#include "widgets/BackdropPage.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class QMenu;
+
+namespace zax::widgets {
+class TSpeedButtonNoFrame;
+}
+
+namespace zax::console {
+
+class ChannelThumbnail;
+class Fader;
+class LevelEdit;
+class LevelMeter;
+class MatrixPanel;
+
+using widgets::TSpeedButtonNoFrame;
+
+// The controls of one channel strip and of its header.
+struct StripControls {
+    StripRef ref;
+    TSpeedButtonNoFrame* dsp = nullptr;
+    TSpeedButtonNoFrame* eq = nullptr;
+    TSpeedButtonNoFrame* comp = nullptr;   // outputs
+    TSpeedButtonNoFrame* matrix = nullptr; // outputs
+    TSpeedButtonNoFrame* invert = nullptr;
+    TSpeedButtonNoFrame* noise = nullptr;  // inputs
+    TSpeedButtonNoFrame* mute = nullptr;
+    ChannelThumbnail* thumb = nullptr;
+    LevelEdit* level = nullptr;
+    Fader* fader = nullptr;
+    QLabel* name = nullptr;
+    QWidget* header = nullptr;
+    QLabel* headerLabel = nullptr;
+    LevelMeter* meter = nullptr;
+    QLabel* gainLabel = nullptr;
+
+    // The key prefix of the channel's fields: "input<3>." or "output<3>.".
+    std::string key(const char* field) const;
+};
+
+class OperatorPage : public widgets::BackdropPage, public link::LinkStateEvents, public link::ImageEvents {
+    Q_OBJECT
+
+public:
+    OperatorPage(ConsoleServices services, QWidget* parent = nullptr);
+    ~OperatorPage() override;
+
+    // --- what the console does (called by the link's events and by the window) ----------
+    // Positions, shows and hides everything for the current channel counts.
+    void layOutStrips();
+    // Copies the live image and the configuration into every control; sends nothing.
+    void refreshAllStrips();
+    // Updates the controls that show one field; sends nothing.
+    void refreshField(const ImageField& field);
+    // Hides the matrix panel and the DSP detail panel, releasing their buttons.
+    void closeChannelPanels();
+    // Meter index 0 … 15 inputs, 16 … 31 outputs.
+    void setMeterLevels(int index, int meter, int reduction);
+
+    // --- the link's events ----------------------------------------------------------------
+    void connecting(const link::DeviceData& row, std::uint16_t controlPort) override;
+    void disconnected() override;
+    void metersChanged(const std::array<MeterPair, 32>& meters) override;
+    void imageChanged(const ChangedOffsets& offsets) override;
+    void configurationReceived() override;
+    void currentPresetChanged(int preset) override;
+    void synchronisationComplete() override;
+    void liveImageReplaced() override;
+
+    // --- for the window and for tests -----------------------------------------------------
+    const StripControls& input(int k) const { return m_inputs.at(static_cast<std::size_t>(k - 1)); }
+    const StripControls& output(int k) const { return m_outputs.at(static_cast<std::size_t>(k - 1)); }
+    Fader* masterFader() const { return m_masterFader; }
+    LevelEdit* masterLevel() const { return m_masterLevel; }
+    TSpeedButtonNoFrame* masterMute() const { return m_masterMute; }
+    MatrixPanel& matrixPanel() const { return *m_matrix; }
+    int inputCount() const { return m_inputCount; }
+    int outputCount() const { return m_outputCount; }
+    const StripGeometry& geometry() const { return m_geometry; }
+    // The DSP panel of this channel opened or closed elsewhere (its own close button).
+    void dspPanelClosed();
+    // The strip clipboard of copy and paste.
+    const std::optional<StripRef>& clipboard() const { return m_clipboard; }
+    // Copy and paste as the pop-up menu does them, for the strip at page x.
+    void copyStripAt(int x);
+    void pasteOntoStripAt(int x);
+    // The pop-up menu of the page, made for a right click at page x (Copy and Paste items).
+    QMenu* popupMenuAt(int x);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildStrip(StripControls& s);
+    void buildHeader(StripControls& s);
+    void buildMaster();
+    void buildMenus();
+    void connectStrip(StripControls& s);
+    void refreshStrip(StripControls& s);
+    void faderMoved(StripControls& s, int p);
+    void levelCommitted(Fader* fader, LevelEdit* edit, const QString& text, std::string_view logName);
+    void switchClicked(StripControls& s, const char* field, bool down);
+    void openGainMenu(StripControls& s);
+    void openNameEditor(const StripRef& ref, QLabel* label);
+    void commitName();
+    void matrixButtonToggled(StripControls& s, bool down);
+    void dspButtonToggled(StripControls& s, bool down);
+    void paste(const StripRef& target);
+    StripControls& strip(const StripRef& ref);
+    int countOf(StripKind kind) const { return kind == StripKind::Input ? m_inputCount : m_outputCount; }
+
+    ConsoleServices m_services;
+    ThumbnailCurves m_curves;
+    ImageChangeRouter m_router;
+    std::array<StripControls, kMaxStrips> m_inputs;
+    std::array<StripControls, kMaxStrips> m_outputs;
+    Fader* m_masterFader = nullptr;
+    LevelEdit* m_masterLevel = nullptr;
+    TSpeedButtonNoFrame* m_masterMute = nullptr;
+    QLabel* m_lblMaster = nullptr;
+    QLabel* m_masterName = nullptr;
+    QLabel* m_lblPresetName = nullptr;
+    QLineEdit* m_edtPreset = nullptr;
+    QLineEdit* m_edtInput = nullptr; // the inline name editor
+    std::optional<StripRef> m_naming;
+    QLabel* m_namingLabel = nullptr;
+    MatrixPanel* m_matrix = nullptr;
+    QMenu* m_inputGainMenu = nullptr;
+    QMenu* m_outputGainMenu = nullptr;
+    std::optional<StripRef> m_gainMenuStrip;
+    QMenu* m_popup = nullptr;
+    std::optional<StripRef> m_clipboard;
+    std::optional<StripRef> m_pasteTarget;
+    ChannelPanels m_panels;
+    int m_inputCount = kMaxStrips;
+    int m_outputCount = kMaxStrips;
+    bool m_compressors = true;
+    StripGeometry m_geometry;
+};
+
+} // namespace zax::console
