@@ -17,7 +17,6 @@ namespace zax::console {
 
 namespace {
 constexpr int kPanelHeight = 310;
-constexpr int kFirstRouteGroup = 4000;
 
 std::string routeKey(int output, int input, const char* field)
 {
@@ -65,8 +64,7 @@ MatrixPanel::MatrixPanel(ConsoleServices& services, QWidget* parent) : QWidget(p
         r.mute->setObjectName("pnlmix_mute" + suffix);
         r.mute->setGlyph(stripButtonGlyph("MUTE", kMuteLit));
         r.mute->setGeometry(5 + x, 32, 39, 18);
-        r.mute->setGroupIndex(kFirstRouteGroup + i);
-        r.mute->setCheckable(true);
+        r.mute->setCheckable(true); // a toggle of its own
         r.level = new LevelEdit(this);
         r.level->setObjectName("pnlmix_level_edit" + suffix);
         r.level->setGeometry(5 + x, 66, 38, 13);

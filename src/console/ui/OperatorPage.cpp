@@ -27,7 +27,6 @@ namespace zax::console {
 namespace {
 
 constexpr int kPageHeight = 650;
-constexpr int kFirstStripGroup = 3000; // every strip button latches by itself
 
 QString stripCaption(const StripRef& r)
 {
@@ -64,14 +63,13 @@ void onLeftClick(QWidget* w, std::function<void()> f)
     w->installEventFilter(new ClickFilter(w, std::move(f)));
 }
 
-TSpeedButtonNoFrame* makeStripButton(QWidget* parent, const QString& name, const QString& caption, const QColor& lit,
-                                     int group)
+// Every strip button latches on and off by itself: a toggle of its own.
+TSpeedButtonNoFrame* makeStripButton(QWidget* parent, const QString& name, const QString& caption, const QColor& lit)
 {
     auto* b = new TSpeedButtonNoFrame(parent);
     b->setObjectName(name);
     b->setGlyph(stripButtonGlyph(caption, lit));
     b->resize(39, 18);
-    b->setGroupIndex(group);
     b->setCheckable(true);
     return b;
 }
@@ -101,7 +99,6 @@ OperatorPage::OperatorPage(ConsoleServices services, QWidget* parent)
 {
     setAccessibleName("Console view");
     setMinimumHeight(kPageHeight);
-    int group = kFirstStripGroup;
     for (int k = 1; k <= kMaxStrips; ++k) {
         StripControls& in = m_inputs[static_cast<std::size_t>(k - 1)];
         in.ref = {StripKind::Input, k};
@@ -110,9 +107,6 @@ OperatorPage::OperatorPage(ConsoleServices services, QWidget* parent)
         for (StripControls* s : {&in, &out}) {
             buildStrip(*s);
             buildHeader(*s);
-            for (TSpeedButtonNoFrame* b : {s->dsp, s->eq, s->comp, s->matrix, s->invert, s->noise, s->mute})
-                if (b)
-                    b->setGroupIndex(++group);
             connectStrip(*s);
         }
     }
@@ -175,17 +169,17 @@ void OperatorPage::buildStrip(StripControls& s)
 
     const QString dspCaption = in ? QString("DSP %1").arg(QChar(inputLetter(k)))
                                   : (k == 1 ? QString("DSP 1") : QString("DSP%1").arg(k));
-    s.dsp = makeStripButton(this, name("dsp_btn"), dspCaption, kDspLit, 0);
+    s.dsp = makeStripButton(this, name("dsp_btn"), dspCaption, kDspLit);
     s.dsp->setTag(in ? k : 100 + k);
-    s.eq = makeStripButton(this, name("eq_btn"), "EQ", kEqLit, 0);
+    s.eq = makeStripButton(this, name("eq_btn"), "EQ", kEqLit);
     if (!in) {
-        s.comp = makeStripButton(this, name("comp_btn"), "COMP", kCompLit, 0);
-        s.matrix = makeStripButton(this, name("number_btn"), QString("MIX %1").arg(k), kMatrixLit, 0);
+        s.comp = makeStripButton(this, name("comp_btn"), "COMP", kCompLit);
+        s.matrix = makeStripButton(this, name("number_btn"), QString("MIX %1").arg(k), kMatrixLit);
     }
-    s.invert = makeStripButton(this, name("invert_btn"), "Ø", kInvertLit, 0);
+    s.invert = makeStripButton(this, name("invert_btn"), "Ø", kInvertLit);
     if (in)
-        s.noise = makeStripButton(this, name("noise_btn"), "GATE", kNoiseLit, 0);
-    s.mute = makeStripButton(this, name("mute_btn"), "MUTE", kMuteLit, 0);
+        s.noise = makeStripButton(this, name("noise_btn"), "GATE", kNoiseLit);
+    s.mute = makeStripButton(this, name("mute_btn"), "MUTE", kMuteLit);
     s.thumb = new ChannelThumbnail(m_services.model.live, m_curves, in ? ChannelSide::Input : ChannelSide::Output, k, this);
     s.thumb->setObjectName(name("thumb"));
     s.level = new LevelEdit(this);
@@ -248,7 +242,7 @@ void OperatorPage::buildMaster()
 {
     m_lblMaster = makeLabel(this, "lblMaster", kNameStyle);
     m_lblMaster->setText("Master");
-    m_masterMute = makeStripButton(this, "btnMasterMute", "MUTE", kMuteLit, kFirstStripGroup - 1);
+    m_masterMute = makeStripButton(this, "btnMasterMute", "MUTE", kMuteLit);
     m_masterMute->setAccessibleName("Master mute");
     m_masterLevel = new LevelEdit(this);
     m_masterLevel->setObjectName("master_panel_level_edit");
