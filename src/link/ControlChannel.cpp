@@ -353,9 +353,10 @@ void ControlChannel::roundTrip(std::optional<std::int64_t> rttMs)
         m_transferRetryPeriod = kDefaultRetryPeriod;
         return;
     }
-    // A clock step between the search and its answer can make the difference negative; a
-    // period below one tick would stop the retry arithmetic, so the time counts as zero then.
-    m_rttMs = std::max<std::int64_t>(0, *rttMs);
+    // A clock step between the search and its answer can make the difference negative, or years
+    // long: the time is taken between zero and a minute, so the periods stay positive and the
+    // countdowns (three periods of ticks) far inside an int.
+    m_rttMs = std::clamp<std::int64_t>(*rttMs, 0, kMaxRoundTripMs);
     m_retryPeriod = static_cast<int>((m_rttMs + 10) / 33 + 5);
     m_transferRetryPeriod = static_cast<int>((m_rttMs + 10) / 60 + 5);
 }

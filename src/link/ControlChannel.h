@@ -24,6 +24,8 @@ namespace zax::link {
 // other reason counts as having reached it too, so that nothing more is sent.
 inline constexpr int kMissLimit = 5;
 inline constexpr int kDefaultRetryPeriod = 5;
+// A measured round trip longer than this is a clock step, not the network.
+inline constexpr std::int64_t kMaxRoundTripMs = 60000;
 
 // Why the link was lost. All reasons act alike; the debug log tells them apart.
 enum class LossReason {

@@ -125,6 +125,14 @@ TEST_F(ChannelFixture, AdaptedRetryPeriodStretchesTheSchedule)
     EXPECT_EQ(channel.roundTripMs(), 1000);
     channel.roundTrip(-500); // a clock step: never a period below one tick
     EXPECT_EQ(channel.retryPeriod(), 5);
+    // a clock step of years: a minute at most, and a command still goes out and is retried
+    channel.roundTrip(std::int64_t{3} * 365 * 24 * 3600 * 1000);
+    EXPECT_EQ(channel.roundTripMs(), kMaxRoundTripMs);
+    EXPECT_EQ(channel.retryPeriod(), (kMaxRoundTripMs + 10) / 33 + 5);
+    transport.clear();
+    channel.queuedSend(kVol);
+    EXPECT_EQ(channel.retryCountdown(), 3 * channel.retryPeriod());
+    EXPECT_GT(channel.retryCountdown(), 0);
 }
 
 TEST_F(ChannelFixture, QueueReplacesAPendingCommandButNeverTheOneInFlight)

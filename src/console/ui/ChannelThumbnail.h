@@ -4,7 +4,11 @@
 
 #include "protocol/ParameterImage.h"
 
+#include <QPixmap>
 #include <QWidget>
+
+#include <cstdint>
+#include <vector>
 
 namespace zax {
 class ThumbnailCurves;
@@ -24,10 +28,14 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    void render();
+
     const ConfigMap& m_image;
     ThumbnailCurves& m_curves;
     ChannelSide m_side;
     int m_channel;
+    QPixmap m_picture;
+    std::vector<std::uint8_t> m_key; // what the picture was drawn from
 };
 
 } // namespace zax::console

@@ -115,6 +115,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The page's picture behind the controls (body, strip and header templates), made once per
+    // layout so that a repaint of a few controls only copies its part.
+    void rebuildBackground();
     void buildStrip(StripControls& s);
     void buildHeader(StripControls& s);
     void buildMaster();
@@ -160,6 +163,7 @@ private:
     int m_outputCount = kMaxStrips;
     bool m_compressors = true;
     StripGeometry m_geometry;
+    QPixmap m_background;
 };
 
 } // namespace zax::console

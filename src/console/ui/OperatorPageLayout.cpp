@@ -12,9 +12,11 @@
 #include "console/ui/OperatorPage.h"
 #include "console/ui/StripArt.h"
 #include "platform/TextCodec.h"
+#include "widgets/Artwork.h"
 #include "widgets/TSpeedButtonNoFrame.h"
 
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace zax::console {
@@ -82,6 +84,7 @@ void OperatorPage::layOutStrips()
         m_matrix->move(input(1).dsp->x(), m_outputs[static_cast<std::size_t>(m_matrix->output() - 1)].matrix->y() + 21);
         m_matrix->showOutput(m_matrix->output(), m_inputCount);
     }
+    rebuildBackground();
     update();
 }
 
@@ -93,8 +96,21 @@ void OperatorPage::resizeEvent(QResizeEvent* e)
 
 void OperatorPage::paintEvent(QPaintEvent* e)
 {
-    BackdropPage::paintEvent(e);
+    if (m_background.deviceIndependentSize().toSize() != size())
+        rebuildBackground();
     QPainter p(this);
+    const qreal dpr = m_background.devicePixelRatio();
+    const QRect r = e->rect();
+    p.drawPixmap(r, m_background, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
+}
+
+void OperatorPage::rebuildBackground()
+{
+    const qreal dpr = devicePixelRatioF();
+    m_background = QPixmap(size().expandedTo(QSize(1, 1)) * dpr);
+    m_background.setDevicePixelRatio(dpr);
+    QPainter p(&m_background);
+    p.drawPixmap(0, 0, widgets::bodyPicture(size()));
     for (int k = 1; k <= m_inputCount; ++k) {
         paintHeaderTemplate(p, QRect(m_geometry.inputLeft(k), 0, 48, kHeaderHeight));
         paintStripTemplate(p, QRect(m_geometry.inputLeft(k), kHeaderHeight, 48, height() - kHeaderHeight), false);
@@ -145,7 +161,6 @@ void OperatorPage::refreshStrip(StripControls& s)
 void OperatorPage::refreshAllStrips()
 {
     const auto refreshing = m_services.edits.refreshing();
-    setUpdatesEnabled(false);
     const DeviceModel& m = m_services.model;
     m_lblPresetName->setText(platform::fromDevice(m.config.presetName(m.currentPreset())));
     m_lblPresetName->adjustSize();
@@ -157,7 +172,6 @@ void OperatorPage::refreshAllStrips()
     m_masterLevel->setText(QString::fromStdString(levelText(m_masterFader->value())));
     m_masterMute->setChecked(m.live.masterMute());
     m_matrix->reload();
-    setUpdatesEnabled(true);
 }
 
 void OperatorPage::refreshField(const ImageField& f)
@@ -250,10 +264,9 @@ void OperatorPage::metersChanged(const std::array<MeterPair, 32>& meters)
 
 void OperatorPage::imageChanged(const ChangedOffsets& offsets)
 {
-    // One repaint for the whole batch.
-    setUpdatesEnabled(false);
+    // The controls only mark what they show as changed; the window paints them all at once when
+    // the batch is done (turning updates off and on would repaint the whole page instead).
     m_router.route(offsets);
-    setUpdatesEnabled(true);
 }
 
 void OperatorPage::configurationReceived()
