@@ -66,8 +66,12 @@ public:
 
     link::FileResult writeFile(const std::string& path, ByteSpan data) override
     {
-        if (data.size() == kBackupFileSize)
-            ZAX_FUZZ_CHECK(readBackupFile(data).error == BackupFileError::None);
+        // A backup holds what the device sent; pages without one sound block make a file that is
+        // refused as such when it is read (NoBlocks), never one that reads as something else.
+        if (data.size() == kBackupFileSize) {
+            const BackupFileError e = readBackupFile(data).error;
+            ZAX_FUZZ_CHECK(e == BackupFileError::None || e == BackupFileError::NoBlocks);
+        }
         else if (data.size() == kPresetFileSize)
             ZAX_FUZZ_CHECK(readPresetFile(data).error == PresetFileError::None);
         else

@@ -130,7 +130,9 @@ TEST_F(ChannelFixture, AdaptedRetryPeriodStretchesTheSchedule)
     EXPECT_EQ(channel.roundTripMs(), kMaxRoundTripMs);
     EXPECT_EQ(channel.retryPeriod(), (kMaxRoundTripMs + 10) / 33 + 5);
     transport.clear();
+    channel.clearQueue();
     channel.queuedSend(kVol);
+    EXPECT_EQ(transport.texts(), std::vector<std::string>{kVol});
     EXPECT_EQ(channel.retryCountdown(), 3 * channel.retryPeriod());
     EXPECT_GT(channel.retryCountdown(), 0);
 }
