@@ -3,6 +3,7 @@
 // path for parameters, the link's events to subscribe to, the debug log, and a way to ask the
 // user a question. The page never sees the link itself.
 
+#include "console/ChannelDetail.h"
 #include "link/DeviceActions.h"
 #include "link/EventHub.h"
 #include "link/LinkPorts.h"
@@ -23,9 +24,8 @@ struct ConsoleServices {
     link::DebugLog& log;
     // An OK/Cancel question (a warning box in the window); true for OK.
     std::function<bool(const QString& title, const QString& text)> confirm;
-    // A strip's DSP button: open (true) or close the DSP detail panel on a channel (tag 1 … 16 for
-    // inputs, 101 … 116 for outputs). Without it the DSP buttons do nothing.
-    std::function<void(int channelTag, bool open)> dspPanel;
+    // The DSP detail panel the strips' DSP buttons open; without one they do nothing.
+    ChannelDetail* detail = nullptr;
 };
 
 } // namespace zax::console

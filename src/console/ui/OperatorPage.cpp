@@ -113,6 +113,8 @@ OperatorPage::OperatorPage(ConsoleServices services, QWidget* parent)
     buildMaster();
     buildMenus();
 
+    if (m_services.detail)
+        m_services.detail->onClosed = [this] { dspPanelClosed(); };
     m_matrix = new MatrixPanel(m_services, this);
     m_matrix->onClose = [this] { closeChannelPanels(); };
     m_matrix->onRename = [this](int input, QLabel* letter) { openNameEditor({StripKind::Input, input}, letter); };
@@ -430,11 +432,9 @@ void OperatorPage::matrixButtonToggled(StripControls& s, bool down)
     if (m_services.model.refreshFlag)
         return; // buttons set by a refresh or a release do not open panels
     const MatrixPress press = pressMatrixButton(m_panels, s.ref.channel, down);
-    if (press.closeDsp && m_services.dspPanel) {
-        for (auto& strips : {&m_inputs, &m_outputs})
-            for (auto& st : *strips)
-                st.dsp->setChecked(false);
-        m_services.dspPanel(0, false);
+    if (press.closeDsp && m_services.detail) {
+        dspPanelClosed();
+        m_services.detail->closePanel();
     }
     if (press.releaseButton) {
         const auto guard = m_services.edits.refreshing();
@@ -450,13 +450,13 @@ void OperatorPage::matrixButtonToggled(StripControls& s, bool down)
 
 void OperatorPage::dspButtonToggled(StripControls& s, bool down)
 {
-    if (!m_services.dspPanel) {
+    if (!m_services.detail) {
         s.dsp->setChecked(false); // no DSP detail panel in this console
         return;
     }
     if (!down) {
         m_panels.dspChannel = 0;
-        m_services.dspPanel(s.dsp->tag(), false);
+        m_services.detail->closePanel();
         return;
     }
     const int released = openDspPanel(m_panels, s.dsp->tag());
@@ -469,7 +469,7 @@ void OperatorPage::dspButtonToggled(StripControls& s, bool down)
         for (auto& st : *strips)
             if (&st != &s)
                 st.dsp->setChecked(false);
-    m_services.dspPanel(s.dsp->tag(), true);
+    m_services.detail->openChannel(s.dsp->tag());
 }
 
 void OperatorPage::dspPanelClosed()
@@ -488,8 +488,8 @@ void OperatorPage::closeChannelPanels()
         st.matrix->setChecked(false);
     m_matrix->showOutput(0, m_inputCount);
     dspPanelClosed();
-    if (m_services.dspPanel)
-        m_services.dspPanel(0, false);
+    if (m_services.detail)
+        m_services.detail->closePanel();
 }
 
 StripControls& OperatorPage::strip(const StripRef& ref)
