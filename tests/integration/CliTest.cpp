@@ -212,7 +212,7 @@ TEST_F(CliFixture, PasswordRefusedAndAccepted)
 // the device has gone; what it printed last for each field is the device's value.
 TEST_F(CliFixture, WatchConvergesAndEndsWhenTheDeviceIsGone)
 {
-    start({"--loss", "0.1", "--seed", "9"});
+    ASSERT_NO_FATAL_FAILURE(start({"--loss", "0.1", "--seed", "9"}));
     QProcess watch;
     watch.start(QStringLiteral(ZAXCTL_PATH), {"watch", ip, "--lost-after", "4"});
     QString out;
@@ -251,7 +251,7 @@ TEST_F(CliFixture, WatchConvergesAndEndsWhenTheDeviceIsGone)
 
 TEST_F(CliFixture, PasswordsAreSentEncodedAndNeverShown)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("ZAX_NEW_PASSWORD", "n3w-secret");
     CliRun r = zaxctl({"password", ip}, env);
