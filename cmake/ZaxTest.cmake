@@ -1,17 +1,26 @@
-# zax_add_test(NAME SOURCES... LIBS... [QT_MAIN] [WIDGETS] [TIMEOUT s]) — one GoogleTest
-# executable per tested folder, registered with CTest case by case under the prefix "NAME.".
+# zax_add_test(NAME SOURCES... LIBS... [QT_MAIN] [WIDGETS] [TIMEOUT s] [DEVICE_PORTS filter]) — one
+# GoogleTest executable per tested folder, registered with CTest case by case under the prefix
+# "NAME.".
 # QT_MAIN runs the tests inside a QCoreApplication (event loop, sockets, timers); WIDGETS inside a
 # QApplication on Qt's offscreen platform, so widget tests need no display.
+# DEVICE_PORTS names (as a GoogleTest filter, "*" for all) the cases that run zax-devsim: they get
+# ZAX_TEST_DEVICE_PORTS=1, and the test main opens the device's ports below 1024 for them, in a
+# private user and network namespace when the user may not bind them, or skips them saying why
+# (exit status ZAX_TEST_SKIPPED_EXIT_CODE).
+set(ZAX_TEST_SKIPPED_EXIT_CODE 77)
 function(zax_add_test name)
-  cmake_parse_arguments(ARG "WIDGETS;QT_MAIN" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  if(ARG_WIDGETS)
+  cmake_parse_arguments(ARG "WIDGETS;QT_MAIN" "TIMEOUT;DEVICE_PORTS" "SOURCES;LIBS" ${ARGN})
+  if(ARG_WIDGETS OR ARG_DEVICE_PORTS)
     set(ARG_QT_MAIN TRUE)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE zax_options ${ARG_LIBS} GTest::gtest GTest::gmock)
   if(ARG_QT_MAIN)
-    target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp")
+    target_sources(${name} PRIVATE
+      "${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp"
+      "${PROJECT_SOURCE_DIR}/tests/support/DevicePorts.cpp")
     target_link_libraries(${name} PRIVATE Qt6::Core)
+    target_compile_definitions(${name} PRIVATE ZAX_TEST_SKIPPED_EXIT_CODE=${ZAX_TEST_SKIPPED_EXIT_CODE})
     if(ARG_WIDGETS)
       target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Test)
       target_compile_definitions(${name} PRIVATE ZAX_TEST_WIDGETS=1)
@@ -23,12 +32,20 @@ function(zax_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  set(env "")
+  set(properties TIMEOUT ${ARG_TIMEOUT})
   if(ARG_WIDGETS)
-    set(env "QT_QPA_PLATFORM=offscreen")
+    list(APPEND properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
-  gtest_discover_tests(${name}
-    TEST_PREFIX "${name}."
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+  if(NOT ARG_DEVICE_PORTS)
+    gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+    return()
+  endif()
+  if(NOT ARG_DEVICE_PORTS STREQUAL "*")
+    gtest_discover_tests(${name} TEST_PREFIX "${name}." TEST_FILTER "-${ARG_DEVICE_PORTS}"
+      DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+  endif()
+  # A property of its own: the properties reach set_tests_properties as one flat list, in which a
+  # second ENVIRONMENT entry would be taken for a property name.
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." TEST_FILTER "${ARG_DEVICE_PORTS}"
+    DISCOVERY_MODE PRE_TEST PROPERTIES ${properties} ENVIRONMENT_MODIFICATION "ZAX_TEST_DEVICE_PORTS=set:1" SKIP_RETURN_CODE ${ZAX_TEST_SKIPPED_EXIT_CODE})
 endfunction()

@@ -31,9 +31,29 @@ zax_setup() {
   fi
 }
 
+# zax_configure SOURCE_DIR BUILD_DIR [CMAKE_ARGS...] — configures with Ninja. CMake refuses to
+# configure a tree made by another generator, so a tree made earlier with Unix Makefiles is kept
+# and built with make (its objects stay valid), and one made with any other generator (a
+# multi-config one puts the programs elsewhere) loses its cache and starts afresh with Ninja.
+zax_configure() {
+  local src=$1 dir=$2 generator=Ninja cached
+  shift 2
+  if [ -f "$dir/CMakeCache.txt" ]; then
+    cached=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$dir/CMakeCache.txt")
+    if [ "$cached" = "Unix Makefiles" ] && command -v make >/dev/null; then
+      echo "$dir/ was made with Unix Makefiles: building it with make (remove $dir/ to use Ninja)." >&2
+      generator=$cached
+    elif [ -n "$cached" ] && [ "$cached" != Ninja ]; then
+      echo "$dir/ was made with $cached: removing its CMake cache to configure it with Ninja." >&2
+      rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+    fi
+  fi
+  cmake -S "$src" -B "$dir" -G "$generator" "$@"
+}
+
 zax_build() {
   local werror=OFF
   [ -n "${CI:-}" ] && werror=ON
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAX_WERROR="$werror" >/dev/null
-  cmake --build build
+  zax_configure . build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAX_WERROR="$werror" >/dev/null
+  cmake --build build --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 }

@@ -2,6 +2,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/Progress.h"
+#include "platform/EventWait.h"
 #include "platform/TextCodec.h"
 #include "protocol/Commands.h"
 #include "protocol/Password.h"
@@ -103,16 +104,7 @@ std::string DeviceSession::encodePassword(const QString& plain) const
 
 bool DeviceSession::waitFor(const std::function<bool()>& done, int ms)
 {
-    const int limit = ms < 0 ? static_cast<int>(m_options.timeoutS * 1000) : ms;
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > limit)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
+    return platform::waitUntil(done, ms < 0 ? static_cast<int>(m_options.timeoutS * 1000) : ms);
 }
 
 bool DeviceSession::linked() const

@@ -73,7 +73,7 @@ TEST_F(CliFixture, DiscoverInfoAndJsonShapes)
                             .arg((QCoreApplication::applicationPid() >> 8) & 0xFF, 2, 16, QChar('0'))
                             .arg(QRandomGenerator::global()->bounded(256), 2, 16, QChar('0'))
                             .arg(QRandomGenerator::global()->bounded(256), 2, 16, QChar('0'));
-    start({"--name", "Hall 7", "--inputs", "8", "--mac", mac});
+    ASSERT_NO_FATAL_FAILURE(start({"--name", "Hall 7", "--inputs", "8", "--mac", mac}));
     CliRun r = zaxctl({"discover", "--target", ip, "--timeout", "2", "--json"});
     ASSERT_EQ(r.rc, 0) << r.err.toStdString();
     const QJsonArray list = json(r).array();
@@ -101,7 +101,7 @@ TEST_F(CliFixture, DiscoverInfoAndJsonShapes)
 
 TEST_F(CliFixture, SetThenGetAndTheErrors)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     CliRun r = zaxctl({"set", ip, "input<1>.volume=-10.0dB", "output<1-4>.mute=on", "config.name=调音 B"});
     ASSERT_EQ(r.rc, 0) << r.err.toStdString();
     EXPECT_EQ(r.out.count("ok"), 3);
@@ -125,7 +125,7 @@ TEST_F(CliFixture, SetThenGetAndTheErrors)
 
 TEST_F(CliFixture, PresetOperations)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_EQ(zaxctl({"set", ip, "input<2>.name=VOX"}).rc, 0);
     CliRun r = zaxctl({"preset", ip, "store-as", "3"});
     ASSERT_EQ(r.rc, 0) << r.err.toStdString();
@@ -158,7 +158,7 @@ TEST_F(CliFixture, PresetOperations)
 
 TEST_F(CliFixture, BackupSaveAndRestore)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     CliRun r = zaxctl({"backup", "save", ip, path("dev.zax")});
     ASSERT_EQ(r.rc, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("backup 114/114")) << "plain progress lines off a terminal";
@@ -176,7 +176,7 @@ TEST_F(CliFixture, BackupSaveAndRestore)
 
 TEST_F(CliFixture, EventLogAndWatch)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     CliRun r = zaxctl({"log", ip, "--json"});
     ASSERT_EQ(r.rc, 0) << r.err.toStdString();
     const QJsonArray rows = json(r).array();
@@ -197,7 +197,7 @@ TEST_F(CliFixture, EventLogAndWatch)
 
 TEST_F(CliFixture, PasswordRefusedAndAccepted)
 {
-    start({"--password", "secret"});
+    ASSERT_NO_FATAL_FAILURE(start({"--password", "secret"}));
     CliRun r = zaxctl({"info", ip, "--password", "wrong"});
     EXPECT_EQ(r.rc, 1);
     EXPECT_TRUE(r.err.contains("refused the password")) << r.err.toStdString();
@@ -212,7 +212,7 @@ TEST_F(CliFixture, PasswordRefusedAndAccepted)
 // the device has gone; what it printed last for each field is the device's value.
 TEST_F(CliFixture, WatchConvergesAndEndsWhenTheDeviceIsGone)
 {
-    start({"--loss", "0.1", "--seed", "9"});
+    ASSERT_NO_FATAL_FAILURE(start({"--loss", "0.1", "--seed", "9"}));
     QProcess watch;
     watch.start(QStringLiteral(ZAXCTL_PATH), {"watch", ip, "--lost-after", "4"});
     QString out;
@@ -251,7 +251,7 @@ TEST_F(CliFixture, WatchConvergesAndEndsWhenTheDeviceIsGone)
 
 TEST_F(CliFixture, PasswordsAreSentEncodedAndNeverShown)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("ZAX_NEW_PASSWORD", "n3w-secret");
     CliRun r = zaxctl({"password", ip}, env);

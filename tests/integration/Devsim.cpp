@@ -23,6 +23,9 @@ bool Devsim::start(const QStringList& extraArgs, const QString& ip)
                                       .arg(QRandomGenerator::global()->bounded(2, 250));
         if (startOn(candidate, extraArgs))
             return true;
+        // Ports closed to this user (Qt says "protected" for EACCES): no address does better.
+        if (m_errors.contains("ermission") || m_errors.contains("address is protected"))
+            return false;
     }
     return false;
 }
@@ -30,6 +33,7 @@ bool Devsim::start(const QStringList& extraArgs, const QString& ip)
 bool Devsim::startOn(const QString& ip, const QStringList& extraArgs)
 {
     m_output.clear();
+    m_errors.clear();
     m_process.setProgram(program());
     m_process.setArguments(QStringList{"--ip", ip} + extraArgs);
     m_process.start();
@@ -39,6 +43,7 @@ bool Devsim::startOn(const QString& ip, const QStringList& extraArgs)
     if (!ready || !running()) {
         m_process.kill();
         m_process.waitForFinished(2000);
+        m_errors += QString::fromUtf8(m_process.readAllStandardError());
         return false;
     }
     m_ip = ip;

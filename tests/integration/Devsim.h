@@ -21,7 +21,7 @@ public:
 
     QString ip() const { return m_ip; }
     QString output() { return m_output += QString::fromUtf8(m_process.readAllStandardOutput()); }
-    QString errors() { return QString::fromUtf8(m_process.readAllStandardError()); }
+    QString errors() { return m_errors += QString::fromUtf8(m_process.readAllStandardError()); }
 
     static QString program();
 
@@ -31,6 +31,7 @@ private:
     QProcess m_process;
     QString m_ip;
     QString m_output;
+    QString m_errors;
 };
 
 } // namespace zax::test

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 using namespace zax;
@@ -53,8 +55,8 @@ struct SimFixture : ::testing::Test {
 
 TEST_F(SimFixture, DiscoveryAndConnectionEndInSynchronisation)
 {
-    startSim({"--name", "Hall B", "--inputs", "8", "--outputs", "4"});
-    linkHost();
+    ASSERT_NO_FATAL_FAILURE(startSim({"--name", "Hall B", "--inputs", "8", "--outputs", "4"}));
+    ASSERT_NO_FATAL_FAILURE(linkHost());
     EXPECT_TRUE(host->logged("同步完成"));
     ASSERT_EQ(host->runtime->devices().rows().size(), 1u);
     const auto& row = host->runtime->devices().rows()[0];
@@ -70,8 +72,8 @@ TEST_F(SimFixture, DiscoveryAndConnectionEndInSynchronisation)
 
 TEST_F(SimFixture, CommandsAreAcknowledgedAndChangesReachOtherHosts)
 {
-    startSim();
-    linkHost();
+    ASSERT_NO_FATAL_FAILURE(startSim());
+    ASSERT_NO_FATAL_FAILURE(linkHost());
     LinkHarness second(sim.ip());
     second.runtime->start(true);
     ASSERT_TRUE(waitFor([&] { return second.linked(); }, 15000));
@@ -93,8 +95,8 @@ TEST_F(SimFixture, CommandsAreAcknowledgedAndChangesReachOtherHosts)
 
 TEST_F(SimFixture, DeviceSideChangesArriveInReplyBatches)
 {
-    startSim();
-    linkHost();
+    ASSERT_NO_FATAL_FAILURE(startSim());
+    ASSERT_NO_FATAL_FAILURE(linkHost());
     sim.command("change input<2>.mute=on");
     sim.command("change output<1>.peq<3>=PARAMETRIC,1khz,2,-6dB");
     ASSERT_TRUE(waitFor([&] { return host->model.live.input(2).mute(); }, 5000));
@@ -105,8 +107,8 @@ TEST_F(SimFixture, DeviceSideChangesArriveInReplyBatches)
 
 TEST_F(SimFixture, RecallFromTheConsoleAndFromTheFrontPanel)
 {
-    startSim();
-    linkHost();
+    ASSERT_NO_FATAL_FAILURE(startSim());
+    ASSERT_NO_FATAL_FAILURE(linkHost());
     host->link().channel().queuedSend(inputCommand(5, "volume", "-5.0dB"));
     ASSERT_TRUE(waitFor([&] { return host->link().channel().queue().empty(); }, 5000));
     host->link().storeAs(3);
@@ -122,8 +124,8 @@ TEST_F(SimFixture, RecallFromTheConsoleAndFromTheFrontPanel)
 
 TEST_F(SimFixture, BackupAndRestoreLeaveTheParameterFlashAsItWas)
 {
-    startSim();
-    linkHost();
+    ASSERT_NO_FATAL_FAILURE(startSim());
+    ASSERT_NO_FATAL_FAILURE(linkHost());
     host->link().channel().queuedSend(outputCommand(4, "volume", "-12.5dB"));
     ASSERT_TRUE(waitFor([&] { return host->link().channel().queue().empty(); }, 5000));
     host->link().store();
@@ -165,8 +167,8 @@ TEST_F(SimFixture, BackupAndRestoreLeaveTheParameterFlashAsItWas)
 
 TEST_F(SimFixture, PresetFileSavedAndLoadedWithALink)
 {
-    startSim();
-    linkHost();
+    ASSERT_NO_FATAL_FAILURE(startSim());
+    ASSERT_NO_FATAL_FAILURE(linkHost());
     host->link().channel().queuedSend(inputCommand(7, "name", "VOX"));
     ASSERT_TRUE(waitFor([&] { return host->link().channel().queue().empty(); }, 5000));
     host->link().storeAs(2);
@@ -191,8 +193,8 @@ TEST_F(SimFixture, PresetFileSavedAndLoadedWithALink)
 
 TEST_F(SimFixture, EventLogIsRead)
 {
-    startSim();
-    linkHost();
+    ASSERT_NO_FATAL_FAILURE(startSim());
+    ASSERT_NO_FATAL_FAILURE(linkHost());
     sim.command("log 5 3");
     settle();
     host->link().requestEventLog();
@@ -206,8 +208,8 @@ TEST_F(SimFixture, EventLogIsRead)
 
 TEST_F(SimFixture, PasswordLoginAcceptedAndRefused)
 {
-    startSim({"--password", "secret"});
-    linkHost();
+    ASSERT_NO_FATAL_FAILURE(startSim({"--password", "secret"}));
+    ASSERT_NO_FATAL_FAILURE(linkHost());
     EXPECT_EQ(host->model.config.adminPassword(), "need password");
     auto& ch = host->link().channel();
     ch.directSend(buildMessage(Category::Control, "config.admin=" + encodePassword("wrong")));
@@ -223,8 +225,8 @@ TEST_F(SimFixture, LinkLossAndAutomaticReconnection)
 {
     const QString state = QDir::temp().filePath(QString("zax-sim-%1.zax").arg(QCoreApplication::applicationPid()));
     QFile::remove(state);
-    startSim({"--state", state});
-    linkHost();
+    ASSERT_NO_FATAL_FAILURE(startSim({"--state", state}));
+    ASSERT_NO_FATAL_FAILURE(linkHost());
     host->link().channel().queuedSend(inputCommand(3, "mute", "on"));
     ASSERT_TRUE(waitFor([&] { return host->link().channel().queue().empty(); }, 5000));
     host->link().store();

@@ -1,4 +1,6 @@
 // GoogleTest main for tests that need Qt's event loop (sockets, timers, widgets).
+#include "support/DevicePorts.h"
+
 #include <gtest/gtest.h>
 
 #ifdef ZAX_TEST_WIDGETS
@@ -9,8 +11,18 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 int main(int argc, char** argv)
 {
+    // CTest sets ZAX_TEST_DEVICE_PORTS on the tests that run zax-devsim. The ports are opened
+    // first, while the process has a single thread; where they stay closed, the tests are skipped
+    // with the exit status that CTest takes for a skip.
+    std::string portsClosed;
+    if (const char* wanted = std::getenv("ZAX_TEST_DEVICE_PORTS"); wanted && std::string(wanted) == "1")
+        portsClosed = zax::test::openDevicePorts();
 #ifdef ZAX_TEST_WIDGETS
     // Widget tests never need a display, not even when CTest lists their cases, which it does
     // before the test's environment applies.
@@ -18,6 +30,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
 #endif
     ::testing::InitGoogleTest(&argc, argv);
+    if (!portsClosed.empty() && !GTEST_FLAG_GET(list_tests)) {
+        std::printf("Skipped: %s\n", portsClosed.c_str());
+        return ZAX_TEST_SKIPPED_EXIT_CODE;
+    }
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,16 @@
+#pragma once
+// Tests that run zax-devsim need the device's fixed ports, which are below 1024. A user who may
+// not bind them gets a private user and network namespace for the test process and its children,
+// in which the loopback interface is up and those ports are allowed.
+
+#include <string>
+
+namespace zax::test {
+
+// Makes the device ports usable by this process: nothing to do when they already are (root, a
+// capability, a lowered ip_unprivileged_port_start), otherwise enters a new user and network
+// namespace. Returns an empty string on success, or why the ports stay closed. Must run before the
+// process starts a thread (a multithreaded process cannot enter a user namespace).
+std::string openDevicePorts();
+
+} // namespace zax::test
