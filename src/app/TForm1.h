@@ -57,6 +57,7 @@ public:
     platform::LinkRuntime& runtime() { return *m_runtime; }
     HeaderBar& header() { return *m_header; }
     ConnectPage& connectPage() { return *m_pages.connect; }
+    console::OperatorPage& operatorPage() { return *m_pages.operatorPage; }
     DebugLogPanel& debugLog() { return *m_debugLog; }
     bool developerMode() const { return m_options.developerMode; }
     // Everything the link reports passes through here, by topic.
