@@ -219,6 +219,15 @@ TEST_F(CliFixture, WatchConvergesAndEndsWhenTheDeviceIsGone)
     ASSERT_TRUE(waitFor([&] { return (out += QString::fromUtf8(watch.readAllStandardOutput())).contains("status"); }, 20000))
         << watch.readAllStandardError().toStdString();
 
+    // What the watcher knew before the changes: it prints a field only when it changes.
+    const CliRun initial = zaxctl({"get", ip, "output<1-8>.volume"});
+    ASSERT_EQ(initial.rc, 0) << initial.err.toStdString();
+    std::map<QString, QString> printed;
+    for (const QString& line : initial.out.trimmed().split('\n')) {
+        const auto eq = line.indexOf('=');
+        printed[line.left(eq)] = line.mid(eq + 1);
+    }
+
     QStringList commands;
     for (int k = 1; k <= 32; ++k)
         commands << QString("output<%1>.volume=-%2.0dB").arg((k - 1) % 8 + 1).arg(k);
@@ -236,7 +245,6 @@ TEST_F(CliFixture, WatchConvergesAndEndsWhenTheDeviceIsGone)
     EXPECT_TRUE(err.contains("has not answered for 4 s")) << err.toStdString();
     out += QString::fromUtf8(watch.readAllStandardOutput());
 
-    std::map<QString, QString> printed;
     for (const QString& line : out.split('\n')) {
         if (line.startsWith("change ")) {
             const auto eq = line.indexOf('=');

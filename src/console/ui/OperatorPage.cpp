@@ -269,6 +269,7 @@ void OperatorPage::buildMaster()
     m_edtPreset->resize(38, 21);
     m_edtPreset->setAccessibleName("Preset number");
     m_edtPreset->setFocusPolicy(Qt::NoFocus);
+    m_edtPreset->setText(QString::number(m_services.model.currentPreset()));
 
     connect(m_masterFader, &QAbstractSlider::valueChanged, this, [this](int p) {
         m_services.log.timed(std::string(link::logtext::kMasterFader) + std::to_string(p) + " "
