@@ -118,6 +118,12 @@ TEST_F(PresetWindow, RenamingShowsTheWholeNameAndKeepsSixteenCharacters)
     typedName.reset(); // a cancelled box changes nothing
     QTest::mouseClick(label, Qt::LeftButton);
     EXPECT_EQ(label->text(), "ABCDEFGHIJKLMNOPQRST");
+
+    typedName = QString("Stage"); // from the keyboard
+    label->setFocus();
+    QTest::keyClick(label, Qt::Key_Return);
+    EXPECT_EQ(label->text(), "Stage");
+    EXPECT_EQ(form->model().config.presetName(1), "Stage");
 }
 
 TEST_F(PresetWindow, TheLastAvailablePresetCannotBeUnticked)
