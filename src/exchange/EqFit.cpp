@@ -110,7 +110,7 @@ Curve sum(const std::vector<const Curve*>& curves)
 }
 
 // Golden-section search of a one-dimensional minimum in [lo, hi].
-double goldenMinimum(double lo, double hi, const std::function<double(double)>& cost, int steps = 40)
+double goldenMinimum(double lo, double hi, const std::function<double(double)>& cost, int steps = 30)
 {
     const double r = (std::sqrt(5.0) - 1.0) / 2.0;
     double a = lo, b = hi;
@@ -206,7 +206,7 @@ std::optional<Candidate> fitPeakType(const FileFilter& f, ChannelRef ch, int ban
                 k.Design(type, fr, g, 1.0);
                 return sumSquares(k.ResponseDb(), target);
             };
-            for (int round = 0; round < 3; ++round) {
+            for (int round = 0; round < 2; ++round) {
                 const double lf = goldenMinimum(std::log(bestF / 2.0), std::log(bestF * 2.0),
                                                 [&](double x) { return curveOf(std::exp(x), bestG); });
                 bestF = std::exp(lf);
@@ -240,34 +240,41 @@ std::optional<DeviceBand> fitPass(const std::vector<const FileFilter*>& lines, C
         parts.push_back(&c);
     const Curve target = sum(parts);
     const double start = lines.front()->freq;
-    double bestCost = INFINITY;
-    std::string bestType;
-    double bestFreq = start;
+    // Every family of the side at the file's frequency first; the three nearest are then moved
+    // to their best frequency.
+    struct Trial {
+        std::string_view type;
+        double freq;
+        double cost;
+    };
+    auto costOf = [&](std::string_view type, double fr) {
+        Coefficient k;
+        k.Design(type, fr, 0.0, 1.0);
+        return sumSquares(k.ResponseDb(), target);
+    };
+    std::vector<Trial> trials;
     for (const DesignType& t : designTypes()) {
         const bool pass = t.kind == DesignKind::Pass || t.kind == DesignKind::LinkwitzRiley24
                           || t.kind == DesignKind::LinkwitzRiley48;
-        if (!pass || t.lowPass != lowPass)
+        if (pass && t.lowPass == lowPass)
+            trials.push_back({t.name, start, costOf(t.name, start)});
+    }
+    // Equal responses (the 48 dB Bessel is realised as the 48 dB Butterworth) keep the table's order.
+    std::stable_sort(trials.begin(), trials.end(), [](const Trial& a, const Trial& b) { return a.cost < b.cost; });
+    for (std::size_t i = 0; i < std::min<std::size_t>(3, trials.size()); ++i) {
+        Trial& t = trials[i];
+        if (t.cost <= 1e-12)
             continue;
-        auto cost = [&](double fr) {
-            Coefficient k;
-            k.Design(t.name, fr, 0.0, 1.0);
-            return sumSquares(k.ResponseDb(), target);
-        };
-        double fr = start;
-        double c = cost(fr);
-        if (c > 1e-12) {
-            const double lf = goldenMinimum(std::log(start / 2.0), std::log(start * 2.0), [&](double x) { return cost(std::exp(x)); });
-            if (cost(std::exp(lf)) < c) {
-                fr = std::exp(lf);
-                c = cost(fr);
-            }
-        }
-        if (c < bestCost - 1e-9) {
-            bestCost = c;
-            bestType = std::string(t.name);
-            bestFreq = fr;
+        const double lf = goldenMinimum(std::log(start / 2.0), std::log(start * 2.0),
+                                        [&](double x) { return costOf(t.type, std::exp(x)); });
+        if (const double c = costOf(t.type, std::exp(lf)); c < t.cost) {
+            t.freq = std::exp(lf);
+            t.cost = c;
         }
     }
+    std::stable_sort(trials.begin(), trials.end(), [](const Trial& a, const Trial& b) { return a.cost < b.cost; });
+    const std::string bestType(trials.front().type);
+    const double bestFreq = trials.front().freq;
     return quantise(ch, lowPass ? kLowPassBand : kHighPassBand, bestType, bestFreq, 0.0, 1.0);
 }
 

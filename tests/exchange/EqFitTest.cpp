@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace zax;
 using namespace zax::exchange;
 
@@ -172,4 +174,23 @@ TEST(EqFit, ChannelNamesOfTheCommandLine)
             EXPECT_EQ(r->channel, c.channel) << c.text;
         }
     }
+}
+
+TEST(EqFit, AVeryLongFileIsCutDownByExchangesAndStillBeatsTheFirstFilters)
+{
+    std::string text;
+    for (int i = 1; i <= 36; ++i) {
+        // Small corrections first, the large ones spread over the end of the file.
+        const double gain = i > 29 ? (i % 2 ? -7.0 : 6.0) : (i % 2 ? -0.3 : 0.3);
+        text += "Filter " + std::to_string(i) + ": ON PK Fc " + std::to_string(30.0 * std::pow(1.18, i)) + " Hz Gain "
+                + std::to_string(gain) + " dB Q 3\n";
+    }
+    const FilterBlock block = blockOf(text);
+    const EqFit best = fitBlock(block, kOutput3);
+    const EqFit first = fitBlock(block, kOutput3, true);
+    EXPECT_LT(best.report.rmsDeviationDb, first.report.rmsDeviationDb / 3.0);
+    EXPECT_EQ(count(best.report, FilterChange::Kind::Dropped), 36 - 7);
+    for (const FilterChange& c : best.report.changes)
+        if (c.line > 29)
+            EXPECT_NE(c.kind, FilterChange::Kind::Dropped) << "line " << c.line;
 }
