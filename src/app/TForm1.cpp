@@ -6,6 +6,8 @@
 #include "app/MessageTable.h"
 #include "widgets/TSpeedButtonNoFrame.h"
 #include "app/pages/ConnectPage.h"
+#include "admin/ui/PasswordLogin.h"
+#include "admin/ui/SystemPage.h"
 #include "console/ShellRules.h"
 #include "platform/TextCodec.h"
 
@@ -87,6 +89,7 @@ void TForm1::FormCreate()
     m_pages = createPages(*m_services, m_pageHost);
     for (QWidget* p : m_pages.pages)
         m_pageHost->addWidget(p);
+    setAdminLogin([this] { m_pages.system->login().openSystemPage(); });
     showPage(PageCode::Console);
 
     displayFontFamily(); // the embedded seven-segment font, loaded once
@@ -258,11 +261,11 @@ void TForm1::configurationReceived()
 
 void TForm1::loginAnswer(link::LoginKind kind, bool accepted)
 {
-    if (kind != link::LoginKind::Configuration || !m_systemLoginPending)
+    // A refused login leaves the page waiting: the password may be entered again.
+    if (kind != link::LoginKind::Configuration || !m_systemLoginPending || !accepted)
         return;
     m_systemLoginPending = false;
-    if (accepted)
-        showPage(PageCode::System);
+    showPage(PageCode::System);
 }
 
 void TForm1::transferStarted(link::TransferKind, int)
