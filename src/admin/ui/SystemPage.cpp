@@ -227,8 +227,9 @@ void SystemPage::buildControls()
     columns->addLayout(left);
     columns->addLayout(right);
     columns->addStretch(1);
+    // The list of valid presets sits in the top left corner of the page (24, 24, 180 × 230).
     auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(24, 24, 24, 24);
+    page->setContentsMargins(24 + 180 + 24, 24, 24, 24);
     page->addLayout(columns);
     page->addStretch(1);
 
