@@ -39,7 +39,7 @@ SystemIpEntry::SystemIpEntry(QWidget* parent) : QWidget(parent)
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         if (i) {
             auto* dot = new QLabel(QStringLiteral("."), this);
-            dot->setStyleSheet("color: black;");
+            dot->setStyleSheet("color: black; background: transparent;");
             row->addWidget(dot);
         }
         auto* f = new QLineEdit(this);

@@ -35,7 +35,7 @@ namespace {
 const QString kPlateStyle = QStringLiteral(
     "QLabel, QCheckBox, QRadioButton { color: silver; background: rgb(44,57,74); }"
     "QLineEdit { background: white; color: black; }"
-    "QLineEdit:read-only { background: rgb(200,200,200); }");
+    "QLineEdit:read-only, QLineEdit:disabled { background: rgb(200,200,200); color: rgb(90,90,90); }");
 
 // The blocks of older firmware end before these switches; their check boxes then keep what they show.
 constexpr int kBlockSizeWithSwitches = 395;
