@@ -6,6 +6,8 @@
 #include "app/MessageTable.h"
 #include "widgets/TSpeedButtonNoFrame.h"
 #include "app/pages/ConnectPage.h"
+#include "admin/ui/PasswordLogin.h"
+#include "admin/ui/SystemPage.h"
 #include "console/ui/OperatorPage.h"
 #include "presets/ui/BackupCommandsUi.h"
 #include "presets/ui/PresetCommandsUi.h"
@@ -94,6 +96,7 @@ void TForm1::FormCreate()
     m_pages = createPages(*m_services, m_pageHost);
     for (QWidget* p : m_pages.pages)
         m_pageHost->addWidget(p);
+    setAdminLogin([this] { m_pages.system->login().openSystemPage(); });
     showPage(PageCode::Console);
 
     displayFontFamily(); // the embedded seven-segment font, loaded once
@@ -309,11 +312,11 @@ void TForm1::configurationReceived()
 
 void TForm1::loginAnswer(link::LoginKind kind, bool accepted)
 {
-    if (kind != link::LoginKind::Configuration || !m_systemLoginPending)
+    // A refused login leaves the page waiting: the password may be entered again.
+    if (kind != link::LoginKind::Configuration || !m_systemLoginPending || !accepted)
         return;
     m_systemLoginPending = false;
-    if (accepted)
-        showPage(PageCode::System);
+    showPage(PageCode::System);
 }
 
 void TForm1::transferStarted(link::TransferKind, int)

@@ -24,6 +24,16 @@ void DeviceActions::login(LoginKind kind, const std::string& encodedCredential)
     m_link.channel().directSend(keyCommand(key, encodedCredential));
 }
 
+void DeviceActions::reboot()
+{
+    m_link.channel().directSend(actionCommand("reboot"));
+}
+
+void DeviceActions::factoryReset()
+{
+    m_link.channel().directSend(actionCommand("init"));
+}
+
 void DeviceActions::flashDisplay()
 {
     m_link.channel().queuedSend(actionCommand("flash_oled"));

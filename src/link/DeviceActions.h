@@ -60,6 +60,9 @@ public:
     void login(LoginKind kind, const std::string& encodedCredential);
     // The device flashes its display so that it can be found in the rack.
     void flashDisplay();
+    // The device restarts; a factory reset restores its settings first. Sent once, untracked.
+    void reboot();
+    void factoryReset();
 
     // --- event log and diagnostics -------------------------------------------------------
     Outcome requestEventLog() { return m_link.requestEventLog(); }

@@ -54,6 +54,10 @@ EditResult ParameterEdits::edit(std::string_view key, std::string_view value, bo
         e.before = std::move(*before);
     const std::string message = keyCommand(key, value);
     ChangedOffsets changed;
+    // The interpreter leaves the password field alone (a device reports only "need password"); a
+    // password set here is kept encoded, so that the system page does not ask for it again.
+    if (equalsIgnoreCase(key, "config.admin_password"))
+        m_model.config.setAdminPassword(cutText(value, gc::adminPasswordWidth));
     if (!writeGlobalName(m_model, key, value)) {
         if (const Refusal why = interpretCommand(message, m_model.live, m_model.config, changed); why != Refusal::None)
             return {EditResult::Status::Refused, why};

@@ -190,7 +190,9 @@ TEST(EqFit, AVeryLongFileIsCutDownByExchangesAndStillBeatsTheFirstFilters)
     const EqFit first = fitBlock(block, kOutput3, true);
     EXPECT_LT(best.report.rmsDeviationDb, first.report.rmsDeviationDb / 3.0);
     EXPECT_EQ(count(best.report, FilterChange::Kind::Dropped), 36 - 7);
-    for (const FilterChange& c : best.report.changes)
-        if (c.line > 29)
+    for (const FilterChange& c : best.report.changes) {
+        if (c.line > 29) {
             EXPECT_NE(c.kind, FilterChange::Kind::Dropped) << "line " << c.line;
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "widgets/BackdropPage.h"
 #include "app/pages/ConnectPage.h"
 #include "app/pages/MistPage.h"
+#include "admin/ui/SystemPage.h"
 #include "console/ui/OperatorPage.h"
 
 namespace zax::app {
@@ -12,20 +13,24 @@ using namespace zax::widgets;
 PageSet createPages(PageServices& services, QWidget* parent)
 {
     PageSet set;
-    // The power monitor and the system settings arrive as pages of their own.
+    // The power monitor arrives as a page of its own.
     console::ConsoleServices console{services.model, services.edits, services.actions, services.events, services.log,
                                      services.confirm, nullptr};
     set.operatorPage = new console::OperatorPage(std::move(console), parent);
     set.pages[static_cast<std::size_t>(PageCode::Console)] = set.operatorPage;
     set.pages[static_cast<std::size_t>(PageCode::Monitor)] = new BackdropPage("pnlMonitor", parent);
-    set.pages[static_cast<std::size_t>(PageCode::System)] = new BackdropPage("pnlSystem", parent);
+    // The system page covers the console while the device locks its parameters.
+    admin::SystemServices system{services.model, services.edits, services.actions, services.events, services.log,
+                                 services.settings.passwordKey(), services.showMessage, services.confirm,
+                                 set.operatorPage, {}};
+    set.system = new admin::SystemPage(std::move(system), parent);
+    set.pages[static_cast<std::size_t>(PageCode::System)] = set.system;
     auto* connect = new ConnectPage(services, parent);
     services.events.subscribe(static_cast<link::LinkStateEvents*>(connect));
     set.pages[static_cast<std::size_t>(PageCode::Devices)] = connect;
     set.connect = connect;
     set.pages[static_cast<std::size_t>(PageCode::Diagnostics)] = new MistPage(services, parent);
     set.page(PageCode::Monitor)->setAccessibleName("Monitor view");
-    set.page(PageCode::System)->setAccessibleName("System view");
     set.page(PageCode::Devices)->setAccessibleName("Devices view");
     set.page(PageCode::Diagnostics)->setAccessibleName("Diagnostics view");
     return set;
