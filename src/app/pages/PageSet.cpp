@@ -4,6 +4,7 @@
 #include "app/pages/ConnectPage.h"
 #include "app/pages/MistPage.h"
 #include "console/ui/OperatorPage.h"
+#include "graphs/ui/DspDetailPanel.h"
 
 namespace zax::app {
 
@@ -13,9 +14,14 @@ PageSet createPages(PageServices& services, QWidget* parent)
 {
     PageSet set;
     // The power monitor and the system settings arrive as pages of their own.
+    // The DSP detail panel lies over the strips of the console page, which opens it.
+    auto* detail = new graphs::DspDetailPanel({services.model, services.edits, services.log, services.developerMode}, parent);
     console::ConsoleServices console{services.model, services.edits, services.actions, services.events, services.log,
-                                     services.confirm, nullptr};
+                                     services.confirm, detail};
     set.operatorPage = new console::OperatorPage(std::move(console), parent);
+    detail->setParent(set.operatorPage);
+    detail->hide();
+    set.detail = detail;
     set.pages[static_cast<std::size_t>(PageCode::Console)] = set.operatorPage;
     set.pages[static_cast<std::size_t>(PageCode::Monitor)] = new BackdropPage("pnlMonitor", parent);
     set.pages[static_cast<std::size_t>(PageCode::System)] = new BackdropPage("pnlSystem", parent);

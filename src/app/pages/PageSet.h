@@ -12,6 +12,9 @@
 namespace zax::console {
 class OperatorPage;
 }
+namespace zax::graphs {
+class DspDetailPanel;
+}
 
 namespace zax::app {
 
@@ -24,6 +27,7 @@ struct PageSet {
     std::array<QWidget*, kPageCount> pages{};
     ConnectPage* connect = nullptr;
     console::OperatorPage* operatorPage = nullptr;
+    graphs::DspDetailPanel* detail = nullptr;
 
     QWidget* page(PageCode code) const { return pages[static_cast<std::size_t>(code)]; }
 };

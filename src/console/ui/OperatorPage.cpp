@@ -113,8 +113,10 @@ OperatorPage::OperatorPage(ConsoleServices services, QWidget* parent)
     buildMaster();
     buildMenus();
 
-    if (m_services.detail)
+    if (m_services.detail) {
         m_services.detail->onClosed = [this] { dspPanelClosed(); };
+        m_services.detail->onFieldEdited = [this](const ImageField& f) { refreshField(f); };
+    }
     m_matrix = new MatrixPanel(m_services, this);
     m_matrix->onClose = [this] { closeChannelPanels(); };
     m_matrix->onRename = [this](int input, QLabel* letter) { openNameEditor({StripKind::Input, input}, letter); };
