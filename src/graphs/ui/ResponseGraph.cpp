@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace zax::graphs {
@@ -54,6 +55,25 @@ void textAt(QPainter& p, double x, double y, const QString& text)
 
 double curveY(const GraphScales& s, double db) { return s.y(std::max(db, -18.0)); }
 
+// The outline of a line `width` wide through `points`: each point moved half the width along its
+// normal on one side, then back along the other. Filling it draws the same antialiased line as a
+// stroke with a pen of that width at a tenth of the cost (the curve's points are half a pixel
+// apart, so joins never show).
+QPolygonF ribbon(const QPolygonF& points, double width)
+{
+    const int n = static_cast<int>(points.size());
+    QPolygonF outline(2 * n);
+    const double half = width / 2;
+    for (int i = 0; i < n; ++i) {
+        const QPointF d = points[std::min(i + 1, n - 1)] - points[std::max(i - 1, 0)];
+        const double len = std::hypot(d.x(), d.y());
+        const QPointF normal = len > 0 ? QPointF(-d.y() / len, d.x() / len) * half : QPointF(0, half);
+        outline[i] = points[i] + normal;
+        outline[2 * n - 1 - i] = points[i] - normal;
+    }
+    return outline;
+}
+
 } // namespace
 
 ResponseGraph::ResponseGraph(FilterSet& set, MarkerOrder& order, QWidget* parent)
@@ -70,9 +90,8 @@ void ResponseGraph::paintEvent(QPaintEvent*)
     paintGraph(p);
 }
 
-void ResponseGraph::paintGraph(QPainter& p)
+void ResponseGraph::paintGrid(QPainter& p)
 {
-    m_scales = GraphScales::forSize(width(), height());
     const GraphScales& s = m_scales;
     p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(QRect(0, 0, width(), height()), kBackground);
@@ -107,6 +126,28 @@ void ResponseGraph::paintGraph(QPainter& p)
             textAt(p, s.x(l.hz) - 15, yB + 10, QString::fromLatin1(l.label));
         }
     }
+}
+
+void ResponseGraph::paintGraph(QPainter& p)
+{
+    m_scales = GraphScales::forSize(width(), height());
+    const GraphScales& s = m_scales;
+    // The grid never changes while the size stays: it is drawn once per size and copied.
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    if (m_grid.size() != size() * ratio) {
+        m_grid = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        m_grid.setDevicePixelRatio(ratio);
+        QPainter g(&m_grid);
+        paintGrid(g);
+    }
+    p.drawImage(QPointF(0, 0), m_grid);
+    QFont font("Arial");
+    font.setPointSize(8);
+    p.setFont(font);
+    const QPen bold(kBold, 2);
+    const int xL = static_cast<int>(s.x(20));
+    const int xR = static_cast<int>(s.x(24000));
+    const int yT = static_cast<int>(s.y(18));
 
     p.setRenderHint(QPainter::Antialiasing, true);
     // The selected band's own curve as a shaded area down (or up) to 0 dB.
@@ -147,8 +188,10 @@ void ResponseGraph::paintGraph(QPainter& p)
     line.reserve(kGridPoints);
     for (int i = 0; i < kGridPoints; ++i)
         line << QPointF(s.gridX(i), curveY(s, curve[static_cast<std::size_t>(i)]));
-    p.setPen(QPen(kCurve, 2));
-    p.drawPolyline(line);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kCurve);
+    p.drawPolygon(ribbon(line, 2), Qt::WindingFill);
+    p.setBrush(Qt::NoBrush);
     // The +18 dB line again, over the curves.
     p.setPen(bold);
     p.drawLine(xL - 8, yT, xR, yT);

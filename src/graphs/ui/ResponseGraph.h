@@ -8,6 +8,7 @@
 #include "graphs/GraphScales.h"
 #include "graphs/MarkerRules.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -45,11 +46,15 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
 
 private:
+    // The level and frequency grids with their labels, drawn without antialiasing.
+    void paintGrid(QPainter& p);
+
     FilterSet& m_set;
     MarkerOrder& m_order;
     GraphScales m_scales;
     std::uint8_t m_dragging = 0;
     bool m_pressed = false;
+    QImage m_grid;
 };
 
 } // namespace zax::graphs
