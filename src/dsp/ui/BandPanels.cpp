@@ -163,8 +163,8 @@ void PanelAgent::buildPanels(QWidget* parent)
         return l;
     };
     const int headingY = kRowTop - 16;
-    label(nullptr, tr("BAND"), kRowLeft + 4, headingY);
-    label(nullptr, tr("FREQ"), kRowLeft + 32, headingY);
+    label(nullptr, tr("BAND"), kRowLeft - 6, headingY);
+    label(nullptr, tr("FREQ"), kRowLeft + 40, headingY);
     label(nullptr, tr("Q"), kRowLeft + 104, headingY);
     label(nullptr, tr("GAIN"), kRowLeft + 152, headingY);
     label(nullptr, tr("TYPE"), kRowLeft + 224, headingY);
