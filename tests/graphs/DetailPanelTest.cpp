@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPainter>
 #include <QSlider>
 #include <QTest>
@@ -238,6 +239,12 @@ TEST_F(DetailFixture, DraggingAMarkerDesignsSendsAndIsOneGesture)
     EXPECT_TRUE(recorder.edits[1].inGesture);
     EXPECT_EQ(recorder.ended, std::vector<std::string>{"input<1>.peq<3>"});
     EXPECT_TRUE(find<QLineEdit>("edt4Tab")->hasFocus()) << "a click hands the keys to the graph";
+    // The developer's coefficient readout shows the dragged band's section.
+    QStringList lines;
+    for (const std::string& l : band.ReadoutLines())
+        lines << QString::fromStdString(l);
+    EXPECT_FALSE(lines.isEmpty());
+    EXPECT_EQ(find<QPlainTextEdit>("mmCoeff")->toPlainText(), lines.join('\n'));
 }
 
 TEST_F(DetailFixture, ShiftDragSnapsAndANotchKeepsGainZero)
@@ -411,17 +418,26 @@ TEST_F(DetailFixture, TheGraphsKeyReceiverAndTab)
     QTest::keyClick(keys, Qt::Key_Up, Qt::ShiftModifier);
     EXPECT_EQ(panel->bandSet().Band(6).Q(), 4.33);
 
-    // Tab from the graph with band 7 current (slot 10) and the crossover bands bypassed: band 11.
+    // A band without gain stays at 0 dB under the graph's Up key.
+    setBand(6, "NOTCH", 950, 0, 4.33);
+    QTest::keyClick(keys, Qt::Key_Up);
+    EXPECT_EQ(panel->bandSet().Band(6).Gain(), 0.0);
+
+    // Tab from the graph with band 7 current and the crossover bands bypassed: band 10 (8 and 9
+    // do not exist), then 11; Shift+Tab goes back.
     panel->bandSet().SetBypass(kHighPassBand, true);
     panel->bandSet().SetBypass(kLowPassBand, true);
-    panel->bandSet().SelectBand(10);
+    panel->bandSet().SelectBand(7);
     keys->setFocus();
     QTest::keyClick(keys, Qt::Key_Tab);
-    EXPECT_EQ(panel->bandSet().CurrentBand(), 11);
+    EXPECT_EQ(panel->bandSet().CurrentBand(), 10);
     EXPECT_TRUE(keys->hasFocus());
+    QTest::keyClick(keys, Qt::Key_Tab);
+    EXPECT_EQ(panel->bandSet().CurrentBand(), 11);
     QTest::keyClick(keys, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(panel->bandSet().CurrentBand(), 10);
     EXPECT_TRUE(find<QFrame>("panelBand9")->property("highlighted").toBool());
+    EXPECT_FALSE(find<QFrame>("panelBand10")->property("highlighted").toBool());
 }
 
 TEST_F(DetailFixture, GainAndDelayFields)
@@ -507,6 +523,14 @@ TEST_F(DetailFixture, CompressorHandlesCommitThroughTheFields)
     find<widgets::TSpeedButtonNoFrame>("btnDspComp")->performClick();
     EXPECT_EQ(lastSent(), outputCommand(1, "comp", "on"));
     EXPECT_TRUE(page->output(1).comp->isChecked()) << "the strip's compressor button follows";
+    // And the other way round: the strip's button moves the panel's.
+    acknowledgeAll();
+    page->output(1).comp->performClick();
+    EXPECT_FALSE(find<widgets::TSpeedButtonNoFrame>("btnDspComp")->isChecked());
+    EXPECT_EQ(panel->bandSet().CompEnabled, 0);
+    EXPECT_EQ(lastSent(), outputCommand(1, "comp", "off"));
+    page->output(1).comp->performClick();
+    EXPECT_TRUE(find<widgets::TSpeedButtonNoFrame>("btnDspComp")->isChecked());
     acknowledgeAll();
     paintedScales();
     CompressorGraph* g = panel->compressorGraph();

@@ -517,6 +517,9 @@ void PanelAgent::gainKey(int b, StepKey key)
     if (b < 1 || b >= kBandCount || !GainEdits[static_cast<std::size_t>(b)])
         return;
     BandField* field = GainEdits[static_cast<std::size_t>(b)];
+    // A band without gain keeps 0 dB, also when the graph's keys ask for a step.
+    if (!typeHasGain(BandSet.Band(b).TypeName()))
+        return;
     const auto v = stepNumber(field);
     if (!v)
         return;

@@ -19,6 +19,7 @@
 #include <QSlider>
 
 #include <cmath>
+#include <functional>
 
 namespace zax::graphs {
 
@@ -201,8 +202,11 @@ public:
             return;
         lastKey = std::string(body.substr(0, eq));
         m_edits.edit(lastKey, body.substr(eq + 1), inGesture);
+        if (onSent)
+            onSent();
     }
 
+    std::function<void()> onSent;
     bool inGesture = false;
     std::string lastKey;
 
@@ -220,6 +224,7 @@ DspDetailPanel::DspDetailPanel(DetailServices services, QWidget* parent)
     m_agent = new dsp::PanelAgent(m_set, this);
     m_set.setObserver(m_agent);
     m_set.setSink(m_sink.get());
+    m_sink->onSent = [this] { notifyEdited(FieldId::Band); };
     // With no channel shown the start-up designs reach neither image nor device.
     m_set.startUp();
     m_agent->onRepaint = [this] { repaintGraphs(); };
@@ -621,9 +626,19 @@ void DspDetailPanel::showAutoTimes(bool automatic, const CompStored& c)
 
 // ---- device-side changes --------------------------------------------------------------------
 
+void DspDetailPanel::notifyEdited(FieldId id)
+{
+    if (!onFieldEdited || m_tag == 0)
+        return;
+    // The page shows the field on the strip and hands it back here: this panel shows it already.
+    m_notifying = true;
+    onFieldEdited({isOutput() ? ChannelSide::Output : ChannelSide::Input, channel(), id});
+    m_notifying = false;
+}
+
 void DspDetailPanel::fieldChanged(const ImageField& f)
 {
-    if (m_tag == 0)
+    if (m_tag == 0 || m_notifying)
         return;
     const auto refreshing = m_services.edits.refreshing();
     const DeviceModel& m = m_services.model;
@@ -734,8 +749,7 @@ void DspDetailPanel::eqClicked(bool down)
     if (m_tag == 0)
         return;
     m_services.edits.edit(key("eq"), formatSwitch(down));
-    if (onFieldEdited)
-        onFieldEdited({isOutput() ? ChannelSide::Output : ChannelSide::Input, channel(), FieldId::Eq});
+    notifyEdited(FieldId::Eq);
     m_set.EqEnabled = down ? 1 : 0;
     repaintGraphs();
 }
@@ -745,8 +759,7 @@ void DspDetailPanel::compClicked(bool down)
     if (m_tag == 0 || !isOutput())
         return;
     m_services.edits.edit(key("comp"), formatSwitch(down));
-    if (onFieldEdited)
-        onFieldEdited({ChannelSide::Output, channel(), FieldId::Comp});
+    notifyEdited(FieldId::Comp);
     m_set.CompEnabled = down ? 1 : 0;
     repaintGraphs();
 }

@@ -101,6 +101,8 @@ private:
     void showStoredComp(CompField f);
     void repaintGraphs();
     void updateReadout();
+    // Tells the page that a field its strip shows changed here (a switch, a band).
+    void notifyEdited(FieldId id);
 
     DetailServices m_services;
     FilterSet m_set;
@@ -108,6 +110,7 @@ private:
     std::unique_ptr<EditSink> m_sink;
     dsp::PanelAgent* m_agent = nullptr;
     int m_tag = 0;
+    bool m_notifying = false;
 
     QLabel* m_title = nullptr;
     QLineEdit* m_gainEdit = nullptr;
