@@ -19,6 +19,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QSet>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -584,6 +585,43 @@ TEST_F(DetailFixture, ResetSendsTheStartBandsAndTheCompressorDefaults)
         << "the threshold held its default already";
     EXPECT_EQ(model.live.output(5).compRatio(), 100);
     EXPECT_EQ(find<QLineEdit>("edtCompRatio")->text(), "1");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DetailFixture, EveryControlHasItsOwnNameAndBandsWorkFromTheKeyboard)
+{
+    open(true, 2);
+    // Every control a user operates has an English accessible name, unique in the panel.
+    QSet<QString> names;
+    for (QWidget* w : panel->findChildren<QWidget*>()) {
+        if (w->focusPolicy() == Qt::NoFocus || qobject_cast<QLabel*>(w) || !w->isVisibleTo(panel))
+            continue;
+        const QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(a, nullptr) << w->objectName().toStdString();
+        const QString name = w->accessibleName();
+        EXPECT_FALSE(name.isEmpty()) << w->objectName().toStdString();
+        EXPECT_FALSE(names.contains(name)) << name.toStdString();
+        names.insert(name);
+    }
+    EXPECT_TRUE(names.contains("Output 2 band 7 type"));
+    EXPECT_TRUE(names.contains("Output 2 high pass bypass"));
+
+    // A type list and a bypass box by keys alone.
+    TypeList* type = find<TypeList>("cbType4");
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Down);
+    EXPECT_EQ(type->currentText(), "LOW_SHELF");
+    EXPECT_EQ(panel->bandSet().Band(4).TypeName(), "LOW_SHELF");
+    EXPECT_TRUE(lastSent().starts_with("[TAVO_ZAX|parameter|output<2>.peq<3>=LOW_SHELF,"));
+    EXPECT_EQ(panel->bandSet().CurrentBand(), 4) << "focus on a band's control selects the band";
+    acknowledgeAll();
+    dsp::BypassBox* bypass = find<dsp::BypassBox>("cbBypass4");
+    bypass->setFocus();
+    QTest::keyClick(bypass, Qt::Key_Space);
+    EXPECT_EQ(lastSent(), bandBypassCommand(true, 2, 4, true));
 }
 
 } // namespace
