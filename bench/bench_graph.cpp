@@ -2,7 +2,7 @@
 // to end — the mouse move designs the band, sums the channel curve, queues the band's command
 // through the edit path and repaints the 545 × 180 graph and the band's fields through the
 // window's paint; (b) the response graph's paint alone into an image; (c) the compressor graph's
-// paint into an image. The last lines give each median as a share of a 16.7 ms frame.
+// paint into an image; and two references for the curve drawing. The last lines give each median as a share of a 16.7 ms frame.
 
 #include "console/ChannelDetail.h"
 #include "dsp/Curves.h"
@@ -147,9 +147,10 @@ void BM_CompressorGraphPaint(benchmark::State& state)
 }
 BENCHMARK(BM_CompressorGraphPaint)->Unit(benchmark::kMillisecond);
 
-// Parts of the paint, for orientation: the overall curve's 1001-point line and the selected
-// band's 1002-point area, each alone.
-void BM_CurveLineOnly(benchmark::State& state)
+// References for the paint: (d) the overall curve's 1001 points stroked with a 2 px pen, the way
+// the graph no longer draws it (it fills the line's outline instead); (e) the selected band's
+// 1002-point area alone.
+void BM_StrokedCurveReference(benchmark::State& state)
 {
     Panel& p = *g_panel;
     const graphs::GraphScales& sc = p.graph->scales();
@@ -165,7 +166,7 @@ void BM_CurveLineOnly(benchmark::State& state)
         painter.drawPolyline(line);
     }
 }
-BENCHMARK(BM_CurveLineOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrokedCurveReference)->Unit(benchmark::kMillisecond);
 
 void BM_SelectedAreaOnly(benchmark::State& state)
 {
