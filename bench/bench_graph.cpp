@@ -2,7 +2,8 @@
 // to end — the mouse move designs the band, sums the channel curve, queues the band's command
 // through the edit path and repaints the 545 × 180 graph and the band's fields through the
 // window's paint; (b) the response graph's paint alone into an image; (c) the compressor graph's
-// paint into an image; and two references for the curve drawing. The last lines give each median as a share of a 16.7 ms frame.
+// paint into an image; and two references for the curve drawing. The last lines give each median
+// as a share of a 16.7 ms frame.
 
 #include "console/ChannelDetail.h"
 #include "dsp/Curves.h"

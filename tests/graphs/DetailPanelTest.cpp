@@ -22,6 +22,7 @@
 #include <QSet>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPainter>
 #include <QSlider>
@@ -349,6 +350,18 @@ TEST_F(DetailFixture, BandFieldKeys)
         else
             EXPECT_TRUE(wire().empty()) << c.field << " " << c.typed << ": an unchanged value is not sent";
     }
+    // An arrow key on a text that is not a number: the conversion error is shown, nothing changes.
+    setBand(5, "PARAMETRIC", 1000, 0, 4.09);
+    acknowledgeAll();
+    typeInto(find<BandField>("edtQ5"), "x", Qt::Key_Up);
+    EXPECT_EQ(panel->bandSet().Band(5).Q(), 4.09);
+    EXPECT_TRUE(wire().empty());
+    QMessageBox* box = panel->findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->text(), "'x' is not a valid floating point value.");
+    box->close();
+
     // Typing 15 and Enter sends 20.0 Hz.
     setBand(5, "PARAMETRIC", 1000, 0, 4.09);
     acknowledgeAll();
