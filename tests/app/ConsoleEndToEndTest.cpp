@@ -12,7 +12,6 @@
 #include "widgets/TSpeedButtonNoFrame.h"
 #include "support/QtWait.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 #include <QProcess>
 #include <QTest>
@@ -36,28 +35,7 @@ QString zaxctlGet(const QString& ip, const QString& key)
 struct ConsoleEndToEnd : AppFixture {
     Devsim sim;
 
-    void SetUp() override
-    {
-        // A MAC address of this test's own, remembered as the last device: the search is also
-        // broadcast, and a simulator of a test running beside this one must not be taken for it.
-        const qint64 pid = QCoreApplication::applicationPid();
-        const QString mac = QStringLiteral("02:5A:59:%1:%2:%3")
-                                .arg((pid >> 16) & 0xFF, 2, 16, QChar('0'))
-                                .arg((pid >> 8) & 0xFF, 2, 16, QChar('0'))
-                                .arg(pid & 0xFF, 2, 16, QChar('0'))
-                                .toUpper();
-        ASSERT_TRUE(sim.start({"--mac", mac})) << "zax-devsim did not start: " << sim.errors().toStdString();
-        settings = std::make_unique<platform::AppSettings>(dir.filePath("ZAX.ini"));
-        settings->setLastId(mac);
-        settings->setDiscoveryTargets({sim.ip()});
-        settings->sync();
-        app::ShellOptions options;
-        form = std::make_unique<app::TForm1>(*settings, options);
-        form->setMessageSink([this](const QString& m) { messages << m; });
-        form->show();
-        form->start();
-        ASSERT_TRUE(waitFor([&] { return form->showsLinkedDevice(); }, 20000)) << "the console did not link";
-    }
+    void SetUp() override { ASSERT_TRUE(startLinkedTo(sim)); }
 };
 
 TEST_F(ConsoleEndToEnd, AFaderMovesTheDeviceAndTheDeviceMovesAFader)

@@ -51,6 +51,14 @@ protected:
             m_f();
             return true;
         }
+        // A label that takes the keyboard focus answers Enter and Space as a click.
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+                m_f();
+                return true;
+            }
+        }
         return false;
     }
 
@@ -261,6 +269,10 @@ void OperatorPage::buildMaster()
     m_masterName->setText("Master");
     m_lblPresetName = makeLabel(this, "lblPresetName", QStringLiteral("color: #00FFFF; font-weight: bold;"));
     m_lblPresetName->setAccessibleName("Preset name");
+    m_lblPresetName->setCursor(Qt::PointingHandCursor);
+    onLeftClick(m_lblPresetName, [this] { emit presetNameClicked(m_lblPresetName->text()); });
+    m_lblPresetName->setFocusPolicy(Qt::TabFocus); // renaming from the keyboard: Tab to it, Enter
+    m_lblPresetName->setAccessibleDescription("Enter renames the current preset");
     m_edtPreset = new QLineEdit(this);
     m_edtPreset->setObjectName("edtPreset");
     m_edtPreset->setReadOnly(true);
@@ -269,6 +281,7 @@ void OperatorPage::buildMaster()
     m_edtPreset->resize(38, 21);
     m_edtPreset->setAccessibleName("Preset number");
     m_edtPreset->setFocusPolicy(Qt::NoFocus);
+    m_edtPreset->setText(QString::number(m_services.model.currentPreset()));
 
     connect(m_masterFader, &QAbstractSlider::valueChanged, this, [this](int p) {
         m_services.log.timed(std::string(link::logtext::kMasterFader) + std::to_string(p) + " "
@@ -514,6 +527,12 @@ QMenu* OperatorPage::popupMenuAt(int x)
 {
     m_pasteTarget = stripAt(x, m_geometry, m_inputCount, m_outputCount);
     m_popup->clear();
+    if (m_storeAction) {
+        m_popup->addAction(m_storeAction);
+        m_popup->addMenu(m_storeAsMenu);
+        m_popup->addMenu(m_recallMenu);
+        m_popup->addSeparator();
+    }
     QAction* copy = m_popup->addAction(QString::fromStdString(copyItemText(m_pasteTarget)));
     copy->setObjectName("Copy1");
     copy->setEnabled(m_pasteTarget.has_value());
@@ -529,6 +548,21 @@ QMenu* OperatorPage::popupMenuAt(int x)
             this->paste(*m_pasteTarget);
     });
     return m_popup;
+}
+
+void OperatorPage::setPresetMenu(QAction* store, QMenu* storeAs, QMenu* recall)
+{
+    m_storeAction = store;
+    m_storeAsMenu = storeAs;
+    m_recallMenu = recall;
+    m_storeAsMenu->setAccessibleName("Store preset");
+    m_recallMenu->setAccessibleName("Recall preset");
+}
+
+void OperatorPage::showPresetName(const QString& name)
+{
+    m_lblPresetName->setText(name);
+    m_lblPresetName->adjustSize();
 }
 
 void OperatorPage::copyStripAt(int x)
