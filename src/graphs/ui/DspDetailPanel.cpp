@@ -246,6 +246,12 @@ DspDetailPanel::~DspDetailPanel()
 {
     m_set.setObserver(nullptr);
     m_set.setSink(nullptr);
+    // The child widgets outlive the band set and the sink (QWidget deletes them last): nothing
+    // they signal while they go may reach either.
+    delete m_agent;
+    m_agent = nullptr;
+    for (QObject* child : children())
+        child->disconnect(this);
 }
 
 void DspDetailPanel::buildControls()
