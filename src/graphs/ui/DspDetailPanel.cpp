@@ -244,6 +244,9 @@ DspDetailPanel::DspDetailPanel(DetailServices services, QWidget* parent)
 
 DspDetailPanel::~DspDetailPanel()
 {
+    // A field being edited commits now, while everything it needs is still here.
+    if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))
+        f->clearFocus();
     m_set.setObserver(nullptr);
     m_set.setSink(nullptr);
     // The child widgets outlive the band set and the sink (QWidget deletes them last): nothing
