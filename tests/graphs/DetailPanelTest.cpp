@@ -638,3 +638,57 @@ TEST_F(DetailFixture, EveryControlHasItsOwnNameAndBandsWorkFromTheKeyboard)
 }
 
 } // namespace
+
+namespace {
+
+// Whether a pixel is (mostly) the curves' light blue rather than the background or the grid.
+bool curveColoured(QRgb p) { return qBlue(p) > 200 && qGreen(p) > 150 && qRed(p) > 120 && qRed(p) < 220; }
+
+TEST_F(DetailFixture, CompressorGraphBendsOnlyWhenTheCompressorIsOn)
+{
+    model.live.output(6).setCompRatio(25);
+    model.live.output(6).setCompThreshold(-180);
+    model.live.output(6).setCompGain(30);
+    open(true, 6);
+    paintedScales();
+    CompressorGraph* g = panel->compressorGraph();
+    const CompGeometry geo = g->geometry();
+    auto shot = [g] {
+        QImage img(g->size(), QImage::Format_RGB32);
+        QPainter p(&img);
+        g->paintGraph(p);
+        return img;
+    };
+    auto at = [&geo](double in, double out) { return QPoint(static_cast<int>(geo.xc(in)), static_cast<int>(geo.yc(out))); };
+    // Off: the unity line whatever ratio, threshold and gain; the knee handle where the bent curve has it.
+    QImage off = shot();
+    EXPECT_TRUE(curveColoured(off.pixel(at(-27, -27))));
+    EXPECT_FALSE(curveColoured(off.pixel(at(-27, -24))));
+    EXPECT_EQ(QColor(off.pixel(at(-18, -15))), QColor(Qt::white));
+    // On: input −27 comes out at −24 (3 dB of gain below the knee).
+    find<widgets::TSpeedButtonNoFrame>("btnDspComp")->performClick();
+    QImage on = shot();
+    EXPECT_TRUE(curveColoured(on.pixel(at(-27, -24))));
+    EXPECT_FALSE(curveColoured(on.pixel(at(-27, -27)))) << "the unity line is only the thin grid line";
+}
+
+TEST_F(DetailFixture, CurvesStopAtTheLowestGridLine)
+{
+    open(false, 3);
+    setBand(4, "NOTCH", 1000, 0, 0.27); // a deep, wide stop band
+    panel->bandSet().SelectBand(0);      // no shaded area
+    const GraphScales& s = paintedScales();
+    QImage img(panel->responseGraph()->size(), QImage::Format_RGB32);
+    QPainter p(&img);
+    panel->responseGraph()->paintGraph(p);
+    p.end();
+    const int x = static_cast<int>(s.x(1000));
+    bool onLowestLine = false;
+    for (int y = static_cast<int>(s.y(-18)) - 1; y <= static_cast<int>(s.y(-18)) + 1; ++y)
+        onLowestLine = onLowestLine || curveColoured(img.pixel(x, y));
+    EXPECT_TRUE(onLowestLine);
+    for (int y = static_cast<int>(s.y(-18)) + 3; y < img.height(); ++y)
+        EXPECT_FALSE(curveColoured(img.pixel(x, y))) << "below the −18 dB line at y " << y;
+}
+
+} // namespace
