@@ -4,6 +4,7 @@
 #include "app/DemoDevice.h"
 #include "app/HeaderBar.h"
 #include "app/TForm1.h"
+#include "console/ui/OperatorPage.h"
 #include "widgets/TSpeedButtonNoFrame.h"
 #include "console/ShellRules.h"
 #include "platform/AdapterMacs.h"
@@ -90,6 +91,7 @@ struct LaunchOptions {
     QString screenshot;
     QString settingsPath;
     std::optional<PageCode> page;
+    QString dsp; // a channel whose DSP settings open once linked: "A" … "P" or "1" … "16"
     int quitAfterS = 0;
     std::vector<std::string> arguments; // for the developer-mode decision
 };
@@ -108,6 +110,8 @@ std::optional<int> parseLaunchOptions(QApplication& app, LaunchOptions& o)
         {"log-stderr", "Copy every debug-log line to standard error."},
         {"settings", "Use FILE as ZAX.ini.", "FILE"},
         {"page", "Once a device is linked, show PAGE (console, monitor, system, devices, diagnostics).", "PAGE"},
+        {"dsp", "Once a device is linked, open the DSP settings of CHANNEL on the console page (A ... P for an input, "
+                "1 ... 16 for an output).", "CHANNEL"},
     });
     parser.addPositionalArgument("nodebug", "As the first argument: developer mode stays off.", "[nodebug]");
     parser.process(app);
@@ -116,6 +120,16 @@ std::optional<int> parseLaunchOptions(QApplication& app, LaunchOptions& o)
         o.page = console::pageByName(parser.value("page").toStdString());
         if (!o.page) {
             std::fprintf(stderr, "zax-console: unknown page '%s'\n", qPrintable(parser.value("page")));
+            return 2;
+        }
+    }
+    if (parser.isSet("dsp")) {
+        o.dsp = parser.value("dsp").toUpper();
+        bool number = false;
+        const int n = o.dsp.toInt(&number);
+        const bool letter = o.dsp.size() == 1 && o.dsp[0] >= 'A' && o.dsp[0] <= 'P';
+        if (!(number && n >= 1 && n <= 16) && !letter) {
+            std::fprintf(stderr, "zax-console: unknown channel '%s'\n", qPrintable(parser.value("dsp")));
             return 2;
         }
     }
@@ -172,7 +186,7 @@ public:
     LaunchScript(TForm1& form, const LaunchOptions& o) : m_form(form), m_options(o)
     {
         QObject::connect(&m_watch, &QTimer::timeout, [this] { checkLinked(); });
-        if (o.page || !o.screenshot.isEmpty())
+        if (o.page || !o.screenshot.isEmpty() || !o.dsp.isEmpty())
             m_watch.start(200);
         if (o.quitAfterS > 0) {
             QTimer::singleShot(o.quitAfterS * 1000, &m_form, [this] {
@@ -192,6 +206,14 @@ private:
         m_watch.stop();
         if (m_options.page)
             m_form.openPage(*m_options.page);
+        if (!m_options.dsp.isEmpty()) {
+            // As a press on the strip's DSP button.
+            m_form.openPage(PageCode::Console);
+            const QChar c = m_options.dsp[0];
+            auto& strip = c.isLetter() ? m_form.operatorPage().input(c.unicode() - 'A' + 1)
+                                       : m_form.operatorPage().output(m_options.dsp.toInt());
+            strip.dsp->performClick();
+        }
         QTimer::singleShot(500, &m_form, [this] { takeScreenshot(); });
     }
 

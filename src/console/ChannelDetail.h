@@ -26,6 +26,9 @@ public:
 
     // Set by the page: the panel closed itself (its close button).
     std::function<void()> onClosed;
+    // Set by the page: the panel changed a field that the channel's strip shows as well (its
+    // equaliser or compressor switch); the strip shows it again.
+    std::function<void(const ImageField& field)> onFieldEdited;
 };
 
 } // namespace zax::console

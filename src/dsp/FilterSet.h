@@ -95,6 +95,7 @@ public:
     void setShownChannel(int tag) { m_shownChannel = tag; }
     int shownChannel() const { return m_shownChannel; }
     void setImage(ConfigMap* image) { m_image = image; }
+    ConfigMap* image() const { return m_image; }
     void setSink(BandCommandSink* sink) { m_sink = sink; }
     void setObserver(FilterSetObserver* observer) { m_observer = observer; }
 

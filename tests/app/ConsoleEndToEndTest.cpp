@@ -6,9 +6,15 @@
 #include "console/ui/Fader.h"
 #include "console/ui/LevelEdit.h"
 #include "console/ui/OperatorPage.h"
+#include "graphs/ui/DspDetailPanel.h"
+#include "graphs/ui/ResponseGraph.h"
+#include "protocol/FilterTypes.h"
+#include "widgets/TSpeedButtonNoFrame.h"
 #include "support/QtWait.h"
 
+#include <QPainter>
 #include <QProcess>
+#include <QTest>
 
 using namespace zax;
 using namespace zax::test;
@@ -43,4 +49,32 @@ TEST_F(ConsoleEndToEnd, AFaderMovesTheDeviceAndTheDeviceMovesAFader)
     EXPECT_TRUE(waitFor([&] { return page.output(2).fader->value() == -60; }, 5000))
         << "the fader stayed at " << page.output(2).fader->value();
     EXPECT_EQ(page.output(2).level->text(), "-6.0");
+}
+
+TEST_F(ConsoleEndToEnd, DraggingAnEqualiserMarkerChangesTheDevicesBand)
+{
+    console::OperatorPage& page = form->operatorPage();
+    page.input(1).dsp->performClick();
+    auto* panel = page.findChild<graphs::DspDetailPanel*>("pnlDspDetail");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->shownChannel(), 1);
+    graphs::ResponseGraph* g = panel->responseGraph();
+    QImage img(g->size(), QImage::Format_RGB32);
+    QPainter painter(&img);
+    g->paintGraph(painter); // the scales of its size
+    painter.end();
+    const graphs::GraphScales& s = g->scales();
+    const Coefficient& band = panel->bandSet().Band(4);
+    const QPoint from(static_cast<int>(s.x(band.Freq())), static_cast<int>(s.y(band.Gain())));
+    const QPoint to(static_cast<int>(s.x(2500)), static_cast<int>(s.y(7.5)));
+    QTest::mousePress(g, Qt::LeftButton, {}, from);
+    QTest::mouseMove(g, (from + to) / 2);
+    QTest::mouseMove(g, to);
+    QTest::mouseRelease(g, Qt::LeftButton, {}, to);
+    ASSERT_TRUE(waitFor([&] { return form->runtime().actions().status().commandsPending == 0; }, 5000));
+
+    const BandRecord r = form->model().live.input(1).band(3);
+    EXPECT_EQ(r.gain, static_cast<std::int16_t>(std::lround(s.gainAt(to.y()) * 10)));
+    EXPECT_EQ(zaxctlGet(sim.ip(), "input<1>.peq<3>"),
+              QString::fromStdString("input<1>.peq<3>=" + formatFilterSpec("PARAMETRIC", r.frequency, r.q, r.gain)));
 }

@@ -5,6 +5,7 @@
 #include "app/pages/MistPage.h"
 #include "admin/ui/SystemPage.h"
 #include "console/ui/OperatorPage.h"
+#include "graphs/ui/DspDetailPanel.h"
 
 namespace zax::app {
 
@@ -14,9 +15,14 @@ PageSet createPages(PageServices& services, QWidget* parent)
 {
     PageSet set;
     // The power monitor arrives as a page of its own.
+    // The DSP detail panel lies over the strips of the console page, which opens it.
+    auto* detail = new graphs::DspDetailPanel({services.model, services.edits, services.log, services.developerMode}, parent);
     console::ConsoleServices console{services.model, services.edits, services.actions, services.events, services.log,
-                                     services.confirm, nullptr};
+                                     services.confirm, detail};
     set.operatorPage = new console::OperatorPage(std::move(console), parent);
+    detail->setParent(set.operatorPage);
+    detail->hide();
+    set.detail = detail;
     set.pages[static_cast<std::size_t>(PageCode::Console)] = set.operatorPage;
     set.pages[static_cast<std::size_t>(PageCode::Monitor)] = new BackdropPage("pnlMonitor", parent);
     // The system page covers the console while the device locks its parameters.

@@ -15,6 +15,9 @@ class OperatorPage;
 namespace zax::admin {
 class SystemPage;
 }
+namespace zax::graphs {
+class DspDetailPanel;
+}
 
 namespace zax::app {
 
@@ -28,6 +31,7 @@ struct PageSet {
     ConnectPage* connect = nullptr;
     console::OperatorPage* operatorPage = nullptr;
     admin::SystemPage* system = nullptr;
+    graphs::DspDetailPanel* detail = nullptr;
 
     QWidget* page(PageCode code) const { return pages[static_cast<std::size_t>(code)]; }
 };

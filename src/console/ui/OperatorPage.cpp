@@ -121,8 +121,10 @@ OperatorPage::OperatorPage(ConsoleServices services, QWidget* parent)
     buildMaster();
     buildMenus();
 
-    if (m_services.detail)
+    if (m_services.detail) {
         m_services.detail->onClosed = [this] { dspPanelClosed(); };
+        m_services.detail->onFieldEdited = [this](const ImageField& f) { refreshField(f); };
+    }
     m_matrix = new MatrixPanel(m_services, this);
     m_matrix->onClose = [this] { closeChannelPanels(); };
     m_matrix->onRename = [this](int input, QLabel* letter) { openNameEditor({StripKind::Input, input}, letter); };
@@ -357,6 +359,14 @@ void OperatorPage::switchClicked(StripControls& s, const char* field, bool down)
     m_services.edits.edit(s.key(field), formatSwitch(down));
     if (std::string_view(field) == "eq")
         s.thumb->update();
+    // The DSP settings of the channel show these two switches as well.
+    const std::string_view name(field);
+    if (m_services.detail && (name == "eq" || name == "comp")) {
+        const bool in = s.ref.kind == StripKind::Input;
+        if (m_services.detail->shownChannel() == (in ? s.ref.channel : 100 + s.ref.channel))
+            m_services.detail->fieldChanged({in ? ChannelSide::Input : ChannelSide::Output, s.ref.channel,
+                                             name == "eq" ? FieldId::Eq : FieldId::Comp});
+    }
 }
 
 void OperatorPage::faderMoved(StripControls& s, int p)

@@ -1,0 +1,694 @@
+// The DSP detail panel on the offscreen platform, opened from the console page and linked to a
+// fake transport: what its band panels, graph, sliders and compressor send, and how a device-side
+// change reaches it without sending anything.
+#include "link/LinkFakes.h"
+
+#include "console/ui/OperatorPage.h"
+#include "dsp/ui/BandPanels.h"
+#include "graphs/ui/CompressorGraph.h"
+#include "graphs/ui/DspDetailPanel.h"
+#include "graphs/ui/ResponseGraph.h"
+#include "link/DeviceActions.h"
+#include "link/DeviceLink.h"
+#include "protocol/Commands.h"
+#include "protocol/FilterTypes.h"
+#include "protocol/ReplyBatch.h"
+#include "widgets/TSpeedButtonNoFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QSet>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPainter>
+#include <QSlider>
+#include <QTest>
+
+using namespace zax;
+using namespace zax::console;
+using namespace zax::graphs;
+using namespace zax::link;
+using namespace zax::link::test;
+using zax::dsp::BandField;
+using zax::dsp::TypeList;
+
+namespace {
+
+class NoFiles : public FileWriter {
+public:
+    FileResult writeFile(const std::string&, ByteSpan) override { return FileResult::success(); }
+};
+
+class NoSettings : public LinkSettings {
+public:
+    void saveConnection(const std::string&) override {}
+    void saveDisconnected() override {}
+};
+
+// Records every edit that passes the edit path, with its gesture flag.
+struct EditRecorder : EditListener {
+    std::vector<ParameterEdit> edits;
+    std::vector<std::string> ended;
+    void parameterEdited(const ParameterEdit& e) override { edits.push_back(e); }
+    void gestureEnded(const std::string& key) override { ended.push_back(key); }
+};
+
+struct DetailFixture : ::testing::Test {
+    DeviceModel model;
+    FakeTransport transport;
+    FakeClock clock;
+    CaptureSink sink;
+    DebugLog log{sink, clock};
+    EventHub hub;
+    NoFiles files;
+    NoSettings settings;
+    DeviceLink link{model, transport, log, hub, files, settings};
+    DeviceActions actions{link};
+    ParameterEdits edits{model, link.channel()};
+    EditRecorder recorder;
+    std::unique_ptr<QWidget> window;
+    OperatorPage* page = nullptr;
+    DspDetailPanel* panel = nullptr;
+
+    void SetUp() override
+    {
+        model.info.bytes[DeviceInfoBlock::kHardwareTable] = 1;
+        model.info.setHwWord(hw::inputs, 16);
+        model.info.setHwWord(hw::outputs, 16);
+        model.info.setHwWord(hw::compressor, 1);
+        model.info.setHwWord(hw::phantom, 1);
+        window = std::make_unique<QWidget>();
+        window->resize(1664, 697);
+        panel = new DspDetailPanel({model, edits, log, true});
+        ConsoleServices services{model, edits, actions, hub, log, [](const QString&, const QString&) { return true; }, panel};
+        page = new OperatorPage(std::move(services), window.get());
+        panel->setParent(page);
+        page->resize(1664, 697);
+        hub.configurationReceived();
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        link.channel().resetForConnection();
+        NotStorageCmd s;
+        s.setPresetByte(1);
+        link.channel().keepAliveAnswer(s);
+        transport.clear();
+        edits.addListener(&recorder);
+    }
+    void TearDown() override { edits.removeListener(&recorder); }
+
+    // Sent texts and the queue behind the command in flight, oldest first.
+    std::vector<std::string> wire() const
+    {
+        std::vector<std::string> w = transport.texts();
+        const auto& q = link.channel().queue();
+        for (auto it = q.rbegin(); it != q.rend(); ++it) {
+            const std::string t = bytesToString(it->payload);
+            if (it == q.rbegin() && !w.empty() && w.back() == t)
+                continue;
+            w.push_back(t);
+        }
+        return w;
+    }
+    std::string lastSent() const
+    {
+        const auto w = wire();
+        return w.empty() ? std::string() : w.back();
+    }
+    void acknowledgeAll()
+    {
+        for (int guard = 0; guard < 100 && !link.channel().queue().empty(); ++guard)
+            link.channel().textAcknowledgement(bytesToString(link.channel().queue().back().payload), kControlPort);
+        transport.clear();
+        recorder.edits.clear();
+    }
+    void open(bool output, int k)
+    {
+        auto& s = output ? page->output(k) : page->input(k);
+        s.dsp->performClick();
+        acknowledgeAll();
+    }
+    template <typename T>
+    T* find(const char* name) const
+    {
+        T* w = panel->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    // Paints the response graph once, as the screen would: its scales are those of its size.
+    const GraphScales& paintedScales()
+    {
+        ResponseGraph* g = panel->responseGraph();
+        QImage img(g->size(), QImage::Format_RGB32);
+        QPainter p(&img);
+        g->paintGraph(p);
+        return g->scales();
+    }
+    void typeInto(QLineEdit* e, const QString& text, Qt::Key key = Qt::Key_Return)
+    {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, key);
+    }
+    // Puts band b of the shown channel into a known state, as the device would have it.
+    void setBand(int b, const char* type, double freq, double gain, double q, bool bypass = false)
+    {
+        Coefficient& band = panel->bandSet().Band(b);
+        band.Design(type, freq, gain, q);
+        panel->bandSet().SetBypass(b, bypass);
+        panel->agent().RefreshBand(b);
+        panel->agent().UpdateEnabling();
+    }
+};
+
+TEST_F(DetailFixture, OpensFromTheStripsDspButtonsAndShowsTheImage)
+{
+    model.live.input(2).setInsideVolume(-35);
+    model.live.input(2).setDelay(1500);
+    model.live.input(2).setPhantom(true);
+    open(false, 2);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->shownChannel(), 2);
+    EXPECT_EQ(find<QLabel>("lblDSPInfo")->text(), "Input Channel 2 DSP Setup");
+    EXPECT_EQ(find<QLineEdit>("dsp_gain_edit")->text(), "-3.5");
+    EXPECT_EQ(find<QLineEdit>("dsp_delay_edit")->text(), "1.5");
+    EXPECT_EQ(find<QSlider>("dsp_gain_trackbar")->maximum(), 240);
+    EXPECT_TRUE(find<QWidget>("btnPhanton")->isVisible());
+    EXPECT_TRUE(find<widgets::TSpeedButtonNoFrame>("btnPhanton")->isChecked());
+    EXPECT_FALSE(find<QWidget>("pbComp")->isVisible());
+    EXPECT_FALSE(find<QWidget>("pnlComp")->isEnabled());
+    EXPECT_EQ(find<QWidget>("PaintBox1")->geometry(), QRect(8, 289, 753, 180));
+    EXPECT_EQ(find<QLineEdit>("edtCompAttackTime")->text(), "64");
+    // The band fields show the image's bands.
+    const BandRecord r = model.live.input(2).band(5);
+    EXPECT_EQ(find<BandField>("edtFreq6")->text().toDouble(), r.frequency * 0.01);
+    EXPECT_TRUE(transport.sent.empty()) << "opening sends nothing";
+    EXPECT_EQ(find<BandField>("edtFreq3")->accessibleName(), "Input B band 2 frequency");
+
+    // Another channel's button releases the first and fills the panel again.
+    open(true, 3);
+    EXPECT_FALSE(page->input(2).dsp->isChecked());
+    EXPECT_EQ(panel->shownChannel(), 103);
+    EXPECT_EQ(find<QLabel>("lblDSPInfo")->text(), "Output Channel 3 DSP Setup");
+    EXPECT_EQ(find<QSlider>("dsp_gain_trackbar")->maximum(), 120);
+    EXPECT_FALSE(find<QWidget>("btnPhanton")->isVisible());
+    EXPECT_TRUE(find<QWidget>("pbComp")->isVisible());
+    EXPECT_EQ(find<QWidget>("PaintBox1")->geometry(), QRect(216, 289, 545, 180));
+    EXPECT_EQ(find<QLineEdit>("edtCompThreshold")->text(), "-10");
+    EXPECT_EQ(find<QLineEdit>("edtCompThreshold")->accessibleName(), "Output 3 compressor threshold");
+    EXPECT_EQ(find<QLineEdit>("dsp_delay_edit")->accessibleName(), "Output 3 delay");
+
+    // The close button closes it and releases the strip's button.
+    find<widgets::TSpeedButtonNoFrame>("SpeedButtonNoFrame1")->performClick();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(panel->shownChannel(), 0);
+    EXPECT_FALSE(page->output(3).dsp->isChecked());
+    EXPECT_TRUE(transport.sent.empty());
+}
+
+TEST_F(DetailFixture, DraggingAMarkerDesignsSendsAndIsOneGesture)
+{
+    open(false, 1);
+    setBand(4, "PARAMETRIC", 1000, 0, 4.09);
+    ResponseGraph* g = panel->responseGraph();
+    const GraphScales& s = paintedScales();
+    EXPECT_EQ(s.DbScale, 4);
+    const QPoint start(static_cast<int>(s.x(1000)), static_cast<int>(s.y(0)));
+    QTest::mousePress(g, Qt::LeftButton, {}, start);
+    EXPECT_EQ(panel->bandSet().CurrentBand(), 4);
+    const QPoint end(static_cast<int>(s.x(2500)), static_cast<int>(s.y(6)));
+    QTest::mouseMove(g, QPoint(static_cast<int>(s.x(1500)), static_cast<int>(s.y(3))));
+    QTest::mouseMove(g, end);
+    QTest::mouseRelease(g, Qt::LeftButton, {}, end);
+
+    const Coefficient& band = panel->bandSet().Band(4);
+    EXPECT_EQ(band.Freq(), s.frequencyAt(end.x()));
+    EXPECT_EQ(band.Gain(), s.gainAt(end.y()));
+    EXPECT_EQ(find<BandField>("edtFreq4")->text().toDouble(), band.Freq());
+    // The record and the command of the band.
+    const BandRecord r = model.live.input(1).band(3);
+    EXPECT_EQ(r.frequency, static_cast<std::uint32_t>(std::lround(band.Freq() * 10)) * 10);
+    EXPECT_EQ(r.gain, static_cast<std::int16_t>(std::lround(band.Gain() * 10)));
+    EXPECT_EQ(lastSent(), bandCommand(false, 1, 4, formatFilterSpec("PARAMETRIC", r.frequency, 409, r.gain)));
+    // One edit per move, all within the gesture, which the release ends.
+    ASSERT_EQ(recorder.edits.size(), 2u);
+    EXPECT_TRUE(recorder.edits[0].inGesture);
+    EXPECT_TRUE(recorder.edits[1].inGesture);
+    EXPECT_EQ(recorder.ended, std::vector<std::string>{"input<1>.peq<3>"});
+    EXPECT_TRUE(find<QLineEdit>("edt4Tab")->hasFocus()) << "a click hands the keys to the graph";
+    // The developer's coefficient readout shows the dragged band's section.
+    QStringList lines;
+    for (const std::string& l : band.ReadoutLines())
+        lines << QString::fromStdString(l);
+    EXPECT_FALSE(lines.isEmpty());
+    EXPECT_EQ(find<QPlainTextEdit>("mmCoeff")->toPlainText(), lines.join('\n'));
+}
+
+TEST_F(DetailFixture, ShiftDragSnapsAndANotchKeepsGainZero)
+{
+    open(true, 1);
+    setBand(5, "NOTCH", 1000, 0, 4.09);
+    ResponseGraph* g = panel->responseGraph();
+    const GraphScales& s = paintedScales();
+    QTest::mousePress(g, Qt::LeftButton, {}, QPoint(static_cast<int>(s.x(1000)), static_cast<int>(s.y(0))));
+    // Upwards and to the right, Shift held: the frequency snaps, the gain stays 0.
+    int x = static_cast<int>(s.x(1100));
+    QTest::mouseMove(g, QPoint(x, static_cast<int>(s.y(9))));
+    const double f = s.frequencyAt(x);
+    (void)f;
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, s.y(9)), g->mapToGlobal(QPointF(x, s.y(9))), Qt::NoButton,
+                     Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(g, &move);
+    QTest::mouseRelease(g, Qt::LeftButton, {}, QPoint(x, static_cast<int>(s.y(9))));
+    const Coefficient& band = panel->bandSet().Band(5);
+    EXPECT_EQ(band.Gain(), 0.0);
+    EXPECT_EQ(band.Freq(), 1120.0) << s.frequencyAt(x) << " Hz snaps to the nearer step";
+    EXPECT_EQ(lastSent(), bandCommand(true, 1, 5, "NOTCH,1120.0Hz,4.09,NA"));
+}
+
+TEST_F(DetailFixture, MarkersDrawnInOrderAndTheLastTouchedIsHitFirst)
+{
+    open(false, 1);
+    setBand(3, "PARAMETRIC", 1000, 3, 4.09);
+    setBand(4, "PARAMETRIC", 1000, 3, 4.09);
+    ResponseGraph* g = panel->responseGraph();
+    const GraphScales& s = paintedScales();
+    const QPoint at(static_cast<int>(s.x(1000)), static_cast<int>(s.y(3)));
+    QTest::mouseClick(g, Qt::LeftButton, {}, at);
+    EXPECT_EQ(panel->bandSet().CurrentBand(), 3);
+    // Raise 4 by the keyboard-free route: a click where only 4 is.
+    setBand(4, "PARAMETRIC", 3000, 3, 4.09);
+    QTest::mouseClick(g, Qt::LeftButton, {}, QPoint(static_cast<int>(s.x(3000)), at.y()));
+    EXPECT_EQ(panel->bandSet().CurrentBand(), 4);
+    setBand(4, "PARAMETRIC", 1000, 3, 4.09);
+    QTest::mouseClick(g, Qt::LeftButton, {}, at);
+    EXPECT_EQ(panel->bandSet().CurrentBand(), 4) << "drawn on top, hit first";
+    // The current band's marker is green where it is drawn last.
+    QImage img(g->size(), QImage::Format_RGB32);
+    QPainter p(&img);
+    g->paintGraph(p);
+    p.end();
+    EXPECT_EQ(QColor(img.pixel(at)), QColor(0, 255, 0));
+    // A wheel turn without a held marker changes no Q.
+    QWheelEvent wheel(QPointF(at), g->mapToGlobal(QPointF(at)), {}, QPoint(0, 120), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(g, &wheel);
+    EXPECT_EQ(panel->bandSet().Band(4).Q(), 4.09);
+    // While it is held the wheel steps its Q.
+    QTest::mousePress(g, Qt::LeftButton, {}, at);
+    QCoreApplication::sendEvent(g, &wheel);
+    QTest::mouseRelease(g, Qt::LeftButton, {}, at);
+    EXPECT_EQ(panel->bandSet().Band(4).Q(), 4.33);
+}
+
+TEST_F(DetailFixture, BandFieldKeys)
+{
+    open(false, 1);
+    struct Case {
+        const char* field;
+        const char* start; // the band value before
+        const char* typed; // typed text, or "" to keep the shown one
+        Qt::Key key;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"edtFreq5", "1000", "", Qt::Key_Up, "1060"},        {"edtFreq5", "1000", "", Qt::Key_PageUp, "1320"},
+        {"edtFreq5", "1000", "", Qt::Key_Down, "950"},       {"edtFreq5", "20000", "", Qt::Key_Up, "20000"},
+        {"edtFreq5", "1000", "1003.7", Qt::Key_Up, "1060"},  {"edtFreq5", "1000", "1003.7", Qt::Key_Down, "1000"},
+        {"edtFreq5", "1000", "15", Qt::Key_Return, "20"},    {"edtFreq5", "1000", "abc", Qt::Key_Return, "1000"},
+        {"edtQ5", "4.09", "4.2", Qt::Key_Return, "4.09"},    {"edtQ5", "4.09", "0.1", Qt::Key_Return, "0.27"},
+        {"edtQ5", "4.09", "", Qt::Key_Up, "4.33"},           {"edtQ5", "4.09", "", Qt::Key_PageUp, "5.46"},
+        {"edtGain5", "2.5", "", Qt::Key_PageUp, "3"},        {"edtGain5", "-2.5", "", Qt::Key_PageUp, "-1"},
+        {"edtGain5", "14.9", "", Qt::Key_Up, "15"},          {"edtGain5", "15", "", Qt::Key_Up, "15"},
+        {"edtGain5", "0", "4", Qt::Key_Escape, "0"},
+    };
+    for (const Case& c : cases) {
+        const QString f = c.field;
+        const double v = QString(c.start).toDouble();
+        setBand(5, "PARAMETRIC", f.startsWith("edtFreq") ? v : 1000, f.startsWith("edtGain") ? v : 0,
+                f.startsWith("edtQ") ? v : 4.09);
+        acknowledgeAll();
+        auto* e = find<BandField>(c.field);
+        e->setFocus();
+        if (*c.typed) {
+            e->selectAll();
+            QTest::keyClicks(e, c.typed);
+        }
+        QTest::keyClick(e, c.key);
+        EXPECT_EQ(e->text(), c.shown) << c.field << " " << c.start << " " << c.typed;
+        const bool changed = QString(c.shown).toDouble() != v || c.key != Qt::Key_Return;
+        if (c.key == Qt::Key_Escape)
+            EXPECT_TRUE(wire().empty());
+        else if (changed)
+            EXPECT_TRUE(lastSent().starts_with("[TAVO_ZAX|parameter|input<1>.peq<4>=PARAMETRIC,"))
+                << c.field << " " << c.start << " " << c.typed;
+        else
+            EXPECT_TRUE(wire().empty()) << c.field << " " << c.typed << ": an unchanged value is not sent";
+    }
+    // An arrow key on a text that is not a number: the conversion error is shown, nothing changes.
+    setBand(5, "PARAMETRIC", 1000, 0, 4.09);
+    acknowledgeAll();
+    typeInto(find<BandField>("edtQ5"), "x", Qt::Key_Up);
+    EXPECT_EQ(panel->bandSet().Band(5).Q(), 4.09);
+    EXPECT_TRUE(wire().empty());
+    QMessageBox* box = panel->findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->text(), "'x' is not a valid floating point value.");
+    box->close();
+
+    // Typing 15 and Enter sends 20.0 Hz.
+    setBand(5, "PARAMETRIC", 1000, 0, 4.09);
+    acknowledgeAll();
+    typeInto(find<BandField>("edtFreq5"), "15");
+    EXPECT_EQ(lastSent(), bandCommand(false, 1, 5, "PARAMETRIC,20.0Hz,4.09,0.0dB"));
+    EXPECT_EQ(model.live.input(1).band(4).frequency, 2000u);
+}
+
+TEST_F(DetailFixture, TypeListsAndBypassBoxes)
+{
+    open(false, 1);
+    setBand(3, "PARAMETRIC", 1000, 6, 4.09);
+    TypeList* type = find<TypeList>("cbType3");
+    type->setFocus();
+    type->setCurrentIndex(type->findText("NOTCH"));
+    emit type->activated(type->currentIndex());
+    EXPECT_EQ(find<BandField>("edtGain3")->text(), "0");
+    EXPECT_FALSE(find<BandField>("edtGain3")->isEnabled());
+    EXPECT_EQ(lastSent(), bandCommand(false, 1, 3, "NOTCH,1000.0Hz,4.09,NA"));
+    // The wheel does not change a type list.
+    QWheelEvent wheel(QPointF(5, 5), type->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(type, &wheel);
+    EXPECT_EQ(type->currentText(), "NOTCH");
+
+    // A steep high-pass band takes over the first rows; its bypass gives them back.
+    acknowledgeAll();
+    setBand(1, "12dB_BUTTERWORTH_HIGH", 80, 0, 4.09, false);
+    TypeList* hp = find<TypeList>("cbType1");
+    hp->setCurrentIndex(hp->findText("48dB_BUTTERWORTH"));
+    emit hp->activated(hp->currentIndex());
+    for (const char* row : {"panelBand2", "panelBand3", "panelBand4"})
+        EXPECT_FALSE(find<QWidget>(row)->isEnabled()) << row;
+    EXPECT_TRUE(find<QWidget>("panelBand5")->isEnabled());
+    EXPECT_EQ(lastSent(), bandCommand(false, 1, 1, "48dB_BUTTERWORTH,80.0Hz"));
+    acknowledgeAll();
+    QTest::mouseClick(find<QCheckBox>("cbBypass1"), Qt::LeftButton);
+    for (const char* row : {"panelBand2", "panelBand3", "panelBand4"})
+        EXPECT_TRUE(find<QWidget>(row)->isEnabled()) << row;
+    EXPECT_EQ(lastSent(), bandBypassCommand(false, 1, 1, true));
+    EXPECT_EQ(model.live.input(1).band(0).bypass, 1);
+}
+
+TEST_F(DetailFixture, AnInputWithAnActiveSteepHighPassOpensWithRowOneDisabled)
+{
+    BandRecord hp = model.live.input(4).band(0);
+    hp.type = 2402; // 24dB_BESSEL_HIGH
+    hp.bypass = 0;
+    model.live.input(4).setBand(0, hp);
+    open(false, 4);
+    EXPECT_FALSE(find<QWidget>("panelBand2")->isEnabled());
+    EXPECT_TRUE(find<QWidget>("panelBand3")->isEnabled());
+    EXPECT_EQ(find<TypeList>("cbType1")->currentText(), "24dB_BESSEL");
+}
+
+TEST_F(DetailFixture, TheGraphsKeyReceiverAndTab)
+{
+    open(false, 1);
+    setBand(6, "PARAMETRIC", 1000, 0, 4.09);
+    panel->bandSet().SelectBand(6);
+    QLineEdit* keys = find<QLineEdit>("edt4Tab");
+    keys->setFocus();
+    QTest::keyClick(keys, Qt::Key_Left);
+    EXPECT_EQ(panel->bandSet().Band(6).Freq(), 950.0);
+    EXPECT_EQ(lastSent(), bandCommand(false, 1, 6, "PARAMETRIC,950.0Hz,4.09,0.0dB"));
+    QTest::keyClick(keys, Qt::Key_Up);
+    EXPECT_NEAR(panel->bandSet().Band(6).Gain(), 0.1, 1e-9);
+    QTest::keyClick(keys, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(panel->bandSet().Band(6).Q(), 4.33);
+
+    // A band without gain stays at 0 dB under the graph's Up key.
+    setBand(6, "NOTCH", 950, 0, 4.33);
+    QTest::keyClick(keys, Qt::Key_Up);
+    EXPECT_EQ(panel->bandSet().Band(6).Gain(), 0.0);
+
+    // Tab from the graph with band 7 current and the crossover bands bypassed: band 10 (8 and 9
+    // do not exist), then 11; Shift+Tab goes back.
+    panel->bandSet().SetBypass(kHighPassBand, true);
+    panel->bandSet().SetBypass(kLowPassBand, true);
+    panel->bandSet().SelectBand(7);
+    keys->setFocus();
+    QTest::keyClick(keys, Qt::Key_Tab);
+    EXPECT_EQ(panel->bandSet().CurrentBand(), 10);
+    EXPECT_TRUE(keys->hasFocus());
+    QTest::keyClick(keys, Qt::Key_Tab);
+    EXPECT_EQ(panel->bandSet().CurrentBand(), 11);
+    QTest::keyClick(keys, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(panel->bandSet().CurrentBand(), 10);
+    EXPECT_TRUE(find<QFrame>("panelBand9")->property("highlighted").toBool());
+    EXPECT_FALSE(find<QFrame>("panelBand10")->property("highlighted").toBool());
+}
+
+TEST_F(DetailFixture, GainAndDelayFields)
+{
+    model.live.output(3).setInsideVolume(0);
+    open(true, 3);
+    typeInto(find<QLineEdit>("dsp_gain_edit"), "20");
+    EXPECT_EQ(find<QSlider>("dsp_gain_trackbar")->value(), 120);
+    EXPECT_EQ(lastSent(), outputCommand(3, "inside_volume", "12.0dB"));
+    EXPECT_EQ(model.live.output(3).insideVolume(), 120);
+    acknowledgeAll();
+    typeInto(find<QLineEdit>("dsp_gain_edit"), "12");
+    EXPECT_TRUE(wire().empty()) << "the record holds it already";
+
+    typeInto(find<QLineEdit>("dsp_delay_edit"), "1.5");
+    EXPECT_EQ(lastSent(), outputCommand(3, "delay", "1.5ms"));
+    EXPECT_EQ(model.live.output(3).delay(), 1500);
+    typeInto(find<QLineEdit>("dsp_delay_edit"), "400");
+    EXPECT_EQ(model.live.output(3).delay(), 320000);
+    EXPECT_EQ(find<QLineEdit>("dsp_delay_edit")->text(), "320");
+    acknowledgeAll();
+    QLineEdit* delay = find<QLineEdit>("dsp_delay_edit");
+    QTest::keyClick(delay, Qt::Key_PageDown);
+    EXPECT_EQ(model.live.output(3).delay(), 319000);
+    typeInto(delay, "x");
+    EXPECT_TRUE(sink.contains("TForm1::dsp_delay_editKeyDown"));
+    EXPECT_EQ(model.live.output(3).delay(), 319000);
+}
+
+TEST_F(DetailFixture, CompressorFieldsClampStepAndSend)
+{
+    open(true, 2);
+    struct Case {
+        const char* field;
+        const char* typed;
+        Qt::Key key;
+        const char* shown;
+        const char* sent; // "" nothing
+    };
+    const Case cases[] = {
+        {"edtCompRatio", "4", Qt::Key_Return, "4", "[TAVO_ZAX|parameter|output<2>.comp.ratio=4]"},
+        {"edtCompRatio", "3", Qt::Key_Return, "3.03", "[TAVO_ZAX|parameter|output<2>.comp.ratio=3.03]"},
+        {"edtCompRatio", "3.03", Qt::Key_Return, "3.03", ""},
+        {"edtCompRatio", "4", Qt::Key_Up, "3.84", "[TAVO_ZAX|parameter|output<2>.comp.ratio=3.84]"},
+        {"edtCompThreshold", "-10.3", Qt::Key_PageUp, "-10", ""}, // the record holds −10 already
+        {"edtCompThreshold", "-10", Qt::Key_PageUp, "-9.5", "[TAVO_ZAX|parameter|output<2>.comp.threshold=-9.5dB]"},
+        {"edtCompThreshold", "-40", Qt::Key_Return, "-32", "[TAVO_ZAX|parameter|output<2>.comp.threshold=-32dB]"},
+        {"edtCompGain", "24.9", Qt::Key_Return, "24", "[TAVO_ZAX|parameter|output<2>.comp.gain=24dB]"},
+        {"edtCompGain", "x", Qt::Key_Return, "x", ""},
+    };
+    for (const Case& c : cases) {
+        acknowledgeAll();
+        typeInto(find<QLineEdit>(c.field), c.typed, c.key);
+        EXPECT_EQ(find<QLineEdit>(c.field)->text(), QString::fromUtf8(c.shown)) << c.field << " " << c.typed;
+        EXPECT_EQ(lastSent(), c.sent) << c.field << " " << c.typed;
+    }
+    EXPECT_EQ(model.live.output(2).compRatio(), 26);
+    EXPECT_EQ(model.live.output(2).compThreshold(), -320);
+    EXPECT_EQ(model.live.output(2).compGain(), 240);
+    EXPECT_EQ(panel->bandSet().CompGainDb, 24.0);
+    EXPECT_TRUE(sink.contains("TForm1::edtCompGainKeyDown"));
+
+    // Automatic time: on as the image starts; off shows and enables the stored times.
+    acknowledgeAll();
+    QCheckBox* automatic = find<QCheckBox>("cbCompAutoTime");
+    EXPECT_TRUE(automatic->isChecked());
+    QTest::mouseClick(automatic, Qt::LeftButton);
+    EXPECT_TRUE(find<QLineEdit>("edtCompAttackTime")->isEnabled());
+    EXPECT_EQ(lastSent(), outputCommand(2, "auto_comp", "off"));
+    typeInto(find<QLineEdit>("edtCompReleaseTime"), "1234.5");
+    EXPECT_EQ(find<QLineEdit>("edtCompReleaseTime")->text(), "1230");
+    EXPECT_EQ(lastSent(), compCommand(2, "release_time", "1230ms"));
+    acknowledgeAll();
+    QTest::mouseClick(automatic, Qt::LeftButton);
+    EXPECT_EQ(find<QLineEdit>("edtCompAttackTime")->text(), "64");
+    EXPECT_FALSE(find<QLineEdit>("edtCompAttackTime")->isEnabled());
+    EXPECT_EQ(lastSent(), outputCommand(2, "auto_comp", "on"));
+}
+
+TEST_F(DetailFixture, CompressorHandlesCommitThroughTheFields)
+{
+    open(true, 1);
+    find<widgets::TSpeedButtonNoFrame>("btnDspComp")->performClick();
+    EXPECT_EQ(lastSent(), outputCommand(1, "comp", "on"));
+    EXPECT_TRUE(page->output(1).comp->isChecked()) << "the strip's compressor button follows";
+    // And the other way round: the strip's button moves the panel's.
+    acknowledgeAll();
+    page->output(1).comp->performClick();
+    EXPECT_FALSE(find<widgets::TSpeedButtonNoFrame>("btnDspComp")->isChecked());
+    EXPECT_EQ(panel->bandSet().CompEnabled, 0);
+    EXPECT_EQ(lastSent(), outputCommand(1, "comp", "off"));
+    page->output(1).comp->performClick();
+    EXPECT_TRUE(find<widgets::TSpeedButtonNoFrame>("btnDspComp")->isChecked());
+    acknowledgeAll();
+    paintedScales();
+    CompressorGraph* g = panel->compressorGraph();
+    const CompGeometry geo = g->geometry();
+    // Ratio handle at input 0 (ratio 1, threshold −10, gain 0: output 0); level with the knee → ∞.
+    const QPoint ratio(static_cast<int>(geo.xc(0)), static_cast<int>(geo.yc(0)));
+    QTest::mousePress(g, Qt::LeftButton, {}, ratio);
+    EXPECT_EQ(g->heldHandle(), CompHandle::Ratio);
+    QTest::mouseMove(g, QPoint(ratio.x(), static_cast<int>(geo.yc(-10))));
+    QTest::mouseRelease(g, Qt::LeftButton, {}, QPoint(ratio.x(), static_cast<int>(geo.yc(-10))));
+    EXPECT_EQ(find<QLineEdit>("edtCompRatio")->text(), QString::fromUtf8("\xE2\x88\x9E"));
+    EXPECT_EQ(model.live.output(1).compRatio(), 0);
+    EXPECT_EQ(lastSent(), compCommand(1, "ratio", "\xA1\xDE"));
+    ASSERT_FALSE(recorder.edits.empty());
+    EXPECT_TRUE(recorder.edits.back().inGesture);
+    EXPECT_NE(std::find(recorder.ended.begin(), recorder.ended.end(), "output<1>.comp.ratio"), recorder.ended.end());
+}
+
+TEST_F(DetailFixture, DeviceSideChangesAreShownWithoutSending)
+{
+    open(true, 4);
+    link.channel().replyBatch(buildReplyBatch({{1, "[output<4>.peq<2>=PARAMETRIC,2500.0Hz,2.05,-4.5dB]"},
+                                               {2, "[output<4>.comp.threshold=-20.5dB]"},
+                                               {3, "[output<4>.delay=2.5ms]"},
+                                               {4, "[output<4>.eq=off]"}}));
+    link.channel().replyTimerTick();
+    EXPECT_EQ(find<BandField>("edtFreq3")->text(), "2500");
+    EXPECT_EQ(find<BandField>("edtQ3")->text(), "2.05");
+    EXPECT_EQ(find<BandField>("edtGain3")->text(), "-4.5");
+    EXPECT_EQ(find<QLineEdit>("edtCompThreshold")->text(), "-20.5");
+    EXPECT_EQ(panel->bandSet().CompThresholdDb, -20.5);
+    EXPECT_EQ(find<QLineEdit>("dsp_delay_edit")->text(), "2.5");
+    EXPECT_FALSE(find<widgets::TSpeedButtonNoFrame>("btnDspEq")->isChecked());
+    EXPECT_EQ(transport.texts(), std::vector<std::string>{"[TAVO_ZAX|reply|config.action.syn_msg_id=4]"})
+        << "the acknowledgement only";
+    EXPECT_TRUE(link.channel().queue().empty());
+    EXPECT_TRUE(recorder.edits.empty());
+}
+
+TEST_F(DetailFixture, ResetSendsTheStartBandsAndTheCompressorDefaults)
+{
+    model.live.output(5).setCompRatio(25);
+    model.live.output(5).setCompGain(30);
+    open(true, 5);
+    find<widgets::TSpeedButtonNoFrame>("btnDspResetEQ")->performClick();
+    const auto w = wire();
+    EXPECT_NE(std::find(w.begin(), w.end(), bandCommand(true, 5, 3, "PARAMETRIC,100.0Hz,4.09,0.0dB")), w.end());
+    EXPECT_NE(std::find(w.begin(), w.end(), compCommand(5, "ratio", "1")), w.end());
+    EXPECT_NE(std::find(w.begin(), w.end(), compCommand(5, "gain", "0dB")), w.end());
+    EXPECT_EQ(std::find(w.begin(), w.end(), compCommand(5, "threshold", "-10dB")), w.end())
+        << "the threshold held its default already";
+    EXPECT_EQ(model.live.output(5).compRatio(), 100);
+    EXPECT_EQ(find<QLineEdit>("edtCompRatio")->text(), "1");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DetailFixture, EveryControlHasItsOwnNameAndBandsWorkFromTheKeyboard)
+{
+    open(true, 2);
+    // Every control a user operates has an English accessible name, unique in the panel.
+    QSet<QString> names;
+    for (QWidget* w : panel->findChildren<QWidget*>()) {
+        if (w->focusPolicy() == Qt::NoFocus || qobject_cast<QLabel*>(w) || !w->isVisibleTo(panel))
+            continue;
+        const QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(a, nullptr) << w->objectName().toStdString();
+        const QString name = w->accessibleName();
+        EXPECT_FALSE(name.isEmpty()) << w->objectName().toStdString();
+        EXPECT_FALSE(names.contains(name)) << name.toStdString();
+        names.insert(name);
+    }
+    EXPECT_TRUE(names.contains("Output 2 band 7 type"));
+    EXPECT_TRUE(names.contains("Output 2 high pass bypass"));
+
+    // A type list and a bypass box by keys alone.
+    TypeList* type = find<TypeList>("cbType4");
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Down);
+    EXPECT_EQ(type->currentText(), "LOW_SHELF");
+    EXPECT_EQ(panel->bandSet().Band(4).TypeName(), "LOW_SHELF");
+    EXPECT_TRUE(lastSent().starts_with("[TAVO_ZAX|parameter|output<2>.peq<3>=LOW_SHELF,"));
+    EXPECT_EQ(panel->bandSet().CurrentBand(), 4) << "focus on a band's control selects the band";
+    acknowledgeAll();
+    dsp::BypassBox* bypass = find<dsp::BypassBox>("cbBypass4");
+    bypass->setFocus();
+    QTest::keyClick(bypass, Qt::Key_Space);
+    EXPECT_EQ(lastSent(), bandBypassCommand(true, 2, 4, true));
+}
+
+} // namespace
+
+namespace {
+
+// Whether a pixel is (mostly) the curves' light blue rather than the background or the grid.
+bool curveColoured(QRgb p) { return qBlue(p) > 200 && qGreen(p) > 150 && qRed(p) > 120 && qRed(p) < 220; }
+
+TEST_F(DetailFixture, CompressorGraphBendsOnlyWhenTheCompressorIsOn)
+{
+    model.live.output(6).setCompRatio(25);
+    model.live.output(6).setCompThreshold(-180);
+    model.live.output(6).setCompGain(30);
+    open(true, 6);
+    paintedScales();
+    CompressorGraph* g = panel->compressorGraph();
+    const CompGeometry geo = g->geometry();
+    auto shot = [g] {
+        QImage img(g->size(), QImage::Format_RGB32);
+        QPainter p(&img);
+        g->paintGraph(p);
+        return img;
+    };
+    auto at = [&geo](double in, double out) { return QPoint(static_cast<int>(geo.xc(in)), static_cast<int>(geo.yc(out))); };
+    // Off: the unity line whatever ratio, threshold and gain; the knee handle where the bent curve has it.
+    QImage off = shot();
+    EXPECT_TRUE(curveColoured(off.pixel(at(-27, -27))));
+    EXPECT_FALSE(curveColoured(off.pixel(at(-27, -24))));
+    EXPECT_EQ(QColor(off.pixel(at(-18, -15))), QColor(Qt::white));
+    // On: input −27 comes out at −24 (3 dB of gain below the knee).
+    find<widgets::TSpeedButtonNoFrame>("btnDspComp")->performClick();
+    QImage on = shot();
+    EXPECT_TRUE(curveColoured(on.pixel(at(-27, -24))));
+    EXPECT_FALSE(curveColoured(on.pixel(at(-27, -27)))) << "the unity line is only the thin grid line";
+}
+
+TEST_F(DetailFixture, CurvesStopAtTheLowestGridLine)
+{
+    open(false, 3);
+    setBand(4, "NOTCH", 1000, 0, 0.27); // a deep, wide stop band
+    panel->bandSet().SelectBand(0);      // no shaded area
+    const GraphScales& s = paintedScales();
+    QImage img(panel->responseGraph()->size(), QImage::Format_RGB32);
+    QPainter p(&img);
+    panel->responseGraph()->paintGraph(p);
+    p.end();
+    const int x = static_cast<int>(s.x(1000));
+    bool onLowestLine = false;
+    for (int y = static_cast<int>(s.y(-18)) - 1; y <= static_cast<int>(s.y(-18)) + 1; ++y)
+        onLowestLine = onLowestLine || curveColoured(img.pixel(x, y));
+    EXPECT_TRUE(onLowestLine);
+    for (int y = static_cast<int>(s.y(-18)) + 3; y < img.height(); ++y)
+        EXPECT_FALSE(curveColoured(img.pixel(x, y))) << "below the −18 dB line at y " << y;
+}
+
+} // namespace
