@@ -1,29 +1,49 @@
 #include "app/pages/PageSet.h"
 
 #include "widgets/BackdropPage.h"
+#include "app/DebugLogPanel.h"
 #include "app/pages/ConnectPage.h"
-#include "app/pages/MistPage.h"
+#include "admin/ui/DiagnosticsPage.h"
+#include "admin/ui/MonitorPage.h"
 #include "console/ui/OperatorPage.h"
+
+#include <QFileInfo>
 
 namespace zax::app {
 
 using namespace zax::widgets;
 
+namespace {
+// What the monitor and diagnostics pages may reach: the discovery sockets only for the LED test
+// broadcast and the LAN debugging switches; the log files beside the default ZAX.ini, where
+// zaxctl keeps them too.
+admin::DiagnosticServices diagnosticServices(PageServices& s)
+{
+    platform::DiscoveryService& discovery = s.discovery;
+    return admin::DiagnosticServices{
+        s.model, s.actions, s.edits, s.events, s.log, [&s](const link::Problem& p) { s.report(p); },
+        [&discovery](std::uint16_t port, ByteSpan data) { return discovery.broadcastThroughAdapters(port, data); },
+        [&discovery](TriState led, TriState oled) { discovery.setDebugSwitches(led, oled); },
+        QFileInfo(platform::AppSettings::defaultPath()).absolutePath(), s.debugLog};
+}
+} // namespace
+
 PageSet createPages(PageServices& services, QWidget* parent)
 {
     PageSet set;
-    // The power monitor and the system settings arrive as pages of their own.
+    // The system settings arrive as a page of their own.
     console::ConsoleServices console{services.model, services.edits, services.actions, services.events, services.log,
                                      services.confirm, nullptr};
     set.operatorPage = new console::OperatorPage(std::move(console), parent);
     set.pages[static_cast<std::size_t>(PageCode::Console)] = set.operatorPage;
-    set.pages[static_cast<std::size_t>(PageCode::Monitor)] = new BackdropPage("pnlMonitor", parent);
+    set.pages[static_cast<std::size_t>(PageCode::Monitor)] = new admin::MonitorPage(diagnosticServices(services), parent);
     set.pages[static_cast<std::size_t>(PageCode::System)] = new BackdropPage("pnlSystem", parent);
     auto* connect = new ConnectPage(services, parent);
     services.events.subscribe(static_cast<link::LinkStateEvents*>(connect));
     set.pages[static_cast<std::size_t>(PageCode::Devices)] = connect;
     set.connect = connect;
-    set.pages[static_cast<std::size_t>(PageCode::Diagnostics)] = new MistPage(services, parent);
+    set.pages[static_cast<std::size_t>(PageCode::Diagnostics)] =
+        new admin::DiagnosticsPage(diagnosticServices(services), parent);
     set.page(PageCode::Monitor)->setAccessibleName("Monitor view");
     set.page(PageCode::System)->setAccessibleName("System view");
     set.page(PageCode::Devices)->setAccessibleName("Devices view");

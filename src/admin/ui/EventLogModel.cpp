@@ -1,0 +1,154 @@
+#include "admin/ui/EventLogModel.h"
+
+#include <QColor>
+#include <QDate>
+#include <QLocale>
+#include <QTime>
+
+#include <limits>
+
+namespace zax::admin {
+
+namespace {
+
+constexpr int kColumns = 5;
+
+// The locale's long time form without its time-zone field ('t' outside quotes): the device's
+// clock has no zone.
+QString timeFormatWithoutZone(const QLocale& locale)
+{
+    const QString f = locale.timeFormat(QLocale::LongFormat);
+    QString out;
+    bool quoted = false;
+    for (QChar c : f) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (c == QLatin1Char('t') && !quoted)
+            continue;
+        out += c;
+    }
+    return out.trimmed();
+}
+
+// No table of known machines yet: every MAC record shows an empty label.
+std::string noLabel(const std::string&)
+{
+    return {};
+}
+
+QString cell(const LogRow& r, int column)
+{
+    switch (column) {
+    case 0:
+        return QString::fromStdString(r.address);
+    case 1:
+        return QString::fromStdString(r.runningTime);
+    case 2:
+        return QString::fromStdString(r.eventType);
+    case 3:
+        return QString::fromStdString(r.info);
+    case 4:
+        return QString::fromStdString(r.calibrated);
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+EventLogModel::EventLogModel(const EventLog& log, QObject* parent) : QAbstractTableModel(parent), m_log(log) {}
+
+void EventLogModel::clearRows()
+{
+    beginResetModel();
+    m_rows = 0;
+    endResetModel();
+}
+
+void EventLogModel::showLog()
+{
+    beginResetModel();
+    m_rows = static_cast<int>(std::min<std::size_t>(m_log.rowCount(), std::numeric_limits<int>::max()));
+    endResetModel();
+}
+
+int EventLogModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int EventLogModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kColumns;
+}
+
+LogRow EventLogModel::logRow(int row) const
+{
+    return m_log.row(static_cast<std::size_t>(row), &EventLogModel::calendarText, &noLabel);
+}
+
+std::vector<LogRow> EventLogModel::shownRows() const
+{
+    std::vector<LogRow> rows;
+    rows.reserve(static_cast<std::size_t>(m_rows));
+    for (int r = 0; r < m_rows; ++r)
+        rows.push_back(logRow(r));
+    return rows;
+}
+
+QVariant EventLogModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows || index.column() >= kColumns)
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return cell(logRow(index.row()), index.column());
+    if (role == Qt::ForegroundRole) {
+        switch (rowColour(logRow(index.row()))) {
+        case RowColour::Error:
+            return QColor(Qt::red);
+        case RowColour::Warning:
+            return QColor(Qt::blue);
+        case RowColour::Normal:
+            break;
+        }
+    }
+    return {};
+}
+
+QVariant EventLogModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    switch (section) {
+    case 0:
+        return tr("地址");
+    case 1:
+        return tr("运行时间");
+    case 2:
+        return tr("事件类型");
+    case 3:
+        return tr("附加信息");
+    case 4:
+        return tr("校准时间");
+    default:
+        return {};
+    }
+}
+
+std::string EventLogModel::calendarText(const CalendarTime& t)
+{
+    // The device's clock may hold any year; outside what a QDate takes, the fixed form stands in.
+    if (t.year < 1 || t.year > 9999)
+        return formatCalendarFixed(t);
+    const QDate date(static_cast<int>(t.year), t.month, t.day);
+    const QLocale locale;
+    if (t.isMidnight())
+        return locale.toString(date, QLocale::ShortFormat).toStdString();
+    const QTime time(t.hour, t.minute, t.second);
+    return (locale.toString(date, QLocale::ShortFormat) + ' ' + locale.toString(time, timeFormatWithoutZone(locale)))
+        .toStdString();
+}
+
+} // namespace zax::admin
