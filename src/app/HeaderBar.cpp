@@ -351,6 +351,19 @@ void HeaderBar::transferFinished(link::TransferKind, const link::TransferOutcome
     m_pbBackup->hide();
 }
 
+void HeaderBar::backupOpenedOffline(const BackupImage& image)
+{
+    // The viewer shows the identity the file was made from.
+    const BackupHeader h = image.header();
+    setDisplayText(m_lblVersion,
+                   QString::fromStdString(formatVersion(h.firmwareVersion) + " " + formatVersion(kAppVersion)));
+    setDisplayText(m_lblDeviceInfo, "VERSION " + QString::fromStdString(formatVersion(h.firmwareVersion)));
+    m_lblDeviceInfo->show();
+    configurationReceived(); // device type, build codes and the monitor button from the identity block
+    setDisplayText(m_lblDeviceName, platform::fromDevice(image.serialNumber()));
+    m_lblDeviceName->show();
+}
+
 // ---- gestures and painting --------------------------------------------------------------------
 
 void HeaderBar::tmLedTimer()

@@ -39,6 +39,8 @@ public:
     HeaderBar(const PageServices& services, link::DebugLog& log, QWidget* parent = nullptr);
 
     TSpeedButtonNoFrame* pageButton(PageCode code) const;
+    TSpeedButtonNoFrame* backupButton() const { return m_btnSaveFlashToFile; }
+    TSpeedButtonNoFrame* restoreButton() const { return m_btnLoadFileToFlash; }
     // The buttons of the latching group: exactly one of them stays down.
     const std::array<TSpeedButtonNoFrame*, 4>& pageButtons() const { return m_pageButtons; }
     void latch(TSpeedButtonNoFrame* button);
@@ -64,6 +66,7 @@ public:
     void transferStarted(link::TransferKind kind, int total) override;
     void transferProgress(link::TransferKind kind, int done, int total) override;
     void transferFinished(link::TransferKind kind, const link::TransferOutcome& outcome) override;
+    void backupOpenedOffline(const BackupImage& image) override;
 
 signals:
     void pageButtonPressed(zax::widgets::TSpeedButtonNoFrame* button, Qt::MouseButton which);

@@ -25,6 +25,7 @@ QString MessageTable::text(const link::Problem& p)
     case ProblemCode::ConnectionPoolFull:
         return tr("下位机连接池已满（16）");
     case ProblemCode::FileNotWritten:
+    case ProblemCode::FileNotReadable:
         return fileFailed();
     case ProblemCode::BackupFileWrongVersion:
         return tr("文件版本不兼容");

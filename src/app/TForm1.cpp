@@ -6,10 +6,16 @@
 #include "app/MessageTable.h"
 #include "widgets/TSpeedButtonNoFrame.h"
 #include "app/pages/ConnectPage.h"
+#include "console/ui/OperatorPage.h"
+#include "presets/ui/BackupCommandsUi.h"
+#include "presets/ui/PresetCommandsUi.h"
+#include "presets/ui/PresetListPanel.h"
 #include "console/ShellRules.h"
 #include "platform/TextCodec.h"
 
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -74,6 +80,7 @@ TForm1::TForm1(platform::AppSettings& settings, ShellOptions options, QWidget* p
     m_events.subscribe(m_header);
     FormCreate();
     addPageShortcuts();
+    addPresetCommands();
 }
 
 TForm1::~TForm1()
@@ -121,6 +128,50 @@ void TForm1::addPageShortcuts()
         auto* s = new QShortcut(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key_5)), this);
         connect(s, &QShortcut::activated, this, [this] { pageButtonPressed(0, true); });
     }
+}
+
+void TForm1::addPresetCommands()
+{
+    presets::PresetServices services{
+        m_model,
+        m_runtime->actions(),
+        m_runtime->edits(),
+        [this](const link::Problem& p) { m_services->report(p); },
+        [this](bool save, const QString& filter) { return chooseFile(save, filter); },
+        [this](const QString& caption, const QString& text) { return askText(caption, text); },
+        [this](const QString& title, const QString& text) { return askOkCancel(title, text); }};
+    m_presetCommands = new presets::PresetCommandsUi(services, this);
+    m_backupCommands = new presets::BackupCommandsUi(services, this);
+    m_presetList = new presets::PresetListPanel(services, *m_presetCommands, m_events, page(PageCode::System));
+    m_presetList->setGeometry(24, 24, 180, 230);
+    console::OperatorPage& page = *m_pages.operatorPage;
+    page.setPresetMenu(m_presetCommands->storeAction(), m_presetCommands->storeAsMenu(), m_presetCommands->recallMenu());
+    connect(&page, &console::OperatorPage::presetNameClicked, this, [this, &page](const QString& shown) {
+        if (const auto name = m_presetCommands->rename(shown))
+            page.showPresetName(*name);
+    });
+    connect(m_header->backupButton(), &QAbstractButton::clicked, m_backupCommands, &presets::BackupCommandsUi::backup);
+    connect(m_header->restoreButton(), &QAbstractButton::clicked, m_backupCommands, &presets::BackupCommandsUi::restore);
+}
+
+QString TForm1::chooseFile(bool save, const QString& filter)
+{
+    if (m_fileChooser)
+        return m_fileChooser(save, filter);
+    // "description|*.ext" as the dialogs of the device's tools write it; Qt wants "description (*.ext)".
+    const QStringList parts = filter.split('|');
+    const QString qtFilter = parts.size() == 2 ? parts[0] + " (" + parts[1] + ")" : filter;
+    return save ? QFileDialog::getSaveFileName(this, QString(), QString(), qtFilter)
+                : QFileDialog::getOpenFileName(this, QString(), QString(), qtFilter);
+}
+
+std::optional<QString> TForm1::askText(const QString& caption, const QString& text)
+{
+    if (m_textAsker)
+        return m_textAsker(caption, text);
+    bool ok = false;
+    const QString typed = QInputDialog::getText(this, caption, QString(), QLineEdit::Normal, text, &ok);
+    return ok ? std::optional<QString>(typed) : std::nullopt;
 }
 
 void TForm1::start()

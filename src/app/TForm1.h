@@ -17,12 +17,18 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QStackedWidget;
 
 namespace zax::widgets {
 class TSpeedButtonNoFrame;
 }
+namespace zax::presets {
+class BackupCommandsUi;
+class PresetCommandsUi;
+class PresetListPanel;
+} // namespace zax::presets
 
 namespace zax::app {
 
@@ -57,6 +63,7 @@ public:
     platform::LinkRuntime& runtime() { return *m_runtime; }
     HeaderBar& header() { return *m_header; }
     ConnectPage& connectPage() { return *m_pages.connect; }
+    console::OperatorPage& operatorPage() { return *m_pages.operatorPage; }
     DebugLogPanel& debugLog() { return *m_debugLog; }
     bool developerMode() const { return m_options.developerMode; }
     // Everything the link reports passes through here, by topic.
@@ -78,6 +85,12 @@ public:
 
     // Where messages for the user go (a message box unless replaced).
     void setMessageSink(std::function<void(const QString&)> sink) { m_messageSink = std::move(sink); }
+    // Where file choices and lines of text are asked for (dialogs unless replaced).
+    void setFileChooser(std::function<QString(bool save, const QString& filter)> f) { m_fileChooser = std::move(f); }
+    void setTextAsker(std::function<std::optional<QString>(const QString&, const QString&)> f) { m_textAsker = std::move(f); }
+    presets::PresetCommandsUi& presetCommands() { return *m_presetCommands; }
+    presets::BackupCommandsUi& backupCommands() { return *m_backupCommands; }
+    presets::PresetListPanel& presetList() { return *m_presetList; }
     // Where OK/Cancel questions go (a warning box unless replaced).
     void setConfirmSink(std::function<bool(const QString&, const QString&)> sink) { m_confirmSink = std::move(sink); }
     // The administrator login that guards the system page while the device asks for a password.
@@ -102,6 +115,9 @@ protected:
 private:
     void FormCreate();
     void addPageShortcuts();
+    void addPresetCommands();
+    QString chooseFile(bool save, const QString& filter);
+    std::optional<QString> askText(const QString& caption, const QString& text);
     void deviceListChanged();
     void showMessageBox(const QString& text);
     bool askOkCancel(const QString& title, const QString& text);
@@ -123,6 +139,11 @@ private:
 
     std::function<void(const QString&)> m_messageSink;
     std::function<bool(const QString&, const QString&)> m_confirmSink;
+    std::function<QString(bool, const QString&)> m_fileChooser;
+    std::function<std::optional<QString>(const QString&, const QString&)> m_textAsker;
+    presets::PresetCommandsUi* m_presetCommands = nullptr;
+    presets::BackupCommandsUi* m_backupCommands = nullptr;
+    presets::PresetListPanel* m_presetList = nullptr;
     std::function<void()> m_adminLogin;
     bool m_systemLoginPending = false;
 };

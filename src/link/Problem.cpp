@@ -32,7 +32,7 @@ std::string describe(const FileResult& f)
         why = "not a regular file";
         break;
     case FileFailure::Other:
-        why = f.detail.empty() ? std::string("cannot write the file") : f.detail;
+        why = f.detail.empty() ? std::string("the system refused the file") : f.detail;
         return why;
     }
     return why;
@@ -54,6 +54,8 @@ std::string describe(const Problem& p)
         return "the control socket could not be opened on the local adapter";
     case ProblemCode::FileNotWritten:
         return "cannot write " + p.path + ": " + describe(p.file);
+    case ProblemCode::FileNotReadable:
+        return "cannot open " + p.path + ": " + describe(p.file);
     case ProblemCode::PresetFileTooShort:
         return "read error: a preset file holds 8192 bytes";
     case ProblemCode::PresetFileDamaged:

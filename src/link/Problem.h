@@ -28,6 +28,7 @@ enum class ProblemCode {
     ConnectionPoolFull,        // the device serves 16 hosts already
     BindFailed,                // the control socket could not be opened on the adapter
     FileNotWritten,            // `path`, `file`
+    FileNotReadable,           // `path`, `file` (its detail says why)
     PresetFileTooShort,        // fewer than 8,192 bytes
     PresetFileDamaged,         // `block` fails its checksum
     PresetFileMalformed,       // `block` adds up but holds no preset section (blank, wrong id, no field table)

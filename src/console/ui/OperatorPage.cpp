@@ -259,6 +259,8 @@ void OperatorPage::buildMaster()
     m_masterName->setText("Master");
     m_lblPresetName = makeLabel(this, "lblPresetName", QStringLiteral("color: #00FFFF; font-weight: bold;"));
     m_lblPresetName->setAccessibleName("Preset name");
+    m_lblPresetName->setCursor(Qt::PointingHandCursor);
+    onLeftClick(m_lblPresetName, [this] { emit presetNameClicked(m_lblPresetName->text()); });
     m_edtPreset = new QLineEdit(this);
     m_edtPreset->setObjectName("edtPreset");
     m_edtPreset->setReadOnly(true);
@@ -504,6 +506,12 @@ QMenu* OperatorPage::popupMenuAt(int x)
 {
     m_pasteTarget = stripAt(x, m_geometry, m_inputCount, m_outputCount);
     m_popup->clear();
+    if (m_storeAction) {
+        m_popup->addAction(m_storeAction);
+        m_popup->addMenu(m_storeAsMenu);
+        m_popup->addMenu(m_recallMenu);
+        m_popup->addSeparator();
+    }
     QAction* copy = m_popup->addAction(QString::fromStdString(copyItemText(m_pasteTarget)));
     copy->setObjectName("Copy1");
     copy->setEnabled(m_pasteTarget.has_value());
@@ -519,6 +527,21 @@ QMenu* OperatorPage::popupMenuAt(int x)
             this->paste(*m_pasteTarget);
     });
     return m_popup;
+}
+
+void OperatorPage::setPresetMenu(QAction* store, QMenu* storeAs, QMenu* recall)
+{
+    m_storeAction = store;
+    m_storeAsMenu = storeAs;
+    m_recallMenu = recall;
+    m_storeAsMenu->setAccessibleName("Store preset");
+    m_recallMenu->setAccessibleName("Recall preset");
+}
+
+void OperatorPage::showPresetName(const QString& name)
+{
+    m_lblPresetName->setText(name);
+    m_lblPresetName->adjustSize();
 }
 
 void OperatorPage::copyStripAt(int x)

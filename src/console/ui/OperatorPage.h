@@ -105,8 +105,17 @@ public:
     // Copy and paste as the pop-up menu does them, for the strip at page x.
     void copyStripAt(int x);
     void pasteOntoStripAt(int x);
-    // The pop-up menu of the page, made for a right click at page x (Copy and Paste items).
+    // The pop-up menu of the page, made for a right click at page x: the preset items when they
+    // were given, then Copy and Paste.
     QMenu* popupMenuAt(int x);
+    // The preset commands of the pop-up menu: Store, Store As 1 … 8, Recall 1 … 8.
+    void setPresetMenu(QAction* store, QMenu* storeAs, QMenu* recall);
+    // The preset display's name shows `name` (a rename shows all it was given).
+    void showPresetName(const QString& name);
+
+signals:
+    // A click on the preset name: the window asks for a new one.
+    void presetNameClicked(const QString& shownName);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -156,6 +165,9 @@ private:
     QMenu* m_outputGainMenu = nullptr;
     std::optional<StripRef> m_gainMenuStrip;
     QMenu* m_popup = nullptr;
+    QAction* m_storeAction = nullptr;
+    QMenu* m_storeAsMenu = nullptr;
+    QMenu* m_recallMenu = nullptr;
     std::optional<StripRef> m_clipboard;
     std::optional<StripRef> m_pasteTarget;
     ChannelPanels m_panels;

@@ -1,0 +1,67 @@
+#include "presets/ui/BackupCommandsUi.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/TextCodec.h"
+#include "presets/BackupImage.h"
+#include "presets/PresetCommands.h"
+
+#include <QFileInfo>
+
+namespace zax::presets {
+
+namespace {
+const QString kBackupFilter = QStringLiteral("zax config file(*.zax)|*.zax");
+} // namespace
+
+BackupCommandsUi::BackupCommandsUi(PresetServices services, QObject* parent)
+    : QObject(parent), m_services(std::move(services))
+{
+}
+
+bool BackupCommandsUi::busy()
+{
+    if (!m_services.actions.status().transferBusy)
+        return false;
+    m_services.report(link::Problem::of(link::ProblemCode::DeviceBusy));
+    return true;
+}
+
+void BackupCommandsUi::backup()
+{
+    if (busy())
+        return;
+    const QString chosen = m_services.chooseFile(true, kBackupFilter);
+    if (chosen.isEmpty())
+        return;
+    const QString path = QString::fromStdString(withExtension(chosen.toStdString(), ".zax"));
+    // The device keeps the name of the last file it was saved to.
+    const std::string name = platform::toDevice(QFileInfo(path).fileName());
+    if (const auto done = m_services.actions.backupToFile(path.toStdString(), name); !done)
+        m_services.report(done.problem());
+}
+
+void BackupCommandsUi::restore()
+{
+    if (busy())
+        return;
+    const QString path = m_services.chooseFile(false, kBackupFilter);
+    if (path.isEmpty())
+        return;
+    const platform::FileRead read = platform::readFileStart(path, static_cast<qint64>(kBackupFileSize));
+    if (read.status == platform::FileRead::Status::CannotOpen) {
+        link::Problem p = link::Problem::of(link::ProblemCode::FileNotReadable);
+        p.path = path.toStdString();
+        p.file = link::FileResult::failed(link::FileFailure::Other, read.error.toStdString());
+        m_services.report(p);
+        return;
+    }
+    if (read.status == platform::FileRead::Status::TooShort) {
+        m_services.report(link::Problem::of(link::ProblemCode::BackupFileTooShort));
+        return;
+    }
+    const std::string name = platform::toDevice(QFileInfo(path).fileName());
+    if (const auto done = m_services.actions.restoreFromFile(read.bytes, name); !done)
+        m_services.report(done.problem());
+}
+
+} // namespace zax::presets

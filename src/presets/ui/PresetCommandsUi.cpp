@@ -1,0 +1,127 @@
+#include "presets/ui/PresetCommandsUi.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/TextCodec.h"
+#include "presets/PresetCommands.h"
+#include "presets/PresetFile.h"
+#include "protocol/ValueCodec.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QMenu>
+#include <QWidget>
+
+namespace zax::presets {
+
+namespace {
+const QString kPresetFilter = QStringLiteral("preset|*.preset");
+} // namespace
+
+PresetCommandsUi::PresetCommandsUi(PresetServices services, QWidget* window)
+    : QObject(window), m_services(std::move(services))
+{
+    m_storeAs = new QMenu(tr("Store As"), window);
+    m_storeAs->setObjectName("StoreAs");
+    m_recall = new QMenu(tr("Recall"), window);
+    m_recall->setObjectName("Recall");
+    for (const PresetShortcut& s : presetShortcuts()) {
+        auto* a = new QAction(QString::fromStdString(s.menuText), window);
+        a->setObjectName(QString::fromStdString(s.name));
+        a->setShortcut(QKeySequence(QString::fromStdString(s.keys)));
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setData(s.preset);
+        window->addAction(a);
+        m_actions.push_back(a);
+        switch (s.command) {
+        case PresetCommand::Store:
+            a->setText(tr("Store") + "   Ctrl+S");
+            a->setShortcutVisibleInContextMenu(false);
+            m_store = a;
+            connect(a, &QAction::triggered, this, [this] { store(); });
+            break;
+        case PresetCommand::StoreAs:
+            m_storeAs->addAction(a);
+            connect(a, &QAction::triggered, this, [this, n = s.preset] { storeAs(n); });
+            break;
+        case PresetCommand::Recall:
+            m_recall->addAction(a);
+            connect(a, &QAction::triggered, this, [this, n = s.preset] { recall(n); });
+            break;
+        }
+        // The caption already names the keys; a menu must not show them twice.
+        a->setShortcutVisibleInContextMenu(false);
+    }
+}
+
+void PresetCommandsUi::store()
+{
+    (void)m_services.actions.store();
+}
+
+void PresetCommandsUi::storeAs(int preset)
+{
+    if (const auto done = m_services.actions.storeAs(preset); !done)
+        m_services.report(done.problem());
+}
+
+void PresetCommandsUi::recall(int preset)
+{
+    // With automatic saving the live image is kept in the current preset before another comes.
+    if (const auto done = m_services.actions.recall(preset, m_services.model.config.autoSaved()); !done)
+        m_services.report(done.problem());
+}
+
+std::optional<QString> PresetCommandsUi::rename(const QString& shownName)
+{
+    const auto typed = m_services.askText(tr("修改名称"), shownName);
+    if (!typed || *typed == shownName)
+        return std::nullopt;
+    const int preset = m_services.model.currentPreset();
+    const std::string name(cutText(platform::toDevice(*typed), 16));
+    m_services.edits.edit("config.preset_name<" + std::to_string(preset) + ">", name);
+    return typed;
+}
+
+void PresetCommandsUi::savePresetToFile(int preset)
+{
+    const QString chosen = m_services.chooseFile(true, kPresetFilter);
+    if (chosen.isEmpty())
+        return;
+    const QString path = QString::fromStdString(withExtension(chosen.toStdString(), ".preset"));
+    if (const auto done = m_services.actions.savePresetToFile(preset, path.toStdString()); !done)
+        m_services.report(done.problem());
+}
+
+void PresetCommandsUi::loadPresetFromFile(int preset)
+{
+    if (m_services.actions.status().transferBusy) {
+        m_services.report(link::Problem::of(link::ProblemCode::DeviceBusy));
+        return;
+    }
+    const QString path = m_services.chooseFile(false, kPresetFilter);
+    if (path.isEmpty())
+        return;
+    const platform::FileRead read = platform::readFileStart(path, static_cast<qint64>(kPresetFileSize));
+    if (read.status == platform::FileRead::Status::CannotOpen) {
+        link::Problem p = link::Problem::of(link::ProblemCode::FileNotReadable);
+        p.path = path.toStdString();
+        p.file = link::FileResult::failed(link::FileFailure::Other, read.error.toStdString());
+        m_services.report(p);
+        return;
+    }
+    if (read.status == platform::FileRead::Status::TooShort) {
+        m_services.report(link::Problem::of(link::ProblemCode::PresetFileTooShort));
+        return;
+    }
+    if (const auto done = m_services.actions.loadPresetFile(preset, read.bytes); !done)
+        m_services.report(done.problem());
+}
+
+void PresetCommandsUi::clearAllPresets()
+{
+    if (m_services.confirm(tr("确认清除所有PRESET操作"), tr("本操作会清除所有PRESET，确认操作吗？")))
+        m_services.actions.clearAllPresets();
+}
+
+} // namespace zax::presets

@@ -1,0 +1,128 @@
+#include "presets/ui/PresetListPanel.h"
+
+#include "platform/TextCodec.h"
+#include "presets/PresetCommands.h"
+#include "presets/ui/PresetCommandsUi.h"
+
+#include <QContextMenuEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace zax::presets {
+
+namespace {
+constexpr int kPresets = 8;
+} // namespace
+
+PresetListPanel::PresetListPanel(PresetServices services, PresetCommandsUi& commands, link::EventHub& events,
+                                 QWidget* parent)
+    : QWidget(parent), m_services(std::move(services)), m_commands(commands)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_list = new QListWidget(this);
+    m_list->setObjectName("clbAvaliablePreset");
+    m_list->setAccessibleName(tr("Available presets"));
+    m_list->setAccessibleDescription(tr("Ticked presets are offered by the device; the menu key saves or loads the selected preset"));
+    for (int n = 1; n <= kPresets; ++n) {
+        auto* item = new QListWidgetItem(QString::fromStdString(presetListText(n, {})), m_list);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    layout->addWidget(m_list);
+    m_clear = new QPushButton(tr("清除PRESET"), this);
+    m_clear->setObjectName("btnClearAllPreset");
+    m_clear->setAccessibleName(tr("Clear all presets"));
+    layout->addWidget(m_clear);
+
+    m_fileMenu = new QMenu(this);
+    m_fileMenu->setObjectName("pmPresetSaveLoad");
+    m_save = m_fileMenu->addAction(QString());
+    m_save->setObjectName("SavePresetAs");
+    m_load = m_fileMenu->addAction(QString());
+    m_load->setObjectName("LoadPreset");
+    connect(m_save, &QAction::triggered, this, [this] {
+        if (const int row = m_list->currentRow(); row >= 0)
+            m_commands.savePresetToFile(row + 1);
+    });
+    connect(m_load, &QAction::triggered, this, [this] {
+        if (const int row = m_list->currentRow(); row >= 0)
+            m_commands.loadPresetFromFile(row + 1);
+    });
+
+    connect(m_list, &QListWidget::itemChanged, this, [this] {
+        if (!m_refreshing)
+            ticksChanged();
+    });
+    connect(m_clear, &QPushButton::clicked, &m_commands, &PresetCommandsUi::clearAllPresets);
+    m_list->viewport()->installEventFilter(this);
+    m_list->installEventFilter(this);
+    events.subscribe(static_cast<link::ImageEvents*>(this));
+    refresh();
+}
+
+void PresetListPanel::refresh()
+{
+    m_refreshing = true;
+    const GlobalConfig& config = m_services.model.config;
+    for (int n = 1; n <= kPresets; ++n) {
+        QListWidgetItem* item = m_list->item(n - 1);
+        const std::string name = config.presetName(n);
+        item->setText(name.empty() ? QString::fromStdString(presetListText(n, {})) : platform::fromDevice(name));
+        item->setCheckState(config.availablePreset(n) ? Qt::Checked : Qt::Unchecked);
+        item->setData(Qt::AccessibleTextRole, tr("Preset %1").arg(n) + ": " + item->text());
+    }
+    m_refreshing = false;
+}
+
+void PresetListPanel::ticksChanged()
+{
+    std::array<bool, kPresets> ticks{};
+    for (int n = 0; n < kPresets; ++n)
+        ticks[static_cast<std::size_t>(n)] = m_list->item(n)->checkState() == Qt::Checked;
+    // The link refuses to leave no preset available and reports the stored flags again, which
+    // puts the tick back.
+    (void)m_services.actions.setAvailablePresets(ticks);
+    refresh();
+}
+
+void PresetListPanel::openFileMenu(int row, const QPoint& at, bool exec)
+{
+    if (row < 0 || row >= kPresets)
+        return;
+    m_list->setCurrentRow(row);
+    const std::string text = m_list->item(row)->text().toStdString();
+    m_save->setText(QString::fromStdString(savePresetCaption(text)));
+    m_load->setText(QString::fromStdString(loadPresetCaption(text)));
+    if (exec)
+        m_fileMenu->popup(at);
+}
+
+bool PresetListPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::RightButton) {
+            // Only a click on an item opens the menu; the clicked item becomes the selected one.
+            if (QListWidgetItem* item = m_list->itemAt(e->position().toPoint()))
+                openFileMenu(m_list->row(item), e->globalPosition().toPoint());
+            return true;
+        }
+    }
+    if (watched == m_list && event->type() == QEvent::ContextMenu) {
+        auto* e = static_cast<QContextMenuEvent*>(event);
+        if (e->reason() == QContextMenuEvent::Keyboard && m_list->currentRow() >= 0) {
+            const QRect r = m_list->visualItemRect(m_list->currentItem());
+            openFileMenu(m_list->currentRow(), m_list->viewport()->mapToGlobal(r.bottomLeft()));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace zax::presets

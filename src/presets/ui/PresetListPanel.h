@@ -1,0 +1,59 @@
+#pragma once
+// The preset list of the system page: the eight presets with a tick for each one the device
+// offers, the right-click menu that saves the clicked preset to a file or loads one into it, and
+// the button that clears every preset. Ticks follow the device's configuration; a tick the user
+// changes goes to the device, and the last available preset cannot be unticked.
+
+#include "link/EventHub.h"
+#include "presets/ui/PresetServices.h"
+
+#include <QWidget>
+
+class QAction;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QPushButton;
+
+namespace zax::presets {
+
+class PresetCommandsUi;
+
+class PresetListPanel : public QWidget, public link::ImageEvents {
+    Q_OBJECT
+
+public:
+    PresetListPanel(PresetServices services, PresetCommandsUi& commands, link::EventHub& events,
+                    QWidget* parent = nullptr);
+
+    QListWidget* list() const { return m_list; }
+    QPushButton* clearButton() const { return m_clear; }
+    QMenu* fileMenu() const { return m_fileMenu; }
+
+    // Names and ticks from the configuration, sending nothing.
+    void refresh();
+    // The file menu for item `row` (0 … 7) at global position `at`, with its captions for that
+    // item; `exec` false only prepares it (for tests and the keyboard's menu key).
+    void openFileMenu(int row, const QPoint& at, bool exec = true);
+
+    void configurationReceived() override { refresh(); }
+    void availablePresetsChanged() override { refresh(); }
+    void liveImageReplaced() override { refresh(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ticksChanged();
+
+    PresetServices m_services;
+    PresetCommandsUi& m_commands;
+    QListWidget* m_list = nullptr;
+    QPushButton* m_clear = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QAction* m_save = nullptr;
+    QAction* m_load = nullptr;
+    bool m_refreshing = false;
+};
+
+} // namespace zax::presets

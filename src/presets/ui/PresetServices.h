@@ -1,0 +1,32 @@
+#pragma once
+// What the preset commands need from the window: the model to read, the device actions, the edit
+// path, and the dialogs (file choice, a line of text, a question, a message), which tests replace.
+
+#include "link/DeviceActions.h"
+#include "link/ParameterEdits.h"
+#include "link/Problem.h"
+#include "protocol/DeviceModel.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace zax::presets {
+
+struct PresetServices {
+    const DeviceModel& model;
+    link::DeviceActions& actions;
+    link::ParameterEdits& edits;
+    // Tells the user about a problem in the console's words.
+    std::function<void(const link::Problem&)> report;
+    // A file chosen in a save (`save` true) or open dialog with a filter ("preset|*.preset");
+    // empty when cancelled.
+    std::function<QString(bool save, const QString& filter)> chooseFile;
+    // An input box: the text as left, or nothing when cancelled.
+    std::function<std::optional<QString>(const QString& caption, const QString& text)> askText;
+    // An OK/Cancel question; true for OK.
+    std::function<bool(const QString& title, const QString& text)> confirm;
+};
+
+} // namespace zax::presets
