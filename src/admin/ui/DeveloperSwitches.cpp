@@ -14,9 +14,6 @@ namespace zax::admin {
 
 namespace {
 
-// Older devices send a shorter configuration block without the switches.
-constexpr std::uint16_t kBlockSizeWithSwitches = 396;
-
 QCheckBox* makeSwitch(const QString& text, const char* name, const char* accessible, QWidget* parent)
 {
     auto* c = new QCheckBox(text, parent);
@@ -125,8 +122,6 @@ void DeveloperSwitches::lanDebugChanged()
 void DeveloperSwitches::configurationReceived()
 {
     const GlobalConfig& c = m_services.model.config;
-    if (c.blockSize() < kBlockSizeWithSwitches)
-        return;
     auto refreshing = m_services.edits.refreshing();
     m_cbLedTest->setChecked(c.bytes[gc::test] == 1);
     m_cbUsart1ReceiveAck->setChecked(c.bytes[gc::usart1Ack] == 1);

@@ -51,6 +51,7 @@ DeviceInventoryPanel::DeviceInventoryPanel(DiagnosticServices& services, QWidget
     } rows[] = {{"DSP", 0, 8}, {"AD", 8, 4}, {"DA", 12, 4}, {"LED", 16, 1}};
     for (int r = 0; r < 4; ++r) {
         auto* caption = new QLabel(QString::fromLatin1(rows[r].caption), this);
+        caption->setTextFormat(Qt::PlainText);
         grid->addWidget(caption, r, 0);
         for (int k = 0; k < rows[r].count; ++k) {
             const int i = rows[r].first + k;

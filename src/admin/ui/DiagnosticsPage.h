@@ -27,6 +27,9 @@ public:
     DeviceInventoryPanel& inventory() { return *m_inventory; }
     SupplySummaryPanel& summary() { return *m_summary; }
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     DiagnosticServices m_services;
     EventLogView* m_eventLog = nullptr;

@@ -62,6 +62,7 @@ void EventLogModel::clearRows()
 {
     beginResetModel();
     m_rows = 0;
+    m_cache.clear();
     endResetModel();
 }
 
@@ -69,6 +70,7 @@ void EventLogModel::showLog()
 {
     beginResetModel();
     m_rows = static_cast<int>(std::min<std::size_t>(m_log.rowCount(), std::numeric_limits<int>::max()));
+    m_cache.assign(static_cast<std::size_t>(m_rows), std::nullopt);
     endResetModel();
 }
 
@@ -82,9 +84,37 @@ int EventLogModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : kColumns;
 }
 
-LogRow EventLogModel::logRow(int row) const
+const LogRow& EventLogModel::logRow(int row) const
 {
-    return m_log.row(static_cast<std::size_t>(row), &EventLogModel::calendarText, &noLabel);
+    std::optional<LogRow>& slot = m_cache.at(static_cast<std::size_t>(row));
+    if (!slot)
+        slot = m_log.row(static_cast<std::size_t>(row), &EventLogModel::calendarText, &noLabel);
+    return *slot;
+}
+
+QString EventLogModel::rowDescription(int row) const
+{
+    const LogRow& r = logRow(row);
+    QString severity;
+    switch (rowColour(r)) {
+    case RowColour::Error:
+        severity = QStringLiteral("Error. ");
+        break;
+    case RowColour::Warning:
+        severity = QStringLiteral("Warning. ");
+        break;
+    case RowColour::Normal:
+        break;
+    }
+    static const char* const kSpokenColumns[kColumns] = {"Address", "Running time", "Event", "Information",
+                                                         "Calibrated time"};
+    QStringList cells;
+    for (int c = 0; c < kColumns; ++c) {
+        const QString text = cell(r, c);
+        if (!text.isEmpty())
+            cells << QString::fromLatin1(kSpokenColumns[c]) + ": " + text;
+    }
+    return severity + cells.join(QStringLiteral(", "));
 }
 
 std::vector<LogRow> EventLogModel::shownRows() const
@@ -102,6 +132,8 @@ QVariant EventLogModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return cell(logRow(index.row()), index.column());
+    if (role == Qt::AccessibleDescriptionRole)
+        return rowDescription(index.row());
     if (role == Qt::ForegroundRole) {
         switch (rowColour(logRow(index.row()))) {
         case RowColour::Error:

@@ -2,12 +2,15 @@
 // The rows of the event-log list (`lvLog`) produced on demand from the link's copy of the log:
 // five columns (address, running time, event type, additional information, calibrated time),
 // errors in red and warnings in blue. The list shows nothing while a reading is under way and
-// all rows once the last page has arrived.
+// all rows once the last page has arrived. A row is decoded the first time the view asks for it
+// and kept until the next reading. Assistive technology hears each cell with its whole row and,
+// since it cannot see the colour, whether the row is an error or a warning.
 
 #include "admin/EventLog.h"
 
 #include <QAbstractTableModel>
 
+#include <optional>
 #include <vector>
 
 namespace zax::admin {
@@ -28,7 +31,9 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    LogRow logRow(int row) const;
+    const LogRow& logRow(int row) const;
+    // The whole row as one sentence, with its severity first.
+    QString rowDescription(int row) const;
     // The rows shown, in order (what a save writes).
     std::vector<LogRow> shownRows() const;
 
@@ -38,6 +43,7 @@ public:
 private:
     const EventLog& m_log;
     int m_rows = 0;
+    mutable std::vector<std::optional<LogRow>> m_cache;
 };
 
 } // namespace zax::admin
