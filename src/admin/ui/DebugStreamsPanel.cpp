@@ -55,8 +55,8 @@ DebugStreamsPanel::DebugStreamsPanel(DiagnosticServices& services, QWidget* pare
     m_lvDebug->setRootIsDecorated(false);
     m_lvDebug->setColumnCount(3);
     m_lvDebug->setHeaderLabels({tr("时间"), tr("名称"), tr("数值")});
-    m_lvDebug->setColumnWidth(0, 110);
-    m_lvDebug->setColumnWidth(1, 110);
+    m_lvDebug->setColumnWidth(0, 80);
+    m_lvDebug->setColumnWidth(1, 80);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);

@@ -50,7 +50,7 @@ DiagnosticsPage::DiagnosticsPage(DiagnosticServices services, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);
-    layout->addLayout(left, 5);
+    layout->addLayout(left, 6);
     layout->addLayout(middle, 4);
     layout->addLayout(right, 3);
 }

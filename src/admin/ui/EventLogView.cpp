@@ -44,7 +44,7 @@ EventLogView::EventLogView(DiagnosticServices& services, QWidget* parent) : QWid
     m_lvLog->verticalHeader()->hide();
     m_lvLog->verticalHeader()->setDefaultSectionSize(20);
     m_lvLog->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {96, 96, 220, 240};
+    const int widths[] = {88, 84, 180, 150};
     for (int c = 0; c < 4; ++c)
         m_lvLog->setColumnWidth(c, widths[c]);
     // The colours of errors and warnings are chosen for a light list, as on the device's own tools.
