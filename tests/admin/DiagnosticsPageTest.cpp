@@ -305,6 +305,14 @@ TEST_F(DiagnosticsPageTest, OpeningThePageReadsTheLogOnceWhileLinked)
     transport.clear();
     page->show();
     EXPECT_TRUE(transport.sent.empty()) << "a list already read is not read again";
+
+    // Another device: its log is not read yet, so the list empties and opening reads it.
+    page->hide();
+    hub.connecting(link::DeviceData{}, kControlPort);
+    EXPECT_EQ(logModel().rowCount(), 0);
+    EXPECT_TRUE(child<QLabel>("lblLogCount")->text().isEmpty());
+    page->show();
+    EXPECT_FALSE(transport.sent.empty());
 }
 
 TEST_F(DiagnosticsPageTest, EveryControlHasAnEnglishNameAndEveryLabelIsPlainText)
@@ -325,4 +333,21 @@ TEST_F(DiagnosticsPageTest, EveryControlHasAnEnglishNameAndEveryLabelIsPlainText
     }
     for (QLabel* l : page->findChildren<QLabel*>())
         EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->objectName().toStdString() << " " << l->text().toStdString();
+}
+
+TEST_F(DiagnosticsPageTest, ABackupOpenedWithoutALinkShowsItsLogAndIdentity)
+{
+    device::DeviceEngine engine(device::DeviceOptions{}, 8'200'000'000ull);
+    engine.addLogEvent(7, 3, 2000);
+    const Bytes file = engine.saveState();
+    transport.active = false;
+    ASSERT_TRUE(actions.restoreFromFile(file, "rack2.zax"));
+
+    EXPECT_EQ(child<QLabel>("lblCpuId")->text(), "cpu id: 0031A5C33438510720363646");
+    EXPECT_EQ(child<QLabel>("lblSn")->text(), "sn: SIM0001");
+    EXPECT_EQ(child<QLabel>("iDsp1")->text(), "920");
+    EXPECT_EQ(child<QLabel>("iLed")->text(), QString::number(model.info.led()));
+    ASSERT_GT(logModel().rowCount(), 0);
+    EXPECT_EQ(rowOf("写flash错误"), 0) << "the newest entry of the image's ring comes first";
+    EXPECT_TRUE(child<QLabel>("lblLogCount")->text().startsWith("日志数量："));
 }
