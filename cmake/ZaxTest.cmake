@@ -7,9 +7,11 @@
 # ZAX_TEST_DEVICE_PORTS=1, and the test main opens the device's ports below 1024 for them, in a
 # private user and network namespace when the user may not bind them, or skips them saying why
 # (exit status ZAX_TEST_SKIPPED_EXIT_CODE).
+# CONSOLE_HOST: those cases run a console against the simulator; they get a private network
+# namespace where one can be made (see tests/support/DevicePorts.h).
 set(ZAX_TEST_SKIPPED_EXIT_CODE 77)
 function(zax_add_test name)
-  cmake_parse_arguments(ARG "WIDGETS;QT_MAIN" "TIMEOUT;DEVICE_PORTS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS;QT_MAIN;CONSOLE_HOST" "TIMEOUT;DEVICE_PORTS" "SOURCES;LIBS" ${ARGN})
   if(ARG_WIDGETS OR ARG_DEVICE_PORTS)
     set(ARG_QT_MAIN TRUE)
   endif()
@@ -44,8 +46,12 @@ function(zax_add_test name)
     gtest_discover_tests(${name} TEST_PREFIX "${name}." TEST_FILTER "-${ARG_DEVICE_PORTS}"
       DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
   endif()
+  set(ports_value 1)
+  if(ARG_CONSOLE_HOST)
+    set(ports_value private)
+  endif()
   # A property of its own: the properties reach set_tests_properties as one flat list, in which a
   # second ENVIRONMENT entry would be taken for a property name.
   gtest_discover_tests(${name} TEST_PREFIX "${name}." TEST_FILTER "${ARG_DEVICE_PORTS}"
-    DISCOVERY_MODE PRE_TEST PROPERTIES ${properties} ENVIRONMENT_MODIFICATION "ZAX_TEST_DEVICE_PORTS=set:1" SKIP_RETURN_CODE ${ZAX_TEST_SKIPPED_EXIT_CODE})
+    DISCOVERY_MODE PRE_TEST PROPERTIES ${properties} ENVIRONMENT_MODIFICATION "ZAX_TEST_DEVICE_PORTS=set:${ports_value}" SKIP_RETURN_CODE ${ZAX_TEST_SKIPPED_EXIT_CODE})
 endfunction()

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/QtWait.h"
+
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -35,6 +38,35 @@ struct AppFixture : ::testing::Test {
         form->setMessageSink([this](const QString& m) { messages << m; });
         form->show();
     }
+
+    // A window that links only to `sim`, started here with a MAC address of its own: on the
+    // loopback network the window's broadcast search also reaches the simulators of other tests
+    // running at the same time, and a window without a remembered device takes the first answer.
+    template <typename Sim>
+    ::testing::AssertionResult startLinkedTo(Sim& sim, app::ShellOptions options = {}, QStringList simArgs = {})
+    {
+        static int started = 0;
+        const unsigned pid = static_cast<unsigned>(QCoreApplication::applicationPid());
+        const QString mac = QString::asprintf("02:5A:%02X:%02X:%02X:%02X", (pid >> 16) & 0xFF, (pid >> 8) & 0xFF,
+                                              pid & 0xFF, ++started & 0xFF);
+        if (!sim.start(simArgs << "--mac" << mac))
+            return ::testing::AssertionFailure() << "zax-devsim did not start: " << sim.errors().toStdString();
+        settings = std::make_unique<platform::AppSettings>(dir.filePath("ZAX.ini"));
+        settings->setDiscoveryTargets({sim.ip()});
+        settings->setLastId(mac);
+        settings->sync();
+        form = std::make_unique<app::TForm1>(*settings, options);
+        form->setMessageSink([this](const QString& m) { messages << m; });
+        linkedFormCreated();
+        form->show();
+        form->activateWindow();
+        form->start();
+        if (!waitFor([&] { return form->showsLinkedDevice(); }, 20000))
+            return ::testing::AssertionFailure() << "the console did not link";
+        return ::testing::AssertionSuccess();
+    }
+    // Called before the window is shown (dialog hooks).
+    virtual void linkedFormCreated() {}
 
     template <typename T = QWidget>
     T* child(const char* name)

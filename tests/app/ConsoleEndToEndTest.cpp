@@ -29,19 +29,7 @@ QString zaxctlGet(const QString& ip, const QString& key)
 struct ConsoleEndToEnd : AppFixture {
     Devsim sim;
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(sim.start()) << "zax-devsim did not start: " << sim.errors().toStdString();
-        settings = std::make_unique<platform::AppSettings>(dir.filePath("ZAX.ini"));
-        settings->setDiscoveryTargets({sim.ip()});
-        settings->sync();
-        app::ShellOptions options;
-        form = std::make_unique<app::TForm1>(*settings, options);
-        form->setMessageSink([this](const QString& m) { messages << m; });
-        form->show();
-        form->start();
-        ASSERT_TRUE(waitFor([&] { return form->showsLinkedDevice(); }, 20000)) << "the console did not link";
-    }
+    void SetUp() override { ASSERT_TRUE(startLinkedTo(sim)); }
 };
 
 TEST_F(ConsoleEndToEnd, AFaderMovesTheDeviceAndTheDeviceMovesAFader)

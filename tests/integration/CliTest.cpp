@@ -219,6 +219,15 @@ TEST_F(CliFixture, WatchConvergesAndEndsWhenTheDeviceIsGone)
     ASSERT_TRUE(waitFor([&] { return (out += QString::fromUtf8(watch.readAllStandardOutput())).contains("status"); }, 20000))
         << watch.readAllStandardError().toStdString();
 
+    // What the watcher knew before the changes: it prints a field only when it changes.
+    const CliRun initial = zaxctl({"get", ip, "output<1-8>.volume"});
+    ASSERT_EQ(initial.rc, 0) << initial.err.toStdString();
+    std::map<QString, QString> printed;
+    for (const QString& line : initial.out.trimmed().split('\n')) {
+        const auto eq = line.indexOf('=');
+        printed[line.left(eq)] = line.mid(eq + 1);
+    }
+
     QStringList commands;
     for (int k = 1; k <= 32; ++k)
         commands << QString("output<%1>.volume=-%2.0dB").arg((k - 1) % 8 + 1).arg(k);
@@ -236,7 +245,6 @@ TEST_F(CliFixture, WatchConvergesAndEndsWhenTheDeviceIsGone)
     EXPECT_TRUE(err.contains("has not answered for 4 s")) << err.toStdString();
     out += QString::fromUtf8(watch.readAllStandardOutput());
 
-    std::map<QString, QString> printed;
     for (const QString& line : out.split('\n')) {
         if (line.startsWith("change ")) {
             const auto eq = line.indexOf('=');
@@ -278,4 +286,43 @@ TEST_F(CliFixture, PasswordsAreSentEncodedAndNeverShown)
     EXPECT_EQ(r.out, "password cleared\n");
     r = zaxctl({"info", ip, "--json"});
     EXPECT_EQ(json(r).object()["password"].toString(), "none");
+}
+
+// An equaliser file fitted and sent to the device lands in its bands; exported again it names the
+// same filters.
+TEST_F(CliFixture, EqApplyPutsAFileIntoTheDeviceAndExportReadsItBack)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    QFile file(path("room.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Preamp: -4 dB\r\n"
+               "Filter 1: ON PK Fc 63,5 Hz Gain -5,0 dB Q 4,00\r\n"
+               "Filter 2: ON HP Fc 40 Hz\r\n"
+               "Filter 3: OFF PK Fc 2000 Hz Gain -2.0 dB Q 2.00\r\n");
+    file.close();
+    CliRun r = zaxctl({"eq", "apply", ip, file.fileName(), "--channel", "output.2"});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("# line 2: kept")) << r.out.toStdString();
+
+    const CliRun get = zaxctl({"get", ip, "output<2>.peq<1>", "output<2>.peq<2>.bypass", "output<2>.HPF", "output<2>.inside_volume"});
+    ASSERT_EQ(get.rc, 0) << get.err.toStdString();
+    EXPECT_EQ(get.out, "output<2>.peq<1>=PARAMETRIC,63.5Hz,4.00,-5.0dB\n"
+                       "output<2>.peq<2>.bypass=on\n"
+                       "output<2>.HPF=12dB_BUTTERWORTH,40.0Hz\n"
+                       "output<2>.inside_volume=-4.0dB\n");
+
+    const CliRun exported = zaxctl({"eq", "export", ip, "--channel", "output.2", "--format", "apo"});
+    ASSERT_EQ(exported.rc, 0) << exported.err.toStdString();
+    EXPECT_TRUE(exported.out.startsWith("Preamp: -4 dB\n")) << exported.out.toStdString();
+    EXPECT_TRUE(exported.out.contains("Filter: ON PK Fc 63.5 Hz Gain -5 dB Q 4\n")) << exported.out.toStdString();
+    EXPECT_TRUE(exported.out.contains("Filter: OFF PK Fc 2000 Hz Gain -2 dB Q 2\n")) << exported.out.toStdString();
+
+    // A file with a line it cannot read is refused as a whole, naming the line.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Filter 1: ON PK Fc 80 Hz Gain -3 dB Q 2\nFilter 2: ON PK Fc abc Hz Gain 1 dB Q 1\n");
+    file.close();
+    r = zaxctl({"eq", "apply", ip, file.fileName(), "--channel", "output.2"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_TRUE(r.err.contains("room.txt:2: Fc is not a number")) << r.err.toStdString();
+    EXPECT_EQ(zaxctl({"get", ip, "output<2>.peq<1>"}).out, "output<2>.peq<1>=PARAMETRIC,63.5Hz,4.00,-5.0dB\n");
 }

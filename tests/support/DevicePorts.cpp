@@ -93,4 +93,25 @@ std::string openDevicePorts()
     return {};
 }
 
+std::string openPrivateDeviceNetwork()
+{
+    // Root may take a network namespace of its own without a user namespace.
+    if (::geteuid() == 0 && ::unshare(CLONE_NEWNET) == 0) {
+        if (std::string error = loopbackUp(); !error.empty())
+            return "in the private network namespace, " + error;
+        return {};
+    }
+    if (devicePortRefusal() == 0 && ::geteuid() != 0) {
+        // The ports are open without root (a capability, a lowered port limit): a user namespace
+        // still gives a private network.
+        const uid_t uid = ::geteuid();
+        const gid_t gid = ::getegid();
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) == 0 && writeFile("/proc/self/setgroups", "deny")
+            && writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
+            && writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1") && loopbackUp().empty())
+            return {};
+    }
+    return openDevicePorts();
+}
+
 } // namespace zax::test

@@ -13,4 +13,11 @@ namespace zax::test {
 // process starts a thread (a multithreaded process cannot enter a user namespace).
 std::string openDevicePorts();
 
+// For tests that run a console against zax-devsim: the console also searches by broadcast, which on
+// the shared loopback network reaches the simulators of every other test running at the same time,
+// and a console that has not found its own device for a while links to any that answers. A private
+// network namespace (with the device ports open in it) keeps the test to its own device. Where no
+// namespace can be made, the ports are opened as by openDevicePorts and the network stays shared.
+std::string openPrivateDeviceNetwork();
+
 } // namespace zax::test

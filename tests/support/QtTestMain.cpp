@@ -23,6 +23,8 @@ int main(int argc, char** argv)
     std::string portsClosed;
     if (const char* wanted = std::getenv("ZAX_TEST_DEVICE_PORTS"); wanted && std::string(wanted) == "1")
         portsClosed = zax::test::openDevicePorts();
+    else if (wanted && std::string(wanted) == "private")
+        portsClosed = zax::test::openPrivateDeviceNetwork();
 #ifdef ZAX_TEST_WIDGETS
     // Widget tests never need a display, not even when CTest lists their cases, which it does
     // before the test's environment applies.

@@ -51,6 +51,14 @@ protected:
             m_f();
             return true;
         }
+        // A label that takes the keyboard focus answers Enter and Space as a click.
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+                m_f();
+                return true;
+            }
+        }
         return false;
     }
 
@@ -261,6 +269,8 @@ void OperatorPage::buildMaster()
     m_lblPresetName->setAccessibleName("Preset name");
     m_lblPresetName->setCursor(Qt::PointingHandCursor);
     onLeftClick(m_lblPresetName, [this] { emit presetNameClicked(m_lblPresetName->text()); });
+    m_lblPresetName->setFocusPolicy(Qt::TabFocus); // renaming from the keyboard: Tab to it, Enter
+    m_lblPresetName->setAccessibleDescription("Enter renames the current preset");
     m_edtPreset = new QLineEdit(this);
     m_edtPreset->setObjectName("edtPreset");
     m_edtPreset->setReadOnly(true);
@@ -269,6 +279,7 @@ void OperatorPage::buildMaster()
     m_edtPreset->resize(38, 21);
     m_edtPreset->setAccessibleName("Preset number");
     m_edtPreset->setFocusPolicy(Qt::NoFocus);
+    m_edtPreset->setText(QString::number(m_services.model.currentPreset()));
 
     connect(m_masterFader, &QAbstractSlider::valueChanged, this, [this](int p) {
         m_services.log.timed(std::string(link::logtext::kMasterFader) + std::to_string(p) + " "

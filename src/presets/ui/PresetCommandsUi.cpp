@@ -80,6 +80,7 @@ std::optional<QString> PresetCommandsUi::rename(const QString& shownName)
     const int preset = m_services.model.currentPreset();
     const std::string name(cutText(platform::toDevice(*typed), 16));
     m_services.edits.edit("config.preset_name<" + std::to_string(preset) + ">", name);
+    emit presetRenamed(preset);
     return typed;
 }
 

@@ -41,6 +41,10 @@ public:
     // After the user's confirmation.
     void clearAllPresets();
 
+signals:
+    // A preset's name changed here (the preset list shows names too).
+    void presetRenamed(int preset);
+
 private:
     PresetServices m_services;
     QAction* m_store = nullptr;

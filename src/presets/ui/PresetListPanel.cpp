@@ -59,6 +59,7 @@ PresetListPanel::PresetListPanel(PresetServices services, PresetCommandsUi& comm
         if (!m_refreshing)
             ticksChanged();
     });
+    connect(&m_commands, &PresetCommandsUi::presetRenamed, this, &PresetListPanel::refresh);
     connect(m_clear, &QPushButton::clicked, &m_commands, &PresetCommandsUi::clearAllPresets);
     m_list->viewport()->installEventFilter(this);
     m_list->installEventFilter(this);

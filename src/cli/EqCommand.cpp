@@ -1,0 +1,290 @@
+// zaxctl eq: equaliser files of measurement and equaliser tools. "import" fits a file onto a
+// channel and prints the band commands with a report of what could not be carried over (and can
+// write them into a preset file); "apply" sends them to a linked device; "export" writes a
+// channel's bands in either file format.
+
+#include "cli/CliSupport.h"
+#include "cli/DeviceFiles.h"
+#include "cli/DeviceSession.h"
+#include "cli/SubCommands.h"
+
+#include "exchange/EqFit.h"
+#include "platform/AtomicFile.h"
+#include "platform/TextCodec.h"
+#include "presets/PresetFile.h"
+#include "protocol/Interpreter.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace zax::cli {
+namespace {
+
+using namespace zax::exchange;
+
+QString text(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+QString kindText(FilterChange::Kind k)
+{
+    switch (k) {
+    case FilterChange::Kind::Kept:
+        return "kept";
+    case FilterChange::Kind::Quantised:
+        return "quantised";
+    case FilterChange::Kind::Retyped:
+        return "re-typed";
+    case FilterChange::Kind::Merged:
+        return "merged";
+    case FilterChange::Kind::Dropped:
+        return "dropped";
+    case FilterChange::Kind::Empty:
+        return "empty";
+    }
+    return {};
+}
+
+void addFitOptions(QCommandLineParser& p)
+{
+    p.addOption({"channel", "The channel: input.A … input.P or output.1 … output.16.", "CHANNEL"});
+    p.addOption({"block", "The Channel: block of the file to take when it has several (its text, e.g. L).", "NAME"});
+}
+
+// Reads and fits the file; prints why not and returns nothing when it cannot.
+std::optional<EqFit> fitFile(const QCommandLineParser& p, const QString& path, const QString& who, CliIo& io)
+{
+    const auto channel = parseChannelRef(p.value("channel").toStdString());
+    if (!p.isSet("channel") || !channel) {
+        usageError(io, who, "--channel input.A … input.P or output.1 … output.16 is needed");
+        return std::nullopt;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        failure(io, who, "cannot read " + path + ": " + f.errorString());
+        return std::nullopt;
+    }
+    const QByteArray bytes = f.read(1 << 20);
+    const EqFile file = parseEqText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!file.ok()) {
+        for (const ParseProblem& pr : file.problems)
+            io.err << path << ':' << pr.line << ": " << text(pr.reason) << '\n';
+        failure(io, who, QString::number(file.problems.size()) + " line(s) of " + path + " cannot be read; nothing was fitted");
+        return std::nullopt;
+    }
+    const FilterBlock* block = file.block(p.value("block").toStdString());
+    if (!block) {
+        QStringList names;
+        for (const FilterBlock& b : file.blocks)
+            names << (b.channels.empty() ? QString("(before any Channel: line)") : text(b.channels));
+        failure(io, who,
+                (p.isSet("block") ? "no block '" + p.value("block") + "'" : QString("the file has several blocks"))
+                    + "; choose one with --block: " + names.join(", "));
+        return std::nullopt;
+    }
+    return fitBlock(*block, *channel);
+}
+
+QJsonObject reportJson(const EqFit& fit)
+{
+    const FitReport& r = fit.report;
+    QJsonArray changes;
+    for (const FilterChange& c : r.changes)
+        changes.append(QJsonObject{{"line", c.line}, {"kind", kindText(c.kind)}, {"before", text(c.before)}, {"after", text(c.after)}});
+    QJsonObject o{{"channel", text(fit.channel.name())},
+                  {"max_deviation_db", r.maxDeviationDb},
+                  {"rms_deviation_db", r.rmsDeviationDb},
+                  {"worst_frequency_hz", r.worstFrequencyHz},
+                  {"changes", changes}};
+    if (r.gainBefore)
+        o["preamp_db"] = *r.gainBefore;
+    if (r.gainAfter)
+        o["dsp_gain_db"] = *r.gainAfter;
+    return o;
+}
+
+// The report as comment lines, so that the commands above them can be used as they stand.
+void printReport(const EqFit& fit, QTextStream& out)
+{
+    const FitReport& r = fit.report;
+    out << "# " << text(fit.channel.name()) << ": deviation from the file's response, 20 Hz to 20 kHz: max "
+        << QString::number(r.maxDeviationDb, 'f', 3) << " dB at " << QString::number(r.worstFrequencyHz, 'f', 1)
+        << " Hz, rms " << QString::number(r.rmsDeviationDb, 'f', 3) << " dB\n";
+    if (r.gainBefore)
+        out << "# preamp " << QString::number(*r.gainBefore) << " dB -> DSP gain " << QString::number(*r.gainAfter, 'f', 1)
+            << " dB\n";
+    for (const FilterChange& c : r.changes)
+        out << "# line " << c.line << ": " << kindText(c.kind).leftJustified(9) << ' ' << text(c.before) << " -> "
+            << text(c.after) << '\n';
+}
+
+int runImport(const QStringList& args, CliIo& io)
+{
+    const QString who = "eq import";
+    QCommandLineParser p;
+    p.setApplicationDescription(
+        "Reads FILE (a measurement program's filter export or an equaliser configuration text), fits its filters onto "
+        "the channel's bands and prints the band commands (for zaxctl set or apply) followed by a report: the deviation "
+        "of the channel's response from the file's, and every filter that was quantised, re-typed, merged or dropped. "
+        "With --preset the commands are also written into that preset file (a missing file starts from the default "
+        "preset). A file with a line that cannot be read is refused as a whole.");
+    addFitOptions(p);
+    p.addOption({"preset", "Apply the commands to this preset file.", "FILE.preset"});
+    p.addOption({"json", "Print commands and report as JSON."});
+    p.addPositionalArgument("FILE", "The equaliser file.");
+    if (auto rc = parseArguments(p, who, args, io, OptionPlacement::Anywhere))
+        return *rc;
+    if (p.positionalArguments().size() != 1)
+        return usageError(io, who, "one FILE is needed");
+    const auto fit = fitFile(p, p.positionalArguments().front(), who, io);
+    if (!fit)
+        return kExitFailure;
+    const std::vector<std::string> commands = fit->commands();
+    if (p.isSet("json")) {
+        QJsonArray list;
+        for (const std::string& c : commands)
+            list.append(text(c));
+        QJsonObject o{{"commands", list}, {"report", reportJson(*fit)}};
+        io.out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
+    } else {
+        for (const std::string& c : commands)
+            io.out << text(c) << '\n';
+        printReport(*fit, io.out);
+    }
+    if (!p.isSet("preset"))
+        return kExitOk;
+    const QString path = p.value("preset");
+    ConfigMap image = defaultPreset();
+    if (QFileInfo::exists(path)) {
+        const auto loaded = loadPreset(path, who, io);
+        if (!loaded)
+            return kExitFailure;
+        image = *loaded;
+    }
+    GlobalConfig config;
+    for (const std::string& c : commands) {
+        ChangedOffsets changed;
+        if (interpretCommand("[TAVO_ZAX|parameter|" + c + "]", image, config, changed) != Refusal::None)
+            return failure(io, who, "the command " + text(c) + " was refused; " + path + " is unchanged");
+    }
+    return saveFile(path, encodePresetFile(image), who, io) ? kExitOk : kExitFailure;
+}
+
+int runApply(const QStringList& args, CliIo& io)
+{
+    const QString who = "eq apply";
+    QCommandLineParser p;
+    p.setApplicationDescription(
+        "Fits FILE onto the channel as 'zaxctl eq import' does, prints the report, links to DEVICE and sends the band "
+        "commands through the console's edit path and command queue, waiting for the device's echo of each. The status "
+        "is 1 when the device did not acknowledge a command (they are listed).");
+    addOnlineOptions(p);
+    addFitOptions(p);
+    p.addPositionalArgument("DEVICE", "IPv4 address, MAC address or device name.");
+    p.addPositionalArgument("FILE", "The equaliser file.");
+    if (auto rc = parseArguments(p, who, args, io, OptionPlacement::Anywhere))
+        return *rc;
+    const QStringList pos = p.positionalArguments();
+    if (pos.size() != 2)
+        return usageError(io, who, "DEVICE and FILE are needed");
+    const auto fit = fitFile(p, pos[1], who, io);
+    if (!fit)
+        return kExitFailure;
+    printReport(*fit, io.out);
+    DeviceSession s(io, who, onlineOptions(p));
+    if (!s.open(pos[0]))
+        return kExitFailure;
+    QStringList missed;
+    for (const std::string& c : fit->commands()) {
+        const auto eq = c.find('=');
+        const bool acked = s.linked() && s.edits().edit(c.substr(0, eq), c.substr(eq + 1)).sent()
+                           && s.waitFor([&] { return s.status().commandsPending == 0; }) && s.linked();
+        if (!acked)
+            missed << text(c);
+    }
+    if (!missed.isEmpty())
+        return s.fail("not acknowledged: " + missed.join(", "));
+    io.out << "applied " << fit->commands().size() << " commands to " << text(fit->channel.name()) << '\n';
+    return kExitOk;
+}
+
+int runExport(const QStringList& args, CliIo& io)
+{
+    const QString who = "eq export";
+    QCommandLineParser p;
+    p.setApplicationDescription(
+        "Writes the bands of a channel of DEVICE (linked) or of a preset file as an equaliser file: --format rew for the "
+        "measurement programs' filter export, apo for the equaliser configuration text (with the DSP gain as Preamp). "
+        "Importing the result onto the same channel gives the same bands. Bands with no equivalent in the file formats "
+        "are named on standard error and written as empty filters.");
+    addOnlineOptions(p);
+    p.addOption({"channel", "The channel: input.A … input.P or output.1 … output.16.", "CHANNEL"});
+    p.addOption({"format", "rew or apo.", "FORMAT", "rew"});
+    p.addOption({"out", "Write to this file (replaced only once completely written) instead of standard output.", "FILE"});
+    p.addPositionalArgument("SOURCE", "A device (address, MAC or name) or a .preset file.");
+    if (auto rc = parseArguments(p, who, args, io, OptionPlacement::Anywhere))
+        return *rc;
+    const QStringList pos = p.positionalArguments();
+    if (pos.size() != 1)
+        return usageError(io, who, "one DEVICE or FILE.preset is needed");
+    const auto channel = parseChannelRef(p.value("channel").toStdString());
+    if (!p.isSet("channel") || !channel)
+        return usageError(io, who, "--channel input.A … input.P or output.1 … output.16 is needed");
+    const QString format = p.value("format").toLower();
+    if (format != "rew" && format != "apo")
+        return usageError(io, who, "--format is rew or apo");
+
+    ConfigMap image;
+    if (pos[0].endsWith(".preset", Qt::CaseInsensitive) && QFileInfo::exists(pos[0])) {
+        const auto loaded = loadPreset(pos[0], who, io);
+        if (!loaded)
+            return kExitFailure;
+        image = *loaded;
+    } else {
+        DeviceSession s(io, who, onlineOptions(p));
+        if (!s.open(pos[0]))
+            return kExitFailure;
+        image = s.model().live;
+    }
+    std::vector<std::string> unexpressed;
+    std::optional<double> preamp;
+    const std::vector<FileFilter> filters = exportChannel(image, *channel, unexpressed, preamp);
+    for (const std::string& u : unexpressed)
+        io.err << "zaxctl eq export: " << text(u) << " has no equivalent in the file formats; written as an empty filter\n";
+    std::string out = writeEqText(filters, format == "apo" ? preamp : std::nullopt,
+                                  format == "apo" ? EqFormat::Configuration : EqFormat::Generic);
+    if (format == "rew" && preamp && *preamp != 0.0)
+        io.err << "zaxctl eq export: the DSP gain (" << QString::number(*preamp, 'f', 1)
+               << " dB) has no place in the rew format; use --format apo to carry it\n";
+    if (!p.isSet("out")) {
+        io.out << QString::fromStdString(out);
+        return kExitOk;
+    }
+    return saveFile(p.value("out"), ByteSpan(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()), who, io)
+               ? kExitOk
+               : kExitFailure;
+}
+
+int runEq(const QStringList& args, CliIo& io)
+{
+    return runGroup("eq",
+                    "Equaliser files of measurement programs and equaliser tools: fit them onto a channel with an honest "
+                    "report of what changed, send them to a device, and write a channel's bands back out.",
+                    args, io);
+}
+
+} // namespace
+
+ZAX_CLI_COMMAND({"eq", "eq ACTION ...                    equaliser files: import, apply, export (see zaxctl eq --help)", runEq});
+ZAX_CLI_ACTION({"eq", "import", "import FILE --channel CH [--block NAME] [--preset P.preset] [--json]   fit a file, print commands and report",
+                runImport});
+ZAX_CLI_ACTION({"eq", "apply", "apply DEVICE FILE --channel CH [--block NAME]   fit a file and send it to a device", runApply});
+ZAX_CLI_ACTION({"eq", "export", "export DEVICE|FILE.preset --channel CH [--format rew|apo] [--out FILE]   write a channel's bands",
+                runExport});
+
+} // namespace zax::cli

@@ -1,0 +1,328 @@
+// Presets, preset files, backups and restores as the user meets them in the console window: the
+// shortcuts, the pop-up items, the preset list of the system page, the header's two buttons and
+// their files, without a device and against the simulated one.
+#include "AppFixture.h"
+#include "integration/Devsim.h"
+
+#include "console/ui/Fader.h"
+#include "console/ui/LevelEdit.h"
+#include "console/ui/OperatorPage.h"
+#include "presets/BackupImage.h"
+#include "presets/PresetFile.h"
+#include "presets/ui/PresetCommandsUi.h"
+#include "presets/ui/PresetListPanel.h"
+#include "support/QtWait.h"
+
+#include <QAction>
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+using namespace zax;
+using namespace zax::test;
+
+namespace {
+
+QString zaxctlGet(const QString& ip, const QString& key)
+{
+    QProcess p;
+    p.start(QStringLiteral(ZAXCTL_PATH), {"get", ip, key});
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+struct PresetWindow : AppFixture {
+    QStringList chosenFiles; // what the file dialogs "return", in order
+    QList<bool> saveDialogs;
+    std::optional<QString> typedName;
+    bool confirmed = true;
+
+    void makeOfflineForm()
+    {
+        makeForm(false);
+        hookDialogs();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void hookDialogs()
+    {
+        form->setFileChooser([this](bool save, const QString&) {
+            saveDialogs << save;
+            return chosenFiles.isEmpty() ? QString() : chosenFiles.takeFirst();
+        });
+        form->setTextAsker([this](const QString&, const QString&) { return typedName; });
+        form->setConfirmSink([this](const QString&, const QString&) { return confirmed; });
+    }
+    console::OperatorPage& page() { return form->operatorPage(); }
+    QString presetNumber() { return text("edtPreset"); }
+    QListWidget& presetList() { return *form->presetList().list(); }
+    void key(Qt::Key k, Qt::KeyboardModifiers mods) { QTest::keyClick(form.get(), k, mods); }
+};
+
+TEST_F(PresetWindow, StoreAsAndRecallWithoutADeviceWorkOnTheConsolesOwnPresets)
+{
+    makeOfflineForm();
+    DeviceModel& model = form->model();
+    page().input(1).fader->setValue(-123);
+    key(Qt::Key_F2, Qt::ControlModifier); // store as 2
+    EXPECT_EQ(model.preset(2).input(1).volume(), -123);
+    EXPECT_EQ(presetNumber(), "1") << "store as leaves the current preset";
+    EXPECT_EQ(presetList().item(1)->checkState(), Qt::Checked) << "a stored preset becomes available";
+
+    page().input(1).fader->setValue(-200);
+    key(Qt::Key_F2, Qt::ShiftModifier); // recall 2
+    EXPECT_EQ(presetNumber(), "2");
+    EXPECT_EQ(page().input(1).fader->value(), -123) << "the recalled preset shows at once";
+    EXPECT_EQ(page().input(1).level->text(), "-12.3");
+    EXPECT_EQ(model.preset(1).input(1).volume(), 0) << "without automatic saving preset 1 kept its image";
+
+    key(Qt::Key_S, Qt::ControlModifier); // store into the current preset, 2
+    page().input(1).fader->setValue(-50);
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(model.preset(2).input(1).volume(), -50);
+}
+
+TEST_F(PresetWindow, ThePopupMenuOffersTheSameCommandsWithTheirKeys)
+{
+    makeOfflineForm();
+    QMenu* menu = page().popupMenuAt(100);
+    QStringList items;
+    for (QAction* a : menu->actions())
+        items << (a->isSeparator() ? QString("-") : a->text());
+    ASSERT_GE(items.size(), 6) << items.join(", ").toStdString();
+    EXPECT_EQ(items.mid(0, 4), (QStringList{"Store   Ctrl+S", "Store As", "Recall", "-"}));
+    QMenu* storeAs = form->findChild<QMenu*>("StoreAs");
+    ASSERT_NE(storeAs, nullptr);
+    EXPECT_EQ(storeAs->actions().size(), 8);
+    EXPECT_EQ(storeAs->actions().at(2)->text(), "3    Ctrl+F3");
+    EXPECT_EQ(form->findChild<QAction*>("r8")->shortcut(), QKeySequence("Shift+F8"));
+}
+
+TEST_F(PresetWindow, RenamingShowsTheWholeNameAndKeepsSixteenCharacters)
+{
+    makeOfflineForm();
+    typedName = QString("ABCDEFGHIJKLMNOPQRST"); // 20 characters
+    QLabel* label = child<QLabel>("lblPresetName");
+    QTest::mouseClick(label, Qt::LeftButton);
+    EXPECT_EQ(label->text(), "ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(form->model().config.presetName(1), "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(presetList().item(0)->text(), "ABCDEFGHIJKLMNOP");
+
+    typedName.reset(); // a cancelled box changes nothing
+    QTest::mouseClick(label, Qt::LeftButton);
+    EXPECT_EQ(label->text(), "ABCDEFGHIJKLMNOPQRST");
+
+    typedName = QString("Stage"); // from the keyboard
+    label->setFocus();
+    QTest::keyClick(label, Qt::Key_Return);
+    EXPECT_EQ(label->text(), "Stage");
+    EXPECT_EQ(form->model().config.presetName(1), "Stage");
+}
+
+TEST_F(PresetWindow, TheLastAvailablePresetCannotBeUnticked)
+{
+    makeOfflineForm();
+    DeviceModel& model = form->model();
+    for (int n = 1; n <= 8; ++n)
+        model.config.setAvailablePreset(n, n == 3);
+    form->presetList().refresh();
+    presetList().item(2)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(presetList().item(2)->checkState(), Qt::Checked);
+    EXPECT_TRUE(model.config.availablePreset(3));
+
+    presetList().item(5)->setCheckState(Qt::Checked);
+    presetList().item(2)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(model.config.availablePreset(3));
+    EXPECT_TRUE(model.config.availablePreset(6));
+}
+
+TEST_F(PresetWindow, APresetGoesToAFileAndComesBackIntoAnotherSlot)
+{
+    makeOfflineForm();
+    DeviceModel& model = form->model();
+    model.preset(3).input(2).setVolume(-77);
+    presets::PresetListPanel& list = form->presetList();
+    list.openFileMenu(2, {}, false);
+    QList<QAction*> items = list.fileMenu()->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), "Save PRESET3 to file...");
+    EXPECT_EQ(items[1]->text(), "Load PRESET3 from file...");
+
+    chosenFiles << dir.filePath("third"); // typed without extension
+    items[0]->trigger();
+    QFile saved(dir.filePath("third.preset"));
+    ASSERT_TRUE(saved.exists());
+    EXPECT_EQ(saved.size(), static_cast<qint64>(kPresetFileSize));
+    EXPECT_EQ(saveDialogs, QList<bool>{true});
+
+    list.openFileMenu(6, {}, false);
+    chosenFiles << saved.fileName();
+    list.fileMenu()->actions()[1]->trigger();
+    EXPECT_EQ(model.preset(7).input(2).volume(), -77);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+TEST_F(PresetWindow, DamagedOrMissingFilesAreRefusedAndNothingIsLoaded)
+{
+    makeOfflineForm();
+    DeviceModel& model = form->model();
+    const ConfigMap before = model.preset(4);
+    QFile shortFile(dir.filePath("short.preset"));
+    ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
+    shortFile.write(QByteArray(100, '\x11'));
+    shortFile.close();
+
+    form->presetList().openFileMenu(3, {}, false);
+    chosenFiles << shortFile.fileName() << dir.filePath("absent.preset");
+    form->presetList().fileMenu()->actions()[1]->trigger();
+    form->presetList().fileMenu()->actions()[1]->trigger();
+    ASSERT_EQ(messages.size(), 2) << messages.join('\n').toStdString();
+    EXPECT_FALSE(messages[0].isEmpty());
+    EXPECT_EQ(messages[1], "打开文件失败");
+    EXPECT_EQ(model.preset(4).bytes, before.bytes);
+
+    chosenFiles << dir.filePath("absent.zax");
+    form->header().restoreButton()->click();
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages[2], "打开文件失败");
+}
+
+TEST_F(PresetWindow, AnOfflineBackupOpensAgainAsAViewer)
+{
+    makeOfflineForm();
+    DeviceModel& model = form->model();
+    model.preset(5).output(3).setVolume(-33);
+    model.config.setPresetName(5, "Hall");
+    chosenFiles << dir.filePath("venue");
+    form->header().backupButton()->click();
+    QFile file(dir.filePath("venue.zax"));
+    ASSERT_TRUE(file.exists());
+    EXPECT_EQ(file.size(), static_cast<qint64>(kBackupFileSize));
+
+    // A fresh window opens the file without a device: its presets and names are what it shows.
+    form.reset();
+    makeOfflineForm();
+    chosenFiles << file.fileName();
+    form->header().restoreButton()->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(form->model().preset(5).output(3).volume(), -33);
+    EXPECT_EQ(presetList().item(4)->text(), "Hall");
+}
+
+// ---- against the simulated device -----------------------------------------------------------
+
+struct PresetEndToEnd : PresetWindow {
+    Devsim sim;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(startLinkedTo(sim));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void linkedFormCreated() override { hookDialogs(); }
+    bool settled()
+    {
+        return waitFor([&] { return form->runtime().actions().status().commandsPending == 0; }, 5000);
+    }
+};
+
+TEST_F(PresetEndToEnd, StoreAsThenRecallComesBackFromTheDevice)
+{
+    page().input(1).fader->setValue(-123);
+    ASSERT_TRUE(settled());
+    key(Qt::Key_F3, Qt::ControlModifier); // the device stores its live state as preset 3
+    EXPECT_EQ(presetNumber(), "1");
+    page().input(1).fader->setValue(-200);
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(zaxctlGet(sim.ip(), "input<1>.volume"), "input<1>.volume=-20.0dB");
+
+    key(Qt::Key_F3, Qt::ShiftModifier); // recall 3: the device switches, the console reads it back
+    EXPECT_TRUE(waitFor([&] { return presetNumber() == "3" && page().input(1).fader->value() == -123; }, 10000))
+        << "preset " << presetNumber().toStdString() << ", fader " << page().input(1).fader->value();
+    EXPECT_EQ(zaxctlGet(sim.ip(), "input<1>.volume"), "input<1>.volume=-12.3dB");
+}
+
+TEST_F(PresetEndToEnd, BackupAndRestoreShowProgressWithTheWindowDisabled)
+{
+    QProgressBar* progress = child<QProgressBar>("pbBackup");
+    int highest = 0;
+    bool enabledDuringTransfer = false;
+    QObject::connect(progress, &QProgressBar::valueChanged, [&](int v) {
+        highest = std::max(highest, v);
+        if (v > 0 && v < progress->maximum())
+            enabledDuringTransfer = enabledDuringTransfer || form->isEnabled();
+    });
+
+    sim.command("change output<2>.volume=-6.0dB");
+    ASSERT_TRUE(waitFor([&] { return page().output(2).fader->value() == -60; }, 5000));
+    key(Qt::Key_S, Qt::ControlModifier); // the device keeps its live state in its flash
+    chosenFiles << dir.filePath("device");
+    form->header().backupButton()->click();
+    EXPECT_FALSE(form->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return form->isEnabled(); }, 60000)) << "the backup did not end";
+    EXPECT_GT(highest, 10);
+    EXPECT_FALSE(enabledDuringTransfer);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    QFile file(dir.filePath("device.zax"));
+    ASSERT_EQ(file.size(), static_cast<qint64>(kBackupFileSize));
+
+    sim.command("change output<2>.volume=-30.0dB");
+    ASSERT_TRUE(waitFor([&] { return page().output(2).fader->value() == -300; }, 5000));
+    highest = 0;
+    chosenFiles << file.fileName();
+    form->header().restoreButton()->click();
+    EXPECT_FALSE(form->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return form->isEnabled(); }, 60000)) << "the restore did not end";
+    EXPECT_GT(highest, 10);
+    EXPECT_FALSE(enabledDuringTransfer);
+    EXPECT_TRUE(waitFor([&] { return zaxctlGet(sim.ip(), "output<2>.volume") == "output<2>.volume=-6.0dB"; }, 20000))
+        << "the device holds " << zaxctlGet(sim.ip(), "output<2>.volume").toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    // The device's backup opened without a link: the viewer shows what the device held.
+    sim.stop();
+    form.reset();
+    makeOfflineForm();
+    chosenFiles << file.fileName();
+    form->header().restoreButton()->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(text("lblDeviceName"), "SIM0001");
+    EXPECT_EQ(form->model().preset(1).output(2).volume(), -60);
+}
+
+TEST_F(PresetEndToEnd, APresetFileIsReadFromTheDeviceAndWrittenIntoAnotherPreset)
+{
+    page().input(1).fader->setValue(-123);
+    ASSERT_TRUE(settled());
+    key(Qt::Key_F3, Qt::ControlModifier);
+    page().input(1).fader->setValue(0);
+    ASSERT_TRUE(settled());
+
+    presets::PresetListPanel& list = form->presetList();
+    list.openFileMenu(2, {}, false);
+    chosenFiles << dir.filePath("from-device.preset");
+    list.fileMenu()->actions()[0]->trigger(); // read from the device, then written
+    QFile file(dir.filePath("from-device.preset"));
+    ASSERT_TRUE(waitFor([&] { return file.exists(); }, 10000)) << "the preset file was not written";
+    EXPECT_EQ(file.size(), static_cast<qint64>(kPresetFileSize));
+
+    list.openFileMenu(4, {}, false);
+    chosenFiles << file.fileName();
+    list.fileMenu()->actions()[1]->trigger(); // nine packages into the device's preset 5
+    EXPECT_TRUE(form->runtime().actions().status().transferBusy);
+    ASSERT_TRUE(waitFor([&] { return !form->runtime().actions().status().transferBusy; }, 20000));
+    EXPECT_TRUE(form->showsLinkedDevice()) << "a preset load keeps the link";
+    EXPECT_EQ(zaxctlGet(sim.ip(), "input<1>.volume"), "input<1>.volume=0.0dB") << "the live state is not touched";
+
+    key(Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_TRUE(waitFor([&] { return presetNumber() == "5" && page().input(1).fader->value() == -123; }, 10000))
+        << "preset " << presetNumber().toStdString() << ", fader " << page().input(1).fader->value();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}

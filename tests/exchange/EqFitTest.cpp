@@ -1,0 +1,196 @@
+// Fitting equaliser files onto a channel: exact where our bands can say the same, the subset that
+// carries most of the response when there are more filters than bands, and an export that comes
+// back bit for bit.
+#include "exchange/EqFit.h"
+
+#include "protocol/Interpreter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace zax;
+using namespace zax::exchange;
+
+namespace {
+
+const ChannelRef kOutput3{true, 3};
+
+FilterBlock blockOf(const std::string& text)
+{
+    const EqFile f = parseEqText(text);
+    EXPECT_TRUE(f.ok()) << (f.ok() ? "" : f.problems.front().reason);
+    return f.blocks.at(0);
+}
+
+ConfigMap applied(const EqFit& fit, ConfigMap image = defaultPreset())
+{
+    GlobalConfig config;
+    ChangedOffsets changed;
+    for (const std::string& c : fit.commands())
+        EXPECT_EQ(interpretCommand("[TAVO_ZAX|parameter|" + c + "]", image, config, changed), Refusal::None) << c;
+    return image;
+}
+
+int count(const FitReport& r, FilterChange::Kind kind)
+{
+    int n = 0;
+    for (const FilterChange& c : r.changes)
+        n += c.kind == kind;
+    return n;
+}
+
+} // namespace
+
+TEST(EqFit, FiltersOurBandsCanSayFitAlmostExactly)
+{
+    const FilterBlock block = blockOf("Preamp: -4.5 dB\n"
+                                      "Filter 1: ON HP Fc 40 Hz\n"
+                                      "Filter 2: ON PK Fc 120.5 Hz Gain -3.5 dB Q 1.24\n"
+                                      "Filter 3: ON LSC Fc 90 Hz Gain 4 dB Q 0.7071\n"
+                                      "Filter 4: ON HSC Fc 9000 Hz Gain -2.5 dB Q 0.7071\n"
+                                      "Filter 5: ON NO Fc 60 Hz Q 8\n"
+                                      "Filter 6: ON BP Fc 3000 Hz Q 0.5\n"
+                                      "Filter 7: ON PK Fc 2500 Hz Gain 2 dB BW Oct 1\n"
+                                      "Filter 8: ON LPQ Fc 16000 Hz Q 0.5\n");
+    const EqFit fit = fitBlock(block, kOutput3);
+    EXPECT_LT(fit.report.maxDeviationDb, 0.05) << "worst at " << fit.report.worstFrequencyHz << " Hz";
+    EXPECT_EQ(count(fit.report, FilterChange::Kind::Dropped), 0);
+    EXPECT_EQ(count(fit.report, FilterChange::Kind::Retyped), 1) << "the low-pass with Q 0.5 becomes our 12 dB Linkwitz-Riley";
+    ASSERT_TRUE(fit.insideVolumeDb.has_value());
+    EXPECT_DOUBLE_EQ(*fit.insideVolumeDb, -4.5);
+    EXPECT_EQ(fit.bands.front().typeName, "12dB_BUTTERWORTH_HIGH");
+    EXPECT_EQ(fit.bands.back().typeName, "12dB_LINKWITZ-RILEY_LOW");
+    const std::vector<std::string> commands = fit.commands();
+    EXPECT_EQ(commands.front(), "output<3>.eq=on");
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "output<3>.peq<1>=PARAMETRIC,120.5Hz,1.24,-3.5dB"), commands.end());
+    EXPECT_EQ(commands.back(), "output<3>.inside_volume=-4.5dB");
+    // What the report promises is what the channel does once the commands are in.
+    const Curve done = channelResponse(applied(fit), kOutput3);
+    Curve intended{};
+    for (const FileFilter& f : block.filters) {
+        const Curve r = referenceResponse(f);
+        for (std::size_t i = 0; i < intended.size(); ++i)
+            intended[i] += r[i];
+    }
+    EXPECT_NEAR(deviation(intended, done).maxDb, fit.report.maxDeviationDb, 1e-9);
+}
+
+TEST(EqFit, MoreFiltersThanBandsKeepsTheSubsetThatCarriesMostAndListsTheRest)
+{
+    // Seven gentle corrections first, three large ones last: taking the first seven would leave
+    // the large ones out.
+    const FilterBlock block = blockOf("Filter 1: ON PK Fc 100 Hz Gain 0.5 dB Q 2\n"
+                                      "Filter 2: ON PK Fc 200 Hz Gain -0.4 dB Q 2\n"
+                                      "Filter 3: ON PK Fc 400 Hz Gain 0.3 dB Q 2\n"
+                                      "Filter 4: ON PK Fc 800 Hz Gain -0.5 dB Q 2\n"
+                                      "Filter 5: ON PK Fc 1600 Hz Gain 0.4 dB Q 2\n"
+                                      "Filter 6: ON PK Fc 3200 Hz Gain -0.3 dB Q 2\n"
+                                      "Filter 7: ON PK Fc 6400 Hz Gain 0.5 dB Q 2\n"
+                                      "Filter 8: ON PK Fc 55 Hz Gain -9 dB Q 4\n"
+                                      "Filter 9: ON PK Fc 1000 Hz Gain 6 dB Q 1\n"
+                                      "Filter 10: ON LSC Fc 10000 Hz Gain -8 dB Q 0.7071\n"
+                                      "Filter 11: OFF PK Fc 700 Hz Gain 3 dB Q 1\n");
+    const EqFit best = fitBlock(block, kOutput3);
+    const EqFit first = fitBlock(block, kOutput3, true);
+    EXPECT_LT(best.report.rmsDeviationDb, first.report.rmsDeviationDb);
+    EXPECT_LT(best.report.maxDeviationDb, 1.0);
+    EXPECT_GT(first.report.maxDeviationDb, 5.0);
+    std::vector<int> dropped;
+    for (const FilterChange& c : best.report.changes)
+        if (c.kind == FilterChange::Kind::Dropped)
+            dropped.push_back(c.line);
+    EXPECT_EQ(dropped.size(), 4u) << "three active filters and the disabled one";
+    EXPECT_EQ(std::count(dropped.begin(), dropped.end(), 8), 0);
+    EXPECT_EQ(std::count(dropped.begin(), dropped.end(), 11), 1);
+}
+
+TEST(EqFit, ShelvesOfAnotherSlopeAreRefittedAndSaySo)
+{
+    const EqFit fit = fitBlock(blockOf("Filter 1: ON LS Fc 300 Hz Gain 5.0 dB\nFilter 2: ON HSC Fc 5000 Hz Gain -4 dB Q 1.2\n"),
+                               ChannelRef{false, 1});
+    EXPECT_EQ(count(fit.report, FilterChange::Kind::Retyped), 2);
+    EXPECT_LT(fit.report.maxDeviationDb, 1.5);
+    EXPECT_EQ(fit.bands.at(1).typeName, "LOW_SHELF");
+    EXPECT_GT(fit.bands.at(1).freq, 300.0) << "the corner lies below the centre of a boosting low shelf";
+}
+
+TEST(EqFit, AnExportReadBackGivesTheSameBandsBitForBit)
+{
+    const char* passTypes[] = {"12dB_BUTTERWORTH", "12dB_LINKWITZ-RILEY", "24dB_BUTTERWORTH", "48dB_BUTTERWORTH",
+                               "24dB_LINKWITZ-RILEY", "48dB_LINKWITZ-RILEY"};
+    for (const char* pass : passTypes) {
+        ConfigMap image = defaultPreset();
+        GlobalConfig config;
+        ChangedOffsets changed;
+        for (const std::string& c : {std::string("output<3>.HPF=") + pass + ",45.3Hz", std::string("output<3>.LPF=") + pass + ",12345.6Hz",
+                                    std::string("output<3>.peq<1>=PARAMETRIC,63.2Hz,4.09,-6.5dB"),
+                                    std::string("output<3>.peq<2>=LOW_SHELF,150.0Hz,1.00,3.5dB"),
+                                    std::string("output<3>.peq<3>=NOTCH,50.0Hz,12.50,NA"),
+                                    std::string("output<3>.peq<4>=BAND_PASS,1500.0Hz,0.71,NA"),
+                                    std::string("output<3>.peq<5>.bypass=on"),
+                                    std::string("output<3>.peq<7>=HIGH_SHELF,7000.0Hz,1.00,-2.0dB"),
+                                    std::string("output<3>.inside_volume=-3.0dB"), std::string("output<3>.LPF.bypass=on")})
+            ASSERT_EQ(interpretCommand("[TAVO_ZAX|parameter|" + c + "]", image, config, changed), Refusal::None) << c;
+
+        std::vector<std::string> unexpressed;
+        std::optional<double> preamp;
+        const std::vector<FileFilter> filters = exportChannel(image, kOutput3, unexpressed, preamp);
+        EXPECT_TRUE(unexpressed.empty()) << pass;
+        for (EqFormat format : {EqFormat::Generic, EqFormat::Configuration}) {
+            const EqFile back = parseEqText(writeEqText(filters, preamp, format));
+            ASSERT_TRUE(back.ok()) << back.problems.front().reason;
+            const EqFit fit = fitBlock(back.blocks.at(0), kOutput3);
+            const ConfigMap again = applied(fit, image);
+            for (int slot = 0; slot < 11; ++slot) {
+                BandRecord a = image.output(3).band(slot), b = again.output(3).band(slot);
+                // A shelf's Q field shapes nothing (our shelves have one slope); it comes back as
+                // that slope's Q.
+                if (a.type == 3 || a.type == 4)
+                    a.q = b.q;
+                EXPECT_TRUE(a == b) << pass << " slot " << slot << ": type " << a.type << "/" << b.type << " freq "
+                                    << a.frequency << "/" << b.frequency << " q " << a.q << "/" << b.q << " gain "
+                                    << a.gain << "/" << b.gain << " bypass " << int(a.bypass) << "/" << int(b.bypass);
+            }
+            EXPECT_EQ(again.output(3).insideVolume(), -30);
+        }
+    }
+}
+
+TEST(EqFit, ChannelNamesOfTheCommandLine)
+{
+    struct Case {
+        const char* text;
+        bool ok, output;
+        int channel;
+    };
+    for (const Case c : {Case{"input.A", true, false, 1}, Case{"input.p", true, false, 16}, Case{"output.3", true, true, 3},
+                         Case{"Output.16", true, true, 16}, Case{"input.3", true, false, 3}, Case{"output.17", false, false, 0},
+                         Case{"output.C", false, false, 0}, Case{"mixer.1", false, false, 0}, Case{"input", false, false, 0}}) {
+        const auto r = parseChannelRef(c.text);
+        ASSERT_EQ(r.has_value(), c.ok) << c.text;
+        if (r) {
+            EXPECT_EQ(r->output, c.output) << c.text;
+            EXPECT_EQ(r->channel, c.channel) << c.text;
+        }
+    }
+}
+
+TEST(EqFit, AVeryLongFileIsCutDownByExchangesAndStillBeatsTheFirstFilters)
+{
+    std::string text;
+    for (int i = 1; i <= 36; ++i) {
+        // Small corrections first, the large ones spread over the end of the file.
+        const double gain = i > 29 ? (i % 2 ? -7.0 : 6.0) : (i % 2 ? -0.3 : 0.3);
+        text += "Filter " + std::to_string(i) + ": ON PK Fc " + std::to_string(30.0 * std::pow(1.18, i)) + " Hz Gain "
+                + std::to_string(gain) + " dB Q 3\n";
+    }
+    const FilterBlock block = blockOf(text);
+    const EqFit best = fitBlock(block, kOutput3);
+    const EqFit first = fitBlock(block, kOutput3, true);
+    EXPECT_LT(best.report.rmsDeviationDb, first.report.rmsDeviationDb / 3.0);
+    EXPECT_EQ(count(best.report, FilterChange::Kind::Dropped), 36 - 7);
+    for (const FilterChange& c : best.report.changes)
+        if (c.line > 29)
+            EXPECT_NE(c.kind, FilterChange::Kind::Dropped) << "line " << c.line;
+}

@@ -1,0 +1,132 @@
+// Lines of real equaliser files and what they read as; lines that cannot be read, with their line
+// numbers; and writing that reads back to the same values.
+#include "exchange/EqText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace zax::exchange;
+
+namespace {
+
+struct LineCase {
+    const char* line;
+    FilterShape shape;
+    bool enabled;
+    double freq, gain;
+    double q; // the Q the filter acts with
+    bool corner;
+};
+
+} // namespace
+
+TEST(EqText, FilterLinesOfBothFormats)
+{
+    const LineCase cases[] = {
+        {"Filter 1: ON PK Fc 120.0 Hz Gain -3.5 dB Q 1.24", FilterShape::Peak, true, 120.0, -3.5, 1.24, false},
+        {"Filter  12: ON  PK       Fc   63,5 Hz  Gain  -5,0 dB  Q  4,00", FilterShape::Peak, true, 63.5, -5.0, 4.0, false},
+        {"filter 2: off pk fc 1000 hz gain 2 db q 0.7", FilterShape::Peak, false, 1000.0, 2.0, 0.7, false},
+        {"Filter: ON PEQ Fc 100 Hz Gain 1.0 dB BW Oct 0.167", FilterShape::Peak, true, 100.0, 1.0,
+         1.0 / (2.0 * std::sinh(std::log(2.0) / 2.0 * 0.167)), false},
+        {"Filter 3: ON LS Fc 300 Hz Gain 5.0 dB", FilterShape::LowShelf, true, 300.0, 5.0, std::sqrt(0.5), true},
+        {"Filter: ON LSC Fc 105 Hz Gain 6.2 dB Q 0.70", FilterShape::LowShelf, true, 105.0, 6.2, 0.70, false},
+        {"Filter: ON HSC Fc 10000 Hz Gain -2.1 dB Q 0.5", FilterShape::HighShelf, true, 10000.0, -2.1, 0.5, false},
+        {"Filter 1: ON HP Fc 30 Hz", FilterShape::HighPass, true, 30.0, 0.0, std::sqrt(0.5), false},
+        {"Filter 2: ON LPQ Fc 10000 Hz Q 0.400", FilterShape::LowPass, true, 10000.0, 0.0, 0.4, false},
+        {"Filter: ON NO Fc 50 Hz", FilterShape::Notch, true, 50.0, 0.0, 30.0, false},
+        {"Filter: ON BP Fc 2000 Hz Q 2", FilterShape::BandPass, true, 2000.0, 0.0, 2.0, false},
+        {"\tFilter 8: ON None\r", FilterShape::None, true, 0.0, 0.0, std::sqrt(0.5), false},
+    };
+    for (const LineCase& c : cases) {
+        const EqFile f = parseEqText(c.line);
+        ASSERT_TRUE(f.ok()) << c.line << ": " << f.problems.front().reason;
+        ASSERT_EQ(f.blocks.size(), 1u) << c.line;
+        ASSERT_EQ(f.blocks[0].filters.size(), 1u) << c.line;
+        const FileFilter& x = f.blocks[0].filters[0];
+        EXPECT_EQ(x.shape, c.shape) << c.line;
+        EXPECT_EQ(x.enabled, c.enabled) << c.line;
+        EXPECT_DOUBLE_EQ(x.freq, c.freq) << c.line;
+        EXPECT_DOUBLE_EQ(x.gain, c.gain) << c.line;
+        EXPECT_NEAR(x.effectiveQ(), c.q, 1e-12) << c.line;
+        EXPECT_EQ(x.shelfAtCorner, c.corner) << c.line;
+        EXPECT_EQ(x.line, 1);
+    }
+}
+
+TEST(EqText, HeadersPreampsCommentsAndChannelBlocks)
+{
+    const EqFile f = parseEqText("Filter Settings file\r\n"
+                                 "\r\n"
+                                 "Room EQ V5.20\r\n"
+                                 "Dated: 01.02.2026 10:00:00\r\n"
+                                 "Notes: living room\r\n"
+                                 "Equaliser: Generic\r\n"
+                                 "# left first\r\n"
+                                 "Preamp: -6,5 dB\r\n"
+                                 "Channel: L\r\n"
+                                 "Preamp: -1 dB\r\n"
+                                 "Preamp: -0.5 dB\r\n"
+                                 "Filter 1: ON PK Fc 50 Hz Gain -3 dB Q 10\r\n"
+                                 "; right\r\n"
+                                 "Channel: 2 C\r\n"
+                                 "Filter 1: ON HP Fc 30 Hz\r\n"
+                                 "Filter 2: ON PK Fc 80 Hz Gain -2 dB Q 5\r\n");
+    ASSERT_TRUE(f.ok()) << f.problems.front().line << ": " << f.problems.front().reason;
+    ASSERT_EQ(f.blocks.size(), 3u);
+    EXPECT_EQ(f.blocks[0].channels, "");
+    EXPECT_DOUBLE_EQ(f.blocks[0].preampDb, -6.5);
+    EXPECT_EQ(f.blocks[1].channels, "L");
+    EXPECT_DOUBLE_EQ(f.blocks[1].preampDb, -1.5) << "the preamps of a block add up";
+    EXPECT_EQ(f.blocks[1].filters.at(0).line, 12);
+    EXPECT_EQ(f.blocks[2].channels, "2 C");
+    EXPECT_EQ(f.blocks[2].line, 14);
+    EXPECT_EQ(f.blocks[2].filters.size(), 2u);
+    EXPECT_EQ(f.block("l"), &f.blocks[1]);
+    EXPECT_EQ(f.block(""), nullptr) << "no block is chosen for the user among several";
+}
+
+TEST(EqText, EveryLineThatCannotBeReadIsNamedWithItsReason)
+{
+    const EqFile f = parseEqText("Filter 1: ON PK Fc 120 Hz Gain -3 dB Q 1\n"
+                                 "Filter 2: ON XX Fc 120 Hz\n"
+                                 "Filter 3: ON PK Fc 1.200,5 Hz Gain 1 dB Q 1\n"
+                                 "Filter 4: PK Fc 100 Hz Gain 1 dB Q 1\n"
+                                 "Filter 5: ON PK Fc 100 Hz Q 1\n"
+                                 "Filter 6: ON HP Fc 100 Hz Gain 3 dB\n"
+                                 "Delay: 10 ms\n"
+                                 "Filter 7: ON PK Fc 100 Hz Gain 1 dB Q 0\n"
+                                 "Filter 8: ON PK Fc -5 Hz Gain 1 dB Q 1\n");
+    ASSERT_EQ(f.blocks.at(0).filters.size(), 1u) << "only the sound line is read";
+    std::vector<int> lines;
+    for (const ParseProblem& p : f.problems) {
+        lines.push_back(p.line);
+        EXPECT_FALSE(p.reason.empty());
+    }
+    EXPECT_EQ(lines, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_NE(f.problems[0].reason.find("XX"), std::string::npos) << f.problems[0].reason;
+    EXPECT_NE(f.problems[4].reason.find("Gain"), std::string::npos) << f.problems[4].reason;
+}
+
+TEST(EqText, WrittenFiltersReadBackToTheSameValues)
+{
+    std::vector<FileFilter> filters(4);
+    filters[0] = {0, true, FilterShape::Peak, "PK", 123.45, -3.7, 1.41, std::nullopt, false};
+    filters[1] = {0, false, FilterShape::HighShelf, "HSC", 8000.0, 4.5, std::sqrt(0.5), std::nullopt, false};
+    filters[2] = {0, true, FilterShape::HighPass, "HPQ", 35.5, 0.0, 0.541196100146197, std::nullopt, false};
+    filters[3] = {0, true, FilterShape::None, "NONE", 0.0, 0.0, std::nullopt, std::nullopt, false};
+    for (EqFormat format : {EqFormat::Generic, EqFormat::Configuration}) {
+        const EqFile back = parseEqText(writeEqText(filters, -4.25, format));
+        ASSERT_TRUE(back.ok()) << back.problems.front().reason;
+        const FilterBlock& b = back.blocks.at(0);
+        EXPECT_DOUBLE_EQ(b.preampDb, -4.25);
+        ASSERT_EQ(b.filters.size(), filters.size());
+        for (std::size_t i = 0; i < filters.size(); ++i) {
+            EXPECT_EQ(b.filters[i].shape, filters[i].shape);
+            EXPECT_EQ(b.filters[i].enabled, filters[i].enabled);
+            EXPECT_EQ(b.filters[i].freq, filters[i].freq);
+            EXPECT_EQ(b.filters[i].gain, filters[i].gain);
+            EXPECT_EQ(b.filters[i].q, filters[i].q);
+        }
+    }
+}
