@@ -72,6 +72,10 @@ Routed DeviceLink::onDatagram(std::uint16_t port, ByteSpan d)
         return r;
     }
     case kDebugRecordPort: {
+        // A cut answer is dropped whole: its records could be from a table the device was still
+        // writing, and the list shows whole answers only.
+        if (d.size() < kDebugAnswerSize)
+            return Routed::Ignored;
         auto records = parseDebugAnswer(d);
         records.erase(std::remove_if(records.begin(), records.end(), [](const DebugRecord& r) { return r.timeMs == 0; }),
                       records.end());

@@ -107,6 +107,18 @@ void DiscoveryService::tick()
     }
 }
 
+int DiscoveryService::broadcastThroughAdapters(std::uint16_t port, ByteSpan data)
+{
+    int sent = 0;
+    for (std::size_t i = 0; i < m_sockets.size(); ++i) {
+        if (!m_sockets[i].isBound() || m_boundTo[i].isEmpty())
+            continue;
+        if (m_sockets[i].sendTo(QHostAddress(QHostAddress::Broadcast), port, data))
+            ++sent;
+    }
+    return sent;
+}
+
 void DiscoveryService::handleAnswer(const Datagram& d, const QString& localAddress, int socket)
 {
     ++m_link.channel().statistics().discoveryAnswers;

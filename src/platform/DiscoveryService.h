@@ -37,6 +37,11 @@ public:
 
     const std::vector<IpInfo>& adapters() const { return m_adapters; }
 
+    // Sends `data` to the broadcast address and `port` through each per-adapter socket bound to
+    // its adapter's address, so that every device on every local network hears it, linked or not
+    // (the LED test). How many sockets sent it.
+    int broadcastThroughAdapters(std::uint16_t port, ByteSpan data);
+
     // A row for the automatic connection (the owner connects to it without messages).
     std::function<void(const link::DeviceData&)> onAutoConnect;
     // The list changed (rows added, refreshed or aged out).

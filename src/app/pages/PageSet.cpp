@@ -1,20 +1,37 @@
 #include "app/pages/PageSet.h"
 
-#include "widgets/BackdropPage.h"
+#include "app/DebugLogPanel.h"
 #include "app/pages/ConnectPage.h"
-#include "app/pages/MistPage.h"
+#include "admin/ui/DiagnosticsPage.h"
+#include "admin/ui/MonitorPage.h"
 #include "admin/ui/SystemPage.h"
 #include "console/ui/OperatorPage.h"
 #include "graphs/ui/DspDetailPanel.h"
+
+#include <QFileInfo>
 
 namespace zax::app {
 
 using namespace zax::widgets;
 
+namespace {
+// What the monitor and diagnostics pages may reach: the discovery sockets only for the LED test
+// broadcast and the LAN debugging switches; the log files beside the default ZAX.ini, where
+// zaxctl keeps them too.
+admin::DiagnosticServices diagnosticServices(PageServices& s)
+{
+    platform::DiscoveryService& discovery = s.discovery;
+    return admin::DiagnosticServices{
+        s.model, s.actions, s.edits, s.events, s.log, [&s](const link::Problem& p) { s.report(p); },
+        [&discovery](std::uint16_t port, ByteSpan data) { return discovery.broadcastThroughAdapters(port, data); },
+        [&discovery](TriState led, TriState oled) { discovery.setDebugSwitches(led, oled); },
+        QFileInfo(platform::AppSettings::defaultPath()).absolutePath(), s.debugLog};
+}
+} // namespace
+
 PageSet createPages(PageServices& services, QWidget* parent)
 {
     PageSet set;
-    // The power monitor arrives as a page of its own.
     // The DSP detail panel lies over the strips of the console page, which opens it.
     auto* detail = new graphs::DspDetailPanel({services.model, services.edits, services.log, services.developerMode}, parent);
     console::ConsoleServices console{services.model, services.edits, services.actions, services.events, services.log,
@@ -24,7 +41,7 @@ PageSet createPages(PageServices& services, QWidget* parent)
     detail->hide();
     set.detail = detail;
     set.pages[static_cast<std::size_t>(PageCode::Console)] = set.operatorPage;
-    set.pages[static_cast<std::size_t>(PageCode::Monitor)] = new BackdropPage("pnlMonitor", parent);
+    set.pages[static_cast<std::size_t>(PageCode::Monitor)] = new admin::MonitorPage(diagnosticServices(services), parent);
     // The system page covers the console while the device locks its parameters.
     admin::SystemServices system{services.model, services.edits, services.actions, services.events, services.log,
                                  services.settings.passwordKey(), services.showMessage, services.confirm,
@@ -35,7 +52,8 @@ PageSet createPages(PageServices& services, QWidget* parent)
     services.events.subscribe(static_cast<link::LinkStateEvents*>(connect));
     set.pages[static_cast<std::size_t>(PageCode::Devices)] = connect;
     set.connect = connect;
-    set.pages[static_cast<std::size_t>(PageCode::Diagnostics)] = new MistPage(services, parent);
+    set.pages[static_cast<std::size_t>(PageCode::Diagnostics)] =
+        new admin::DiagnosticsPage(diagnosticServices(services), parent);
     set.page(PageCode::Monitor)->setAccessibleName("Monitor view");
     set.page(PageCode::Devices)->setAccessibleName("Devices view");
     set.page(PageCode::Diagnostics)->setAccessibleName("Diagnostics view");

@@ -1,0 +1,138 @@
+#include "admin/ui/EventLogView.h"
+
+#include "admin/DeviceDiagnostics.h"
+#include "admin/ui/EventLogFile.h"
+#include "admin/ui/EventLogModel.h"
+#include "platform/TextCodec.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace zax::admin {
+
+EventLogView::EventLogView(DiagnosticServices& services, QWidget* parent) : QWidget(parent), m_services(services)
+{
+    setObjectName("EventLogView");
+    m_btnGetLog = new QPushButton(tr("获取日志"), this);
+    m_btnGetLog->setObjectName("btnGetLog");
+    m_btnSaveLog = new QPushButton(tr("保存日志"), this);
+    m_btnSaveLog->setObjectName("btnSaveLog");
+    m_btnInsertUserLog = new QPushButton(tr("插入日志"), this);
+    m_btnInsertUserLog->setObjectName("btnInsertUserLog");
+    m_edtEventId = new QLineEdit("0", this);
+    m_edtEventId->setObjectName("edtEventId");
+    m_edtEventData = new QLineEdit("0", this);
+    m_edtEventData->setObjectName("edtEventData");
+    for (QLineEdit* e : {m_edtEventId, m_edtEventData})
+        e->setMaximumWidth(80);
+    m_lblLogCount = new QLabel(this);
+    m_lblLogCount->setObjectName("lblLogCount");
+    m_lblLogCount->setTextFormat(Qt::PlainText);
+
+    m_model = new EventLogModel(m_services.actions.eventLog(), this);
+    m_lvLog = new QTableView(this);
+    m_lvLog->setObjectName("lvLog");
+    m_lvLog->setModel(m_model);
+    m_lvLog->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_lvLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lvLog->setWordWrap(false);
+    m_lvLog->verticalHeader()->hide();
+    m_lvLog->verticalHeader()->setDefaultSectionSize(20);
+    m_lvLog->horizontalHeader()->setStretchLastSection(true);
+    const int widths[] = {88, 84, 180, 150};
+    for (int c = 0; c < 4; ++c)
+        m_lvLog->setColumnWidth(c, widths[c]);
+    // The colours of errors and warnings are chosen for a light list, as on the device's own tools.
+    QPalette pal = m_lvLog->palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::AlternateBase, QColor(240, 240, 240));
+    pal.setColor(QPalette::Text, Qt::black);
+    m_lvLog->setPalette(pal);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_btnGetLog);
+    top->addWidget(m_btnSaveLog);
+    top->addWidget(m_lblLogCount, 1);
+    top->addWidget(m_edtEventId);
+    top->addWidget(m_edtEventData);
+    top->addWidget(m_btnInsertUserLog);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(top);
+    layout->addWidget(m_lvLog, 1);
+
+    m_btnGetLog->setAccessibleName("Get event log");
+    m_btnSaveLog->setAccessibleName("Save event log");
+    m_btnInsertUserLog->setAccessibleName("Insert event log entry");
+    m_edtEventId->setAccessibleName("Event code to insert");
+    m_edtEventData->setAccessibleName("Event parameter to insert");
+    m_lblLogCount->setAccessibleName("Event log count");
+    m_lvLog->setAccessibleName("Event log");
+
+    connect(m_btnGetLog, &QPushButton::clicked, this, &EventLogView::btnGetLogClick);
+    connect(m_btnSaveLog, &QPushButton::clicked, this, &EventLogView::btnSaveLogClick);
+    connect(m_btnInsertUserLog, &QPushButton::clicked, this, &EventLogView::btnInsertUserLogClick);
+    m_services.events.subscribe(this);
+}
+
+void EventLogView::btnGetLogClick()
+{
+    // The list empties and the button waits through the read-started event.
+    if (const link::Outcome o = m_services.actions.requestEventLog(); !o && m_services.report)
+        m_services.report(o.problem());
+}
+
+void EventLogView::btnSaveLogClick()
+{
+    const LogSaveResult r = saveEventLog(m_services.logFolder, cpuIdOf(m_services.model.info), m_model->shownRows());
+    if (!r.file.ok()) {
+        m_services.log.timed("event log not saved: " + link::describe(r.file));
+        if (m_services.report)
+            m_services.report(link::Problem::fileNotWritten(r.path.toStdString(), r.file));
+        return;
+    }
+    m_services.log.timed("event log saved to " + r.path.toStdString());
+}
+
+void EventLogView::btnInsertUserLogClick()
+{
+    // Sent as typed: the device takes or ignores the entry, and the next reading shows it.
+    m_services.actions.insertLogEntry(platform::toDevice(m_edtEventId->text()),
+                                      platform::toDevice(m_edtEventData->text()));
+}
+
+void EventLogView::pageOpened()
+{
+    if (m_model->rowCount() == 0 && m_btnGetLog->isEnabled() && m_services.actions.status().socketActive)
+        m_services.actions.requestEventLog();
+}
+
+void EventLogView::connecting(const link::DeviceData&, std::uint16_t)
+{
+    m_model->clearRows();
+    m_btnGetLog->setEnabled(true);
+    m_lblLogCount->clear();
+    m_lblLogCount->setAccessibleDescription({});
+}
+
+void EventLogView::eventLogReadStarted()
+{
+    m_btnGetLog->setEnabled(false);
+    m_model->clearRows();
+}
+
+void EventLogView::eventLogUpdated()
+{
+    m_btnGetLog->setEnabled(true);
+    m_model->showLog();
+    const QString count = QString::fromStdString(m_services.actions.eventLog().countText());
+    m_lblLogCount->setText(count);
+    m_lblLogCount->setAccessibleDescription(count);
+}
+
+} // namespace zax::admin

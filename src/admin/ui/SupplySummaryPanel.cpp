@@ -1,0 +1,59 @@
+#include "admin/ui/SupplySummaryPanel.h"
+
+#include "admin/SupplyMonitor.h"
+
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace zax::admin {
+
+SupplySummaryPanel::SupplySummaryPanel(DiagnosticServices& services, QWidget* parent) : QWidget(parent)
+{
+    setObjectName("SupplySummaryPanel");
+    m_mmVote = new QPlainTextEdit(this);
+    m_mmVote->setObjectName("mmVote");
+    m_mmVote->setAccessibleName("Supply summary");
+    m_mmVote->setReadOnly(true);
+    m_mmVote->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_mmVote->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_mmVote->setTabStopDistance(QFontMetricsF(m_mmVote->font()).horizontalAdvance(QLatin1Char(' ')) * 12);
+    auto* copy = new QPushButton(tr("复制到剪切板"), this);
+    copy->setObjectName("btnCopyVoteDataToClip");
+    copy->setAccessibleName("Copy supply summary");
+    m_lblDiff = new QLabel(this);
+    m_lblDiff->setObjectName("lblDiff");
+    m_lblDiff->setTextFormat(Qt::PlainText);
+    m_lblDiff->setAccessibleName("8 V digital difference in millivolts");
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(m_mmVote, 0, 0, 1, 2);
+    grid->addWidget(copy, 1, 0);
+    grid->addWidget(m_lblDiff, 1, 1);
+    connect(copy, &QPushButton::clicked, this, &SupplySummaryPanel::btnCopyVoteDataToClipClick);
+    services.events.subscribe(this);
+}
+
+void SupplySummaryPanel::btnCopyVoteDataToClipClick()
+{
+    QGuiApplication::clipboard()->setText(m_mmVote->toPlainText());
+}
+
+void SupplySummaryPanel::statusReceived(const NotStorageCmd& status)
+{
+    // Rebuilt whole every second; the view stays where the reader scrolled it.
+    const int scrolled = m_mmVote->verticalScrollBar()->value();
+    m_mmVote->setPlainText(QString::fromStdString(supplySummary(status)));
+    m_mmVote->verticalScrollBar()->setValue(scrolled);
+    const QString diff = QString::fromStdString(supplyDiffText(status));
+    m_lblDiff->setText(diff);
+    m_lblDiff->setAccessibleDescription(diff);
+}
+
+} // namespace zax::admin

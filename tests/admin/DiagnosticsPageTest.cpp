@@ -1,0 +1,353 @@
+// The diagnostics page on the offscreen platform: the probe text and debug records as the device
+// sends them, the LED test broadcast, the developer switches, the supply summary, and the event
+// log read from the simulated device's ring, shown, saved and merged.
+#include "AdminUiFixture.h"
+
+#include "admin/DeviceDiagnostics.h"
+#include "admin/SupplyMonitor.h"
+#include "admin/ui/DiagnosticsPage.h"
+#include "admin/ui/EventLogModel.h"
+#include "admin/ui/EventLogView.h"
+#include "protocol/Packages.h"
+
+#include <QAccessible>
+#include <QAccessibleTableInterface>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+#include <set>
+
+using namespace zax;
+using namespace zax::admin;
+
+namespace {
+
+struct DiagnosticsPageTest : test::AdminUiFixture {
+    std::unique_ptr<DiagnosticsPage> page;
+
+    void SetUp() override
+    {
+        page = std::make_unique<DiagnosticsPage>(services);
+        page->resize(1600, 900);
+        link.channel().resetForConnection();
+        NotStorageCmd s;
+        s.setPresetByte(1);
+        link.channel().keepAliveAnswer(s);
+        transport.clear();
+    }
+
+    template <class W>
+    W* child(const char* name) const
+    {
+        auto* w = page->findChild<W*>(name);
+        EXPECT_TRUE(w) << name;
+        return w;
+    }
+    void click(const char* button) { QTest::mouseClick(child<QAbstractButton>(button), Qt::LeftButton); }
+    QStringList memoLines(const char* memo) const { return child<QPlainTextEdit>(memo)->toPlainText().split('\n'); }
+
+    EventLogModel& logModel() { return page->eventLog().model(); }
+    // Cells of `lvLog` as the view shows them.
+    QString cell(int row, int column) { return logModel().index(row, column).data().toString(); }
+    QColor rowColour(int row) { return logModel().index(row, 2).data(Qt::ForegroundRole).value<QColor>(); }
+    int rowOf(const QString& eventType)
+    {
+        for (int r = 0; r < logModel().rowCount(); ++r)
+            if (cell(r, 2) == eventType)
+                return r;
+        return -1;
+    }
+
+    QByteArray savedFile() const
+    {
+        QFile f(dir.filePath(QString::fromStdString(cpuIdText(cpuIdOf(model.info))) + ".log"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+// A debug answer holding these (name, value, time) records from its first slot on.
+Bytes debugAnswer(std::initializer_list<std::tuple<const char*, std::int16_t, std::uint64_t>> records)
+{
+    std::vector<DebugRecord> all(kDebugRecords);
+    std::size_t i = 0;
+    for (auto [name, value, ms] : records)
+        all[i++] = DebugRecord{name, value, ms};
+    return buildDebugAnswer(all);
+}
+
+} // namespace
+
+TEST_F(DiagnosticsPageTest, ProbeTextGoesOnLineByLineWithoutRepeatingTheOverlap)
+{
+    child<QLineEdit>("edtDebufExPort")->setText("12");
+    click("btnDebugInfoEx");
+    click("btnStopDebugInfoEx");
+    EXPECT_EQ(controlTexts(), (std::vector<std::string>{"[TAVO_ZAX|debug|probe=12]", "[TAVO_ZAX|debug|probe=stop]"}));
+
+    link.onDatagram(kProbeTextPort, asBytes(std::string("a\nb\n")));
+    link.onDatagram(kProbeTextPort, asBytes(std::string("b\nc\n")));
+    EXPECT_EQ(memoLines("memo_debug_ex"), (QStringList{"a", "b", "c"}));
+
+    click("Button2"); // copy
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "a\nb\nc");
+    EXPECT_FALSE(child<QPlainTextEdit>("memo_debug_ex")->toPlainText().isEmpty());
+    QGuiApplication::clipboard()->clear();
+    click("Button3"); // cut
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "a\nb\nc");
+    EXPECT_TRUE(child<QPlainTextEdit>("memo_debug_ex")->toPlainText().isEmpty());
+}
+
+TEST_F(DiagnosticsPageTest, DebugRecordsGoOnTopWithTheirTimeAsCaption)
+{
+    click("btnGetDebug");
+    ASSERT_EQ(transport.sent.size(), 1u);
+    EXPECT_EQ(transport.sent[0].port, kDebugRecordPort);
+    EXPECT_EQ(transport.sent[0].data, Bytes(1024, 0));
+
+    auto* lv = child<QTreeWidget>("lvDebug");
+    link.onDatagram(kDebugRecordPort, debugAnswer({{"gain", -3, 3723004}, {"", 0, 0}, {"temp", 41, 5}}));
+    ASSERT_EQ(lv->topLevelItemCount(), 2) << "a record with time 0 is empty";
+    EXPECT_EQ(lv->topLevelItem(0)->text(0), "0:0:0.5"); // the last record of an answer on top
+    EXPECT_EQ(lv->topLevelItem(0)->text(1), "temp");
+    EXPECT_EQ(lv->topLevelItem(1)->text(0), "1:2:3.4");
+    EXPECT_EQ(lv->topLevelItem(1)->text(1), "gain");
+    EXPECT_EQ(lv->topLevelItem(1)->text(2), "-3");
+
+    Bytes shortAnswer = debugAnswer({{"late", 1, 9}});
+    shortAnswer.resize(999);
+    link.onDatagram(kDebugRecordPort, shortAnswer);
+    EXPECT_EQ(lv->topLevelItemCount(), 2) << "a short answer shows nothing";
+
+    click("btnClearDebug");
+    EXPECT_EQ(lv->topLevelItemCount(), 0);
+}
+
+TEST_F(DiagnosticsPageTest, LedTestBroadcastsTheChosenMasks)
+{
+    const struct {
+        const char* text;
+        std::size_t size;
+        std::uint32_t red, green;
+    } cases[] = {{"RED OFF", 37, 0x55555555, 0}, {"ALL ON", 37, 0xFFFFFFFF, 0xFFFFFFFF}, {"CLOSE", 29, 0, 0}};
+    for (const auto& c : cases) {
+        QRadioButton* item = nullptr;
+        for (auto* b : page->findChildren<QRadioButton*>())
+            if (b->text() == c.text)
+                item = b;
+        ASSERT_TRUE(item) << c.text;
+        broadcasts.clear();
+        QTest::mouseClick(item, Qt::LeftButton);
+        ASSERT_EQ(broadcasts.size(), 1u) << c.text;
+        EXPECT_EQ(broadcasts[0].first, kLedTestPort);
+        const Bytes& p = broadcasts[0].second;
+        ASSERT_EQ(p.size(), c.size) << c.text;
+        if (c.size == 37) {
+            EXPECT_EQ(readU32(p, 29), c.red) << c.text;
+            EXPECT_EQ(readU32(p, 33), c.green) << c.text;
+        }
+    }
+    EXPECT_TRUE(controlTexts().empty()) << "the LED test does not use the link";
+}
+
+TEST_F(DiagnosticsPageTest, SwitchesSendOnlyWhenTheUserChangesThem)
+{
+    click("cbLedTest");
+    click("cbUsart3ReceiveAck");
+    EXPECT_EQ(controlTexts(),
+              (std::vector<std::string>{"[TAVO_ZAX|control|config.test=on]", "[TAVO_ZAX|control|config.usart3_ack=on]"}));
+
+    transport.clear();
+    model.config.setTest(false);
+    model.config.setUsart1Ack(true);
+    model.config.setUsart3Ack(true);
+    hub.configurationReceived();
+    EXPECT_FALSE(child<QCheckBox>("cbLedTest")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>("cbUsart1ReceiveAck")->isChecked());
+    EXPECT_TRUE(controlTexts().empty()) << "filling the switches from the device sends nothing";
+
+    // The LAN debugging switches start greyed (the search names neither) and go to the discovery.
+    auto* led = child<QCheckBox>("cbLanDebugLed");
+    EXPECT_EQ(led->checkState(), Qt::PartiallyChecked);
+    click("cbLanDebugLed");
+    ASSERT_FALSE(lanDebug.empty());
+    EXPECT_EQ(lanDebug.back(), std::make_pair(TriState::On, TriState::Undecided));
+    click("cbLanDebugLed");
+    EXPECT_EQ(lanDebug.back(), std::make_pair(TriState::Off, TriState::Undecided));
+}
+
+TEST_F(DiagnosticsPageTest, SupplySummaryAndDifferenceFollowEachStatus)
+{
+    NotStorageCmd s;
+    s.setPresetByte(1);
+    s.setSupply(0, kRail8vdc, 8012.5f);
+    s.setSupply(0, kRail8vad, 8000.0f);
+    link.channel().keepAliveAnswer(s);
+    EXPECT_EQ(child<QLabel>("lblDiff")->text(), "12.5");
+    const QStringList lines = memoLines("mmVote");
+    ASSERT_EQ(lines.size(), 24);
+    EXPECT_EQ(lines[5], "    8vdc\t   8.01250\t   0.00000\t   0.00000");
+    click("btnCopyVoteDataToClip");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), child<QPlainTextEdit>("mmVote")->toPlainText());
+}
+
+TEST_F(DiagnosticsPageTest, EventLogFromTheSimulatedRingWithColoursCountsAndSavedTwiceUnchanged)
+{
+    // Switched on in 2026: the simulator logs a time synchronisation at power-on.
+    device::DeviceEngine engine(device::DeviceOptions{}, 8'200'000'000ull);
+    engine.addLogEvent(7, 3, 2000);  // flash write error
+    engine.addLogEvent(5, 2, 3000);  // input overload warning
+    model.info.setCpuIdWord(0, 0x0031A5C3);
+    model.info.setCpuIdWord(1, 0x34385107);
+    model.info.setCpuIdWord(2, 0x20363646);
+
+    click("btnGetLog");
+    EXPECT_FALSE(child<QPushButton>("btnGetLog")->isEnabled()) << "waits for the last page";
+    serve(engine, kLogPort);
+    EXPECT_TRUE(child<QPushButton>("btnGetLog")->isEnabled());
+
+    const auto& log = actions.eventLog();
+    const int entries = static_cast<int>(log.entries().size());
+    const int macs = static_cast<int>(log.macs().size());
+    ASSERT_GE(entries, 3);
+    EXPECT_EQ(logModel().rowCount(), entries + macs);
+    EXPECT_EQ(child<QLabel>("lblLogCount")->text(),
+              QString("日志数量：%1   MAC数量：%2").arg(entries).arg(macs));
+
+    // Newest first: the warning, then the error; the rest of the simulator's history after them.
+    EXPECT_EQ(cell(0, 2), "input通道音量满过载警告");
+    EXPECT_EQ(cell(0, 3), "通道号2");
+    EXPECT_EQ(cell(0, 1), "_0:00:03.0");
+    EXPECT_EQ(rowColour(0), QColor(Qt::blue));
+    EXPECT_EQ(cell(1, 2), "写flash错误");
+    EXPECT_EQ(rowColour(1), QColor(Qt::red));
+    const int powerOn = rowOf("开启电源");
+    ASSERT_GE(powerOn, 2);
+    EXPECT_FALSE(logModel().index(powerOn, 2).data(Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(cell(0, 4).isEmpty()) << "the simulator synchronises its clock, so times are calibrated";
+    if (macs > 0) {
+        EXPECT_EQ(cell(entries, 1), "mac");
+    }
+
+    // A screen reader hears the whole row with its severity.
+    auto* lvLog = child<QTableView>("lvLog");
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(lvLog);
+    ASSERT_TRUE(table && table->tableInterface());
+    QAccessibleInterface* errorCell = table->tableInterface()->cellAt(1, 0);
+    ASSERT_TRUE(errorCell);
+    EXPECT_TRUE(errorCell->text(QAccessible::Description).startsWith("Error. Address: 0x"));
+    EXPECT_TRUE(errorCell->text(QAccessible::Description).contains("Event: 写flash错误"));
+
+    // Saving twice without a new reading leaves the file as the first save wrote it.
+    click("btnSaveLog");
+    const QByteArray first = savedFile();
+    ASSERT_FALSE(first.isEmpty());
+    const QList<QByteArray> lines = first.split('\n');
+    EXPECT_EQ(lines[0], QByteArray("地址\t运行时间\t事件类型\t附加信息\t校准时间"));
+    EXPECT_EQ(lines.size(), 1 + entries + macs + 1); // every line ends with a line feed
+    click("btnSaveLog");
+    EXPECT_EQ(savedFile(), first);
+
+    // A new entry and a new reading: the file gains that line alone, on top.
+    engine.addLogEvent(19, 1, 4000);
+    click("btnGetLog");
+    serve(engine, kLogPort);
+    click("btnSaveLog");
+    const QList<QByteArray> after = savedFile().split('\n');
+    EXPECT_EQ(after.size(), lines.size() + 1);
+    EXPECT_TRUE(after[1].contains("开机每小时标识"));
+    EXPECT_EQ(after.mid(2), lines.mid(1));
+    EXPECT_TRUE(problems.empty());
+}
+
+TEST_F(DiagnosticsPageTest, EventLogWithoutALinkTellsTheUserAndSendsNothing)
+{
+    transport.active = false;
+    click("btnGetLog");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].code, link::ProblemCode::NotLinked);
+    EXPECT_TRUE(transport.sent.empty());
+    EXPECT_TRUE(child<QPushButton>("btnGetLog")->isEnabled());
+}
+
+TEST_F(DiagnosticsPageTest, UserEntryIsSentAsTyped)
+{
+    child<QLineEdit>("edtEventId")->setText("46");
+    child<QLineEdit>("edtEventData")->setText("5");
+    click("btnInsertUserLog");
+    EXPECT_EQ(controlTexts(), (std::vector<std::string>{"[TAVO_ZAX|control|config.insert_log=46,5]"}));
+}
+
+TEST_F(DiagnosticsPageTest, OpeningThePageReadsTheLogOnceWhileLinked)
+{
+    page->show();
+    std::set<std::uint32_t> requested;
+    for (const auto& s : transport.sent)
+        if (s.port == kLogPort)
+            requested.insert(readU32(s.data, 30));
+    EXPECT_EQ(requested, (std::set<std::uint32_t>{kLogRingAddress})) << "the first page is in flight";
+    EXPECT_FALSE(child<QPushButton>("btnGetLog")->isEnabled());
+
+    device::DeviceEngine engine(device::DeviceOptions{}, 0);
+    serve(engine, kLogPort);
+    ASSERT_GT(logModel().rowCount(), 0);
+    page->hide();
+    transport.clear();
+    page->show();
+    EXPECT_TRUE(transport.sent.empty()) << "a list already read is not read again";
+
+    // Another device: its log is not read yet, so the list empties and opening reads it.
+    page->hide();
+    hub.connecting(link::DeviceData{}, kControlPort);
+    EXPECT_EQ(logModel().rowCount(), 0);
+    EXPECT_TRUE(child<QLabel>("lblLogCount")->text().isEmpty());
+    page->show();
+    EXPECT_FALSE(transport.sent.empty());
+}
+
+TEST_F(DiagnosticsPageTest, EveryControlHasAnEnglishNameAndEveryLabelIsPlainText)
+{
+    std::set<QString> names;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QPlainTextEdit*>(w)
+            && !qobject_cast<QAbstractItemView*>(w))
+            continue;
+        // The parts of a list (headers, corner button) are the list's.
+        if (qobject_cast<QAbstractItemView*>(w->parentWidget()))
+            continue;
+        const QString name = w->accessibleName();
+        EXPECT_FALSE(name.isEmpty()) << w->metaObject()->className() << " " << w->objectName().toStdString();
+        for (QChar c : name)
+            EXPECT_LT(c.unicode(), 128) << name.toStdString();
+        EXPECT_TRUE(names.insert(name).second) << "twice: " << name.toStdString();
+    }
+    for (QLabel* l : page->findChildren<QLabel*>())
+        EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->objectName().toStdString() << " " << l->text().toStdString();
+}
+
+TEST_F(DiagnosticsPageTest, ABackupOpenedWithoutALinkShowsItsLogAndIdentity)
+{
+    device::DeviceEngine engine(device::DeviceOptions{}, 8'200'000'000ull);
+    engine.addLogEvent(7, 3, 2000);
+    const Bytes file = engine.saveState();
+    transport.active = false;
+    ASSERT_TRUE(actions.restoreFromFile(file, "rack2.zax"));
+
+    EXPECT_EQ(child<QLabel>("lblCpuId")->text(), "cpu id: 0031A5C33438510720363646");
+    EXPECT_EQ(child<QLabel>("lblSn")->text(), "sn: SIM0001");
+    EXPECT_EQ(child<QLabel>("iDsp1")->text(), "920");
+    EXPECT_EQ(child<QLabel>("iLed")->text(), QString::number(model.info.led()));
+    ASSERT_GT(logModel().rowCount(), 0);
+    EXPECT_EQ(rowOf("写flash错误"), 0) << "the newest entry of the image's ring comes first";
+    EXPECT_TRUE(child<QLabel>("lblLogCount")->text().startsWith("日志数量："));
+}
