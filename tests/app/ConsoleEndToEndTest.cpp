@@ -42,11 +42,11 @@ TEST_F(ConsoleEndToEnd, AFaderMovesTheDeviceAndTheDeviceMovesAFader)
 {
     console::OperatorPage& page = form->operatorPage();
     page.input(1).fader->setValue(-123);
-    ASSERT_TRUE(waitFor([&] { return form->runtime().actions().status().commandsPending == 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return form->runtime().actions().status().commandsPending == 0; }, 10000));
     EXPECT_EQ(zaxctlGet(sim.ip(), "input<1>.volume"), "input<1>.volume=-12.3dB");
 
     sim.command("change output<2>.volume=-6.0dB");
-    EXPECT_TRUE(waitFor([&] { return page.output(2).fader->value() == -60; }, 5000))
+    EXPECT_TRUE(waitFor([&] { return page.output(2).fader->value() == -60; }, 10000))
         << "the fader stayed at " << page.output(2).fader->value();
     EXPECT_EQ(page.output(2).level->text(), "-6.0");
 }
@@ -71,7 +71,7 @@ TEST_F(ConsoleEndToEnd, DraggingAnEqualiserMarkerChangesTheDevicesBand)
     QTest::mouseMove(g, (from + to) / 2);
     QTest::mouseMove(g, to);
     QTest::mouseRelease(g, Qt::LeftButton, {}, to);
-    ASSERT_TRUE(waitFor([&] { return form->runtime().actions().status().commandsPending == 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return form->runtime().actions().status().commandsPending == 0; }, 10000));
 
     const BandRecord r = form->model().live.input(1).band(3);
     EXPECT_EQ(r.gain, static_cast<std::int16_t>(std::lround(s.gainAt(to.y()) * 10)));

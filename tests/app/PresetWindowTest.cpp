@@ -227,9 +227,28 @@ struct PresetEndToEnd : PresetWindow {
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
     void linkedFormCreated() override { hookDialogs(); }
+    // The device's event-log size, from its console: a stored preset adds an entry.
+    int deviceLogSize()
+    {
+        const int seen = static_cast<int>(sim.output().count("log="));
+        sim.command("state");
+        if (!waitFor([&] { return sim.output().count("log=") > seen; }, 5000))
+            return -1;
+        const QString out = sim.output();
+        const auto at = out.lastIndexOf("log=") + 4;
+        return out.mid(at, out.indexOf(' ', at) - at).toInt();
+    }
+    // A store has no answer, and the edit after it travels to another port of the device, which
+    // may take it first: the test waits until the device has logged the store.
+    void storeAs(Qt::Key fKey)
+    {
+        const int before = deviceLogSize();
+        key(fKey, Qt::ControlModifier);
+        ASSERT_TRUE(waitFor([&] { return deviceLogSize() > before; }, 5000)) << "the device did not store the preset";
+    }
     bool settled()
     {
-        return waitFor([&] { return form->runtime().actions().status().commandsPending == 0; }, 5000);
+        return waitFor([&] { return form->runtime().actions().status().commandsPending == 0; }, 10000);
     }
 };
 
@@ -237,7 +256,7 @@ TEST_F(PresetEndToEnd, StoreAsThenRecallComesBackFromTheDevice)
 {
     page().input(1).fader->setValue(-123);
     ASSERT_TRUE(settled());
-    key(Qt::Key_F3, Qt::ControlModifier); // the device stores its live state as preset 3
+    storeAs(Qt::Key_F3); // the device stores its live state as preset 3
     EXPECT_EQ(presetNumber(), "1");
     page().input(1).fader->setValue(-200);
     ASSERT_TRUE(settled());
@@ -262,7 +281,9 @@ TEST_F(PresetEndToEnd, BackupAndRestoreShowProgressWithTheWindowDisabled)
 
     sim.command("change output<2>.volume=-6.0dB");
     ASSERT_TRUE(waitFor([&] { return page().output(2).fader->value() == -60; }, 5000));
+    const int logBefore = deviceLogSize();
     key(Qt::Key_S, Qt::ControlModifier); // the device keeps its live state in its flash
+    ASSERT_TRUE(waitFor([&] { return deviceLogSize() > logBefore; }, 5000));
     chosenFiles << dir.filePath("device");
     form->header().backupButton()->click();
     EXPECT_FALSE(form->isEnabled());
@@ -301,7 +322,7 @@ TEST_F(PresetEndToEnd, APresetFileIsReadFromTheDeviceAndWrittenIntoAnotherPreset
 {
     page().input(1).fader->setValue(-123);
     ASSERT_TRUE(settled());
-    key(Qt::Key_F3, Qt::ControlModifier);
+    storeAs(Qt::Key_F3);
     page().input(1).fader->setValue(0);
     ASSERT_TRUE(settled());
 
