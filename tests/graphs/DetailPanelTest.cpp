@@ -26,6 +26,8 @@
 #include <QPlainTextEdit>
 #include <QPainter>
 #include <QSlider>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zax;
@@ -692,3 +694,67 @@ TEST_F(DetailFixture, CurvesStopAtTheLowestGridLine)
 }
 
 } // namespace
+
+// An equaliser file goes into the shown channel only after the report is confirmed, through the
+// edit path; the channel's bands written back out read as the same filters.
+TEST_F(DetailFixture, EqualiserFilesAreImportedAfterTheReportAndExported)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath("room.txt"), out = dir.filePath("out.txt");
+    QFile f(in);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Preamp: -3 dB\nFilter 1: ON PK Fc 80 Hz Gain -6 dB Q 3\nFilter 2: ON HP Fc 30 Hz\n");
+    f.close();
+    open(true, 2);
+    QStringList reports, notes;
+    bool confirm = false;
+    panel->chooseEqFile = [&](bool save) {
+        return std::make_optional(std::make_pair(save ? out : in, DspDetailPanel::EqFileFormat::Configuration));
+    };
+    panel->confirmEqImport = [&](const QString& r) {
+        reports << r;
+        return confirm;
+    };
+    panel->showEqMessage = [&](const QString& m) { notes << m; };
+
+    panel->importEq(); // cancelled at the report: nothing is sent
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains("line 2, kept: PK 80 Hz -6 dB Q 3")) << reports[0].toStdString();
+    EXPECT_TRUE(recorder.edits.empty());
+    EXPECT_TRUE(wire().empty());
+
+    confirm = true;
+    QWidget* keys = find<QWidget>("edt4Tab"); // the graph's key receiver
+    keys->setFocus();
+    QTest::keyClick(keys, Qt::Key_I, Qt::ControlModifier);
+    ASSERT_EQ(reports.size(), 2);
+    const BandRecord peq1 = model.live.output(2).band(1);
+    EXPECT_EQ(peq1.type, 1);
+    EXPECT_EQ(peq1.frequency, 8000u);
+    EXPECT_EQ(peq1.gain, -60);
+    EXPECT_EQ(model.live.output(2).insideVolume(), -30);
+    EXPECT_EQ(panel->bandSet().Band(2).Freq(), 80.0) << "the panel shows the imported bands";
+    const auto sent = wire();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "[TAVO_ZAX|parameter|output<2>.peq<1>=PARAMETRIC,80.0Hz,3.00,-6.0dB]"),
+              sent.end());
+
+    panel->exportEq();
+    EXPECT_TRUE(notes.isEmpty()) << notes.join('\n').toStdString();
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(written.readAll());
+    EXPECT_TRUE(text.startsWith("Preamp: -3 dB\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Filter: ON PK Fc 80 Hz Gain -6 dB Q 3\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Filter: ON HP Fc 30 Hz\n")) << text.toStdString();
+
+    // A file it cannot read changes nothing and says which line.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Filter 1: ON PK Fc 90 Hz Gain x dB Q 3\n");
+    f.close();
+    acknowledgeAll();
+    panel->importEq();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes[0].contains("line 1: Gain is not a number")) << notes[0].toStdString();
+    EXPECT_TRUE(wire().empty());
+    EXPECT_EQ(model.live.output(2).band(1).frequency, 8000u);
+}

@@ -2,15 +2,22 @@
 
 #include "console/ui/StripArt.h"
 #include "dsp/ui/BandPanels.h"
+#include "exchange/EqFit.h"
 #include "graphs/ui/CompressorGraph.h"
 #include "graphs/ui/ResponseGraph.h"
+#include "platform/AtomicFile.h"
 #include "protocol/NumberFormat.h"
 #include "protocol/ValueCodec.h"
 #include "widgets/TSpeedButtonNoFrame.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFocusEvent>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -361,6 +368,21 @@ void DspDetailPanel::buildControls()
     connect(m_btnPhantom, &QAbstractButton::clicked, this, [this](bool d) { phantomClicked(d); });
     connect(m_btnEq, &QAbstractButton::clicked, this, [this](bool d) { eqClicked(d); });
     connect(m_btnReset, &QAbstractButton::clicked, this, [this] { resetClicked(); });
+    auto* importAction = new QAction(tr("Import EQ…"), this);
+    importAction->setObjectName("aImportEq");
+    importAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    importAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(importAction, &QAction::triggered, this, &DspDetailPanel::importEq);
+    auto* exportAction = new QAction(tr("Export EQ…"), this);
+    exportAction->setObjectName("aExportEq");
+    exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    exportAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(exportAction, &QAction::triggered, this, &DspDetailPanel::exportEq);
+    addAction(importAction);
+    addAction(exportAction);
+    m_graph->addAction(importAction);
+    m_graph->addAction(exportAction);
+    m_graph->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(m_btnClose, &QAbstractButton::clicked, this, [this] {
         closePanel();
         if (onClosed)
@@ -778,6 +800,164 @@ void DspDetailPanel::phantomClicked(bool down)
     if (m_tag == 0 || isOutput())
         return;
     m_services.edits.edit(key("phantom"), formatSwitch(down));
+}
+
+// ---- equaliser files ------------------------------------------------------------------------
+
+namespace {
+
+exchange::ChannelRef channelRefOfTag(int tag)
+{
+    return tag > 100 ? exchange::ChannelRef{true, tag - 100} : exchange::ChannelRef{false, tag};
+}
+
+QString changeKindText(exchange::FilterChange::Kind k)
+{
+    using K = exchange::FilterChange::Kind;
+    switch (k) {
+    case K::Kept:
+        return DspDetailPanel::tr("kept");
+    case K::Quantised:
+        return DspDetailPanel::tr("rounded");
+    case K::Retyped:
+        return DspDetailPanel::tr("re-typed");
+    case K::Merged:
+        return DspDetailPanel::tr("merged");
+    case K::Dropped:
+        return DspDetailPanel::tr("dropped");
+    case K::Empty:
+        return DspDetailPanel::tr("empty");
+    }
+    return {};
+}
+
+} // namespace
+
+void DspDetailPanel::importEq()
+{
+    if (m_tag == 0)
+        return;
+    auto message = [this](const QString& text) {
+        if (showEqMessage)
+            showEqMessage(text);
+        else
+            QMessageBox::warning(this, tr("Import EQ"), text);
+    };
+    std::optional<std::pair<QString, EqFileFormat>> chosen;
+    if (chooseEqFile) {
+        chosen = chooseEqFile(false);
+    } else {
+        const QString path = QFileDialog::getOpenFileName(this, tr("Import EQ"), QString(), tr("Equaliser files (*.txt);;All files (*)"));
+        if (!path.isEmpty())
+            chosen = std::make_pair(path, EqFileFormat::Generic);
+    }
+    if (!chosen)
+        return;
+    QFile file(chosen->first);
+    if (!file.open(QIODevice::ReadOnly)) {
+        message(tr("Cannot read %1: %2").arg(chosen->first, file.errorString()));
+        return;
+    }
+    const QByteArray bytes = file.read(1 << 20);
+    const exchange::EqFile eq = exchange::parseEqText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!eq.ok()) {
+        QStringList lines;
+        for (const exchange::ParseProblem& p : eq.problems)
+            lines << tr("line %1: %2").arg(p.line).arg(QString::fromStdString(p.reason));
+        message(tr("%1 cannot be read; nothing was changed.\n\n%2").arg(QFileInfo(chosen->first).fileName(), lines.join('\n')));
+        return;
+    }
+    const exchange::FilterBlock* block = eq.block({});
+    if (!block) {
+        QStringList names;
+        for (const exchange::FilterBlock& b : eq.blocks)
+            names << (b.channels.empty() ? tr("(before any Channel: line)") : QString::fromStdString(b.channels));
+        std::optional<QString> name;
+        if (chooseEqBlock) {
+            name = chooseEqBlock(names);
+        } else {
+            bool ok = false;
+            const QString picked = QInputDialog::getItem(this, tr("Import EQ"), tr("Channel block of the file:"), names, 0, false, &ok);
+            if (ok)
+                name = picked;
+        }
+        if (!name)
+            return;
+        const auto at = names.indexOf(*name);
+        if (at < 0)
+            return;
+        block = &eq.blocks[static_cast<std::size_t>(at)];
+    }
+    const exchange::EqFit fit = exchange::fitBlock(*block, channelRefOfTag(m_tag));
+    const exchange::FitReport& r = fit.report;
+    QString report = tr("Deviation from the file's response, 20 Hz to 20 kHz: max %1 dB at %2 Hz, rms %3 dB.")
+                         .arg(r.maxDeviationDb, 0, 'f', 2)
+                         .arg(r.worstFrequencyHz, 0, 'f', 0)
+                         .arg(r.rmsDeviationDb, 0, 'f', 2);
+    if (r.gainBefore)
+        report += "\n" + tr("Preamp %1 dB becomes the DSP gain %2 dB.").arg(*r.gainBefore).arg(*r.gainAfter, 0, 'f', 1);
+    for (const exchange::FilterChange& c : r.changes)
+        report += "\n" + tr("line %1, %2: %3 → %4")
+                             .arg(c.line)
+                             .arg(changeKindText(c.kind), QString::fromStdString(c.before), QString::fromStdString(c.after));
+    const bool go = confirmEqImport
+                        ? confirmEqImport(report)
+                        : QMessageBox::question(this, tr("Import EQ"), report + "\n\n" + tr("Send these bands to the device?"),
+                                                QMessageBox::Ok | QMessageBox::Cancel)
+                              == QMessageBox::Ok;
+    if (!go)
+        return;
+    for (const std::string& c : fit.commands()) {
+        const auto eqSign = c.find('=');
+        m_services.edits.edit(c.substr(0, eqSign), c.substr(eqSign + 1));
+    }
+    refreshAll();
+    notifyEdited(FieldId::Band);
+    notifyEdited(FieldId::Eq);
+}
+
+void DspDetailPanel::exportEq()
+{
+    if (m_tag == 0)
+        return;
+    std::optional<std::pair<QString, EqFileFormat>> chosen;
+    if (chooseEqFile) {
+        chosen = chooseEqFile(true);
+    } else {
+        const QString generic = tr("Measurement program filter export (*.txt)");
+        const QString config = tr("Equaliser configuration text (*.txt)");
+        QString selected = generic;
+        const QString path =
+            QFileDialog::getSaveFileName(this, tr("Export EQ"), QString(), generic + ";;" + config, &selected);
+        if (!path.isEmpty())
+            chosen = std::make_pair(path, selected == config ? EqFileFormat::Configuration : EqFileFormat::Generic);
+    }
+    if (!chosen)
+        return;
+    std::vector<std::string> unexpressed;
+    std::optional<double> preamp;
+    const auto filters = exchange::exportChannel(m_services.model.live, channelRefOfTag(m_tag), unexpressed, preamp);
+    const bool config = chosen->second == EqFileFormat::Configuration;
+    const std::string text = exchange::writeEqText(filters, config ? preamp : std::nullopt,
+                                                   config ? exchange::EqFormat::Configuration : exchange::EqFormat::Generic);
+    const link::FileResult written = platform::writeFileAtomically(
+        chosen->first, ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    QString note;
+    if (!written.ok())
+        note = tr("Cannot write %1: %2").arg(chosen->first, QString::fromStdString(written.detail));
+    else if (!unexpressed.empty()) {
+        QStringList bands;
+        for (const std::string& u : unexpressed)
+            bands << QString::fromStdString(u);
+        note = tr("Written. These bands have no equivalent in the file format and were written as empty filters:\n%1")
+                   .arg(bands.join('\n'));
+    }
+    if (note.isEmpty())
+        return;
+    if (showEqMessage)
+        showEqMessage(note);
+    else
+        QMessageBox::warning(this, tr("Export EQ"), note);
 }
 
 void DspDetailPanel::resetClicked()

@@ -15,7 +15,10 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QCheckBox;
 class QLabel;
@@ -59,6 +62,18 @@ public:
     int shownChannel() const override { return m_tag; }
     void fieldChanged(const ImageField& field) override;
     void refreshAll() override;
+
+    // Equaliser files of measurement and equaliser tools ("Import EQ…" Ctrl+I, "Export EQ…"
+    // Ctrl+E, also in the response graph's context menu). The dialogs are these hooks, which tests
+    // replace: a file to open or to save with its format (nothing when cancelled), the fit report
+    // to confirm (true sends), a block of the file to choose, and a message.
+    void importEq();
+    void exportEq();
+    enum class EqFileFormat { Generic, Configuration };
+    std::function<std::optional<std::pair<QString, EqFileFormat>>(bool save)> chooseEqFile;
+    std::function<bool(const QString& report)> confirmEqImport;
+    std::function<std::optional<QString>(const QStringList& blocks)> chooseEqBlock;
+    std::function<void(const QString& text)> showEqMessage;
 
     // For the window, the tests and the benchmark.
     FilterSet& bandSet() { return m_set; }
