@@ -39,17 +39,6 @@ using namespace zax::link::test;
 
 namespace {
 
-class NoFiles : public FileWriter {
-public:
-    FileResult writeFile(const std::string&, ByteSpan) override { return FileResult::success(); }
-};
-
-class NoSettings : public LinkSettings {
-public:
-    void saveConnection(const std::string&) override {}
-    void saveDisconnected() override {}
-};
-
 std::string encoded(const std::string& plain)
 {
     return encodePassword(plain, kDefaultPasswordKey);

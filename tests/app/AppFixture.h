@@ -13,11 +13,24 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
 
 namespace zax::test {
+
+#ifdef ZAXCTL_PATH
+// "key=value" of the device at `ip` as zaxctl reads it; empty when it did not answer in time.
+inline QString zaxctlGet(const QString& ip, const QString& key)
+{
+    QProcess p;
+    p.start(QStringLiteral(ZAXCTL_PATH), {"get", ip, key});
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+#endif
 
 struct AppFixture : ::testing::Test {
     QTemporaryDir dir;

@@ -19,19 +19,6 @@
 using namespace zax;
 using namespace zax::test;
 
-namespace {
-
-QString zaxctlGet(const QString& ip, const QString& key)
-{
-    QProcess p;
-    p.start(QStringLiteral(ZAXCTL_PATH), {"get", ip, key});
-    if (!p.waitForFinished(30000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-} // namespace
-
 struct ConsoleEndToEnd : AppFixture {
     Devsim sim;
 

@@ -40,17 +40,6 @@ using zax::dsp::TypeList;
 
 namespace {
 
-class NoFiles : public FileWriter {
-public:
-    FileResult writeFile(const std::string&, ByteSpan) override { return FileResult::success(); }
-};
-
-class NoSettings : public LinkSettings {
-public:
-    void saveConnection(const std::string&) override {}
-    void saveDisconnected() override {}
-};
-
 // Records every edit that passes the edit path, with its gesture flag.
 struct EditRecorder : EditListener {
     std::vector<ParameterEdit> edits;

@@ -10,6 +10,18 @@
 
 namespace zax::link::test {
 
+// A file writer that reports every write as done, for pages that never write files in a test.
+class NoFiles : public FileWriter {
+public:
+    FileResult writeFile(const std::string&, ByteSpan) override { return FileResult::success(); }
+};
+
+class NoSettings : public LinkSettings {
+public:
+    void saveConnection(const std::string&) override {}
+    void saveDisconnected() override {}
+};
+
 struct Sent {
     std::uint16_t port;
     Bytes data;

@@ -17,15 +17,9 @@ using namespace zax::link::test;
 
 namespace {
 
-class NoFiles : public FileWriter {
+class FailingFiles : public FileWriter {
 public:
     FileResult writeFile(const std::string&, ByteSpan) override { return FileResult::failed(FileFailure::Other); }
-};
-
-class NoSettings : public LinkSettings {
-public:
-    void saveConnection(const std::string&) override {}
-    void saveDisconnected() override {}
 };
 
 struct FileRefusal : ::testing::TestWithParam<bool> {
@@ -35,7 +29,7 @@ struct FileRefusal : ::testing::TestWithParam<bool> {
     CaptureSink sink;
     DebugLog log{sink, clock};
     RecordingObserver observer;
-    NoFiles files;
+    FailingFiles files;
     NoSettings settings;
     DeviceLink link{model, transport, log, observer, files, settings};
 

@@ -47,20 +47,11 @@ void BackupCommandsUi::restore()
     const QString path = m_services.chooseFile(false, kBackupFilter);
     if (path.isEmpty())
         return;
-    const platform::FileRead read = platform::readFileStart(path, static_cast<qint64>(kBackupFileSize));
-    if (read.status == platform::FileRead::Status::CannotOpen) {
-        link::Problem p = link::Problem::of(link::ProblemCode::FileNotReadable);
-        p.path = path.toStdString();
-        p.file = link::FileResult::failed(link::FileFailure::Other, read.error.toStdString());
-        m_services.report(p);
+    const auto bytes = readChosenFile(m_services, path, kBackupFileSize, link::ProblemCode::BackupFileTooShort);
+    if (!bytes)
         return;
-    }
-    if (read.status == platform::FileRead::Status::TooShort) {
-        m_services.report(link::Problem::of(link::ProblemCode::BackupFileTooShort));
-        return;
-    }
     const std::string name = platform::toDevice(QFileInfo(path).fileName());
-    if (const auto done = m_services.actions.restoreFromFile(read.bytes, name); !done)
+    if (const auto done = m_services.actions.restoreFromFile(*bytes, name); !done)
         m_services.report(done.problem());
 }
 

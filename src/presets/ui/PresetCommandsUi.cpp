@@ -103,20 +103,29 @@ void PresetCommandsUi::loadPresetFromFile(int preset)
     const QString path = m_services.chooseFile(false, kPresetFilter);
     if (path.isEmpty())
         return;
-    const platform::FileRead read = platform::readFileStart(path, static_cast<qint64>(kPresetFileSize));
+    const auto bytes = readChosenFile(m_services, path, kPresetFileSize, link::ProblemCode::PresetFileTooShort);
+    if (!bytes)
+        return;
+    if (const auto done = m_services.actions.loadPresetFile(preset, *bytes); !done)
+        m_services.report(done.problem());
+}
+
+std::optional<Bytes> readChosenFile(const PresetServices& services, const QString& path, std::size_t size,
+                                    link::ProblemCode tooShort)
+{
+    const platform::FileRead read = platform::readFileStart(path, static_cast<qint64>(size));
     if (read.status == platform::FileRead::Status::CannotOpen) {
         link::Problem p = link::Problem::of(link::ProblemCode::FileNotReadable);
         p.path = path.toStdString();
         p.file = link::FileResult::failed(link::FileFailure::Other, read.error.toStdString());
-        m_services.report(p);
-        return;
+        services.report(p);
+        return std::nullopt;
     }
     if (read.status == platform::FileRead::Status::TooShort) {
-        m_services.report(link::Problem::of(link::ProblemCode::PresetFileTooShort));
-        return;
+        services.report(link::Problem::of(tooShort));
+        return std::nullopt;
     }
-    if (const auto done = m_services.actions.loadPresetFile(preset, read.bytes); !done)
-        m_services.report(done.problem());
+    return read.bytes;
 }
 
 void PresetCommandsUi::clearAllPresets()

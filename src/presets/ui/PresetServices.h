@@ -29,4 +29,9 @@ struct PresetServices {
     std::function<bool(const QString& title, const QString& text)> confirm;
 };
 
+// The first `size` bytes of a file the user chose; a file that cannot be opened or is shorter is
+// reported (`tooShort` names the kind of file) and gives nothing.
+std::optional<Bytes> readChosenFile(const PresetServices& services, const QString& path, std::size_t size,
+                                    link::ProblemCode tooShort);
+
 } // namespace zax::presets
