@@ -69,7 +69,13 @@ std::optional<EqFit> fitFile(const QCommandLineParser& p, const QString& path, c
         failure(io, who, "cannot read " + path + ": " + f.errorString());
         return std::nullopt;
     }
-    const QByteArray bytes = f.read(1 << 20);
+    // Equaliser files are a few kilobytes; a larger file is not one of them, and reading only its
+    // start would drop filters without a word.
+    if (f.size() > (1 << 20)) {
+        failure(io, who, path + " is larger than 1 MiB: not an equaliser file");
+        return std::nullopt;
+    }
+    const QByteArray bytes = f.readAll();
     const EqFile file = parseEqText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!file.ok()) {
         for (const ParseProblem& pr : file.problems)

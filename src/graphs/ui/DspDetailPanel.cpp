@@ -858,7 +858,11 @@ void DspDetailPanel::importEq()
         message(tr("Cannot read %1: %2").arg(chosen->first, file.errorString()));
         return;
     }
-    const QByteArray bytes = file.read(1 << 20);
+    if (file.size() > (1 << 20)) {
+        message(tr("%1 is larger than 1 MiB: not an equaliser file.").arg(chosen->first));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
     const exchange::EqFile eq = exchange::parseEqText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!eq.ok()) {
         QStringList lines;
