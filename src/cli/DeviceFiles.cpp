@@ -1,5 +1,7 @@
 #include "cli/DeviceFiles.h"
 
+#include <QFileInfo>
+
 #include "cli/CliSupport.h"
 #include "link/Problem.h"
 #include "platform/AtomicFile.h"
@@ -41,6 +43,13 @@ std::optional<BackupImage> loadBackup(const QString& path, const QString& who, C
         return std::nullopt;
     }
     return std::move(r.image);
+}
+
+std::optional<ConfigMap> loadPresetOrDefault(const QString& path, const QString& who, CliIo& io)
+{
+    if (!QFileInfo::exists(path))
+        return defaultPreset();
+    return loadPreset(path, who, io);
 }
 
 std::optional<ConfigMap> loadPreset(const QString& path, const QString& who, CliIo& io)

@@ -16,6 +16,8 @@ std::optional<Bytes> readFileBytes(const QString& path, qint64 size, const QStri
 std::optional<BackupImage> loadBackup(const QString& path, const QString& who, CliIo& io);
 // Missing, short and damaged files are refused; nullopt after the message.
 std::optional<ConfigMap> loadPreset(const QString& path, const QString& who, CliIo& io);
+// As loadPreset, but a file that does not exist yet starts from the default preset.
+std::optional<ConfigMap> loadPresetOrDefault(const QString& path, const QString& who, CliIo& io);
 // Atomic write of a backup or preset file, readable by its owner only; false after the message.
 bool saveFile(const QString& path, ByteSpan data, const QString& who, CliIo& io);
 

@@ -165,13 +165,10 @@ int runImport(const QStringList& args, CliIo& io)
     if (!p.isSet("preset"))
         return kExitOk;
     const QString path = p.value("preset");
-    ConfigMap image = defaultPreset();
-    if (QFileInfo::exists(path)) {
-        const auto loaded = loadPreset(path, who, io);
-        if (!loaded)
-            return kExitFailure;
-        image = *loaded;
-    }
+    const auto loaded = loadPresetOrDefault(path, who, io);
+    if (!loaded)
+        return kExitFailure;
+    ConfigMap image = *loaded;
     GlobalConfig config;
     for (const std::string& c : commands) {
         ChangedOffsets changed;

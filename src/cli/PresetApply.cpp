@@ -9,7 +9,6 @@
 #include "protocol/Interpreter.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 
 namespace zax::cli {
 namespace {
@@ -32,13 +31,10 @@ int runPresetApply(const QStringList& args, CliIo& io)
         return usageError(io, who, "FILE and at least one COMMAND are needed");
     const QString path = rest.takeFirst();
 
-    ConfigMap image = defaultPreset();
-    if (QFileInfo::exists(path)) {
-        const auto loaded = loadPreset(path, who, io);
-        if (!loaded)
-            return kExitFailure;
-        image = *loaded;
-    }
+    const auto loaded = loadPresetOrDefault(path, who, io);
+    if (!loaded)
+        return kExitFailure;
+    ConfigMap image = *loaded;
     GlobalConfig config;
     bool rejected = false;
     for (const QString& command : rest) {

@@ -1,7 +1,7 @@
 // The system page, the password login with the console cover, and the MAC dialog on the
 // offscreen platform, linked to a fake transport: what each control sends, what a refresh shows,
 // and how a refused password is asked for again.
-#include "link/LinkFakes.h"
+#include "link/LinkRig.h"
 
 #include "admin/ui/CoverMask.h"
 #include "admin/ui/MacDialog.h"
@@ -52,18 +52,7 @@ std::string repeated(std::string_view text, int n)
     return out;
 }
 
-struct SystemFixture : ::testing::Test {
-    DeviceModel model;
-    FakeTransport transport;
-    FakeClock clock;
-    CaptureSink sink;
-    DebugLog log{sink, clock};
-    EventHub hub;
-    NoFiles files;
-    NoSettings settings;
-    DeviceLink link{model, transport, log, hub, files, settings};
-    DeviceActions actions{link};
-    ParameterEdits edits{model, link.channel()};
+struct SystemFixture : ::testing::Test, LinkRig {
 
     QStringList messages;
     std::vector<std::pair<QString, QString>> confirmations;

@@ -1,6 +1,6 @@
 // The console page on the offscreen platform, linked to a fake transport: what its controls send,
 // what a device-side change does to them, and how the strips are laid out.
-#include "link/LinkFakes.h"
+#include "link/LinkRig.h"
 
 #include "console/LevelText.h"
 #include "console/ui/ChannelThumbnail.h"
@@ -31,18 +31,7 @@ using namespace zax::link::test;
 
 namespace {
 
-struct ConsoleFixture : ::testing::Test {
-    DeviceModel model;
-    FakeTransport transport;
-    FakeClock clock;
-    CaptureSink sink;
-    DebugLog log{sink, clock};
-    EventHub hub;
-    NoFiles files;
-    NoSettings settings;
-    DeviceLink link{model, transport, log, hub, files, settings};
-    DeviceActions actions{link};
-    ParameterEdits edits{model, link.channel()};
+struct ConsoleFixture : ::testing::Test, LinkRig {
     std::vector<QString> questions;
     bool answerOk = true;
     std::unique_ptr<QWidget> window;

@@ -1,7 +1,7 @@
 // The DSP detail panel on the offscreen platform, opened from the console page and linked to a
 // fake transport: what its band panels, graph, sliders and compressor send, and how a device-side
 // change reaches it without sending anything.
-#include "link/LinkFakes.h"
+#include "link/LinkRig.h"
 
 #include "console/ui/OperatorPage.h"
 #include "dsp/ui/BandPanels.h"
@@ -48,18 +48,7 @@ struct EditRecorder : EditListener {
     void gestureEnded(const std::string& key) override { ended.push_back(key); }
 };
 
-struct DetailFixture : ::testing::Test {
-    DeviceModel model;
-    FakeTransport transport;
-    FakeClock clock;
-    CaptureSink sink;
-    DebugLog log{sink, clock};
-    EventHub hub;
-    NoFiles files;
-    NoSettings settings;
-    DeviceLink link{model, transport, log, hub, files, settings};
-    DeviceActions actions{link};
-    ParameterEdits edits{model, link.channel()};
+struct DetailFixture : ::testing::Test, LinkRig {
     EditRecorder recorder;
     std::unique_ptr<QWidget> window;
     OperatorPage* page = nullptr;

@@ -1,0 +1,28 @@
+#pragma once
+// A device link on a fake transport with everything a page needs from it: the model, the debug
+// log, the event hub, the actions and the one edit path. Widget test fixtures derive from it.
+
+#include "link/DeviceActions.h"
+#include "link/DeviceLink.h"
+#include "link/EventHub.h"
+#include "link/LinkFakes.h"
+#include "link/ParameterEdits.h"
+#include "protocol/DeviceModel.h"
+
+namespace zax::link::test {
+
+struct LinkRig {
+    DeviceModel model;
+    FakeTransport transport;
+    FakeClock clock;
+    CaptureSink sink;
+    DebugLog log{sink, clock};
+    EventHub hub;
+    NoFiles files;
+    NoSettings settings;
+    DeviceLink link{model, transport, log, hub, files, settings};
+    DeviceActions actions{link};
+    ParameterEdits edits{model, link.channel()};
+};
+
+} // namespace zax::link::test
