@@ -55,7 +55,7 @@ struct Console {
     NullSettings settings;
     link::DeviceLink deviceLink{model, transport, log, hub, files, settings};
     link::DeviceActions actions{deviceLink};
-    link::ParameterEdits edits{model, deviceLink.channel()};
+    link::ParameterEdits& edits{deviceLink.edits()};
     std::unique_ptr<console::OperatorPage> page;
 
     Console()
@@ -75,17 +75,19 @@ struct Console {
 };
 
 // Sixty fields of a busy batch: faders, mutes and bands across the strips.
-ChangedOffsets busyBatch()
+// The changes of a busy reply batch: the values do not matter, the strips read the image.
+std::vector<link::Change> busyBatch()
 {
-    ChangedOffsets offsets;
+    std::vector<link::Change> changes;
+    auto add = [&](std::string key) { changes.push_back({std::move(key), "", "", link::Origin::Device, 1, {}}); };
     for (int k = 1; k <= 16; ++k) {
-        offsets.push_back(static_cast<std::int32_t>(inputRecordOffset(k) + in::volume));
-        offsets.push_back(static_cast<std::int32_t>(outputRecordOffset(k) + out::volume));
-        offsets.push_back(static_cast<std::int32_t>(outputRecordOffset(k) + out::mute));
+        add("input<" + std::to_string(k) + ">.volume");
+        add("output<" + std::to_string(k) + ">.volume");
+        add("output<" + std::to_string(k) + ">.mute");
     }
     for (int k = 1; k <= 12; ++k)
-        offsets.push_back(static_cast<std::int32_t>(inputRecordOffset(k) + in::bands + kBandRecordSize * 3));
-    return offsets;
+        add("input<" + std::to_string(k) + ">.peq<3>");
+    return changes;
 }
 
 Console* g_console = nullptr;
@@ -93,7 +95,7 @@ Console* g_console = nullptr;
 void BM_ReplyBatchOf60Fields(benchmark::State& state)
 {
     Console& c = *g_console;
-    const ChangedOffsets offsets = busyBatch();
+    const auto batch = busyBatch();
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -109,7 +111,7 @@ void BM_ReplyBatchOf60Fields(benchmark::State& state)
             c.model.live.input(k).setBand(3, b);
         }
         state.ResumeTiming();
-        c.page->imageChanged(offsets);
+        c.page->changesPublished(batch);
         c.paint();
     }
 }
@@ -163,7 +165,7 @@ int main(int argc, char** argv)
     g_console = &console;
     if (qEnvironmentVariableIsSet("ZAX_CONSOLE_PROBE")) {
         QElapsedTimer t;
-        const ChangedOffsets offsets = busyBatch();
+        const auto batch = busyBatch();
         for (int round = 1; round <= (qEnvironmentVariableIntValue("ZAX_CONSOLE_PROBE") > 1 ? 300 : 5); ++round) {
             for (int k = 1; k <= 16; ++k)
                 console.model.live.input(k).setVolume(static_cast<std::int16_t>(-round * 10));
@@ -173,7 +175,7 @@ int main(int argc, char** argv)
                 console.model.live.input(k).setBand(3, b);
             }
             t.start();
-            console.page->imageChanged(offsets);
+            console.page->changesPublished(batch);
             const qint64 refresh = t.nsecsElapsed();
             console.paint();
             std::printf("refresh %.3f ms, paint %.3f ms\n", refresh / 1e6, (t.nsecsElapsed() - refresh) / 1e6);

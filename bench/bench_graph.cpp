@@ -60,7 +60,7 @@ struct Panel {
     NullFiles files;
     NullSettings settings;
     link::DeviceLink deviceLink{model, transport, log, hub, files, settings};
-    link::ParameterEdits edits{model, deviceLink.channel()};
+    link::ParameterEdits& edits{deviceLink.edits()};
     std::unique_ptr<graphs::DspDetailPanel> panel;
     graphs::ResponseGraph* graph = nullptr;
     QPointF from;

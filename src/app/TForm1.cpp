@@ -6,6 +6,10 @@
 #include "app/MessageTable.h"
 #include "widgets/TSpeedButtonNoFrame.h"
 #include "app/pages/ConnectPage.h"
+#include "changes/EditHistory.h"
+#include "changes/StateSnapshots.h"
+#include "changes/ui/ChangeBar.h"
+#include "changes/ui/JournalView.h"
 #include "admin/ui/PasswordLogin.h"
 #include "admin/ui/SystemPage.h"
 #include "console/ui/OperatorPage.h"
@@ -83,6 +87,7 @@ TForm1::TForm1(platform::AppSettings& settings, ShellOptions options, QWidget* p
     FormCreate();
     addPageShortcuts();
     addPresetCommands();
+    addChangeCommands();
 }
 
 TForm1::~TForm1()
@@ -155,6 +160,34 @@ void TForm1::addPresetCommands()
     });
     connect(m_header->backupButton(), &QAbstractButton::clicked, m_backupCommands, &presets::BackupCommandsUi::backup);
     connect(m_header->restoreButton(), &QAbstractButton::clicked, m_backupCommands, &presets::BackupCommandsUi::restore);
+}
+
+void TForm1::addChangeCommands()
+{
+    // Made before the first link, so that they hear which device it is.
+    m_history = std::make_unique<changes::EditHistory>(m_runtime->edits());
+    m_snapshots = std::make_unique<changes::StateSnapshots>(m_runtime->edits());
+    m_changeBar = new changes::ChangeBar(*m_history, *m_snapshots, m_runtime->changes(), m_header);
+    m_changeBar->setGeometry(304, 48, 360, 26);
+    m_changeBar->showMessage = [this](const QString& t) { showMessageBox(t); };
+    m_changeBar->confirm = [this](const QString& title, const QString& text) { return askOkCancel(title, text); };
+    m_changeBar->openJournal = [this] { openJournal(); };
+    addActions(m_changeBar->actions());
+}
+
+void TForm1::openJournal()
+{
+    if (!m_journalView) {
+        m_journalView = new changes::JournalView(m_runtime->journalFiles(), m_runtime->journal(), m_runtime->changes(),
+                                                 [](std::string_view bytes) { return platform::fromDevice(bytes).toStdString(); },
+                                                 this);
+        m_journalView->setWindowFlag(Qt::Window);
+    } else {
+        m_journalView->reload();
+    }
+    m_journalView->show();
+    m_journalView->raise();
+    m_journalView->activateWindow();
 }
 
 QString TForm1::chooseFile(bool save, const QString& filter)
@@ -322,11 +355,13 @@ void TForm1::loginAnswer(link::LoginKind kind, bool accepted)
 void TForm1::transferStarted(link::TransferKind, int)
 {
     setEnabled(false);
+    m_changeBar->hide(); // the progress bar takes its place
 }
 
 void TForm1::transferFinished(link::TransferKind, const link::TransferOutcome& outcome)
 {
     setEnabled(true);
+    m_changeBar->show();
     if (outcome.result == link::TransferOutcome::Result::FileNotWritten)
         showMessageBox(MessageTable::fileFailed());
 }

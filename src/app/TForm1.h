@@ -24,6 +24,12 @@ class QStackedWidget;
 namespace zax::widgets {
 class TSpeedButtonNoFrame;
 }
+namespace zax::changes {
+class ChangeBar;
+class EditHistory;
+class JournalView;
+class StateSnapshots;
+} // namespace zax::changes
 namespace zax::presets {
 class BackupCommandsUi;
 class PresetCommandsUi;
@@ -91,6 +97,12 @@ public:
     presets::PresetCommandsUi& presetCommands() { return *m_presetCommands; }
     presets::BackupCommandsUi& backupCommands() { return *m_backupCommands; }
     presets::PresetListPanel& presetList() { return *m_presetList; }
+    changes::EditHistory& history() { return *m_history; }
+    changes::StateSnapshots& snapshots() { return *m_snapshots; }
+    changes::ChangeBar& changeBar() { return *m_changeBar; }
+    // The change journal's window, opened (Ctrl+J) or not yet.
+    changes::JournalView* journalView() const { return m_journalView; }
+    void openJournal();
     // Where OK/Cancel questions go (a warning box unless replaced).
     void setConfirmSink(std::function<bool(const QString&, const QString&)> sink) { m_confirmSink = std::move(sink); }
     // The administrator login that guards the system page while the device asks for a password.
@@ -116,6 +128,7 @@ private:
     void FormCreate();
     void addPageShortcuts();
     void addPresetCommands();
+    void addChangeCommands();
     QString chooseFile(bool save, const QString& filter);
     std::optional<QString> askText(const QString& caption, const QString& text);
     void deviceListChanged();
@@ -128,6 +141,11 @@ private:
     link::EventHub m_events;
     std::unique_ptr<platform::LinkRuntime> m_runtime;
     std::unique_ptr<PageServices> m_services;
+    // Undo and redo, A/B and the revert of the linked device's changes.
+    std::unique_ptr<changes::EditHistory> m_history;
+    std::unique_ptr<changes::StateSnapshots> m_snapshots;
+    changes::ChangeBar* m_changeBar = nullptr;
+    changes::JournalView* m_journalView = nullptr;
 
     DebugLogPanel* m_debugLog = nullptr;
     HeaderBar* m_header = nullptr;

@@ -50,6 +50,7 @@ DeviceSession::DeviceSession(CliIo& io, QString who, OnlineOptions options)
     m_settings->setLastId("");
     m_settings->setIsDisconnect(false);
     m_runtime = std::make_unique<platform::LinkRuntime>(m_model, *this, *m_settings);
+    m_runtime->changes().subscribe(this);
     m_runtime->discovery().onAutoConnect = nullptr; // the tool links only to the device it was told
     if (m_options.verbose) {
         m_runtime->setLogForward([this](const std::string& line) {
@@ -220,11 +221,10 @@ void DeviceSession::presetSavedToFile(int, const std::string& path, const link::
     presetFiles.emplace_back(path, file);
 }
 
-void DeviceSession::imageChanged(const ChangedOffsets& o)
+void DeviceSession::changesPublished(std::span<const link::Change> changes)
 {
-    changes.push_back(o);
     if (onChange)
-        onChange(o);
+        onChange(changes);
 }
 
 void DeviceSession::statusReceived(const NotStorageCmd& s)

@@ -34,7 +34,7 @@ struct OnlineOptions {
 void addOnlineOptions(QCommandLineParser& p);
 OnlineOptions onlineOptions(const QCommandLineParser& p);
 
-class DeviceSession : public link::LinkEvents {
+class DeviceSession : public link::LinkEvents, public link::ChangeListener {
 public:
     DeviceSession(CliIo& io, QString who, OnlineOptions options);
     ~DeviceSession() override;
@@ -78,12 +78,12 @@ public:
     int logUpdates = 0;
     std::vector<link::Problem> problems;
     std::vector<std::pair<std::string, link::FileResult>> presetFiles; // (path, how it was written)
-    std::vector<ChangedOffsets> changes;
     std::optional<NotStorageCmd> lastStatus;
     int statuses = 0;
     std::vector<std::pair<link::LoginKind, bool>> logins;
     std::function<void(int max, int pos)> onProgress;
-    std::function<void(const ChangedOffsets&)> onChange;
+    // Changes of the device's state (the device's own, and this session's edits).
+    std::function<void(std::span<const link::Change>)> onChange;
     std::function<void(const NotStorageCmd&)> onStatus;
     std::function<void()> onSynchronised;
 
@@ -99,7 +99,7 @@ public:
     void presetSavedToFile(int preset, const std::string& path, const link::FileResult& file) override;
     void eventLogUpdated() override { ++logUpdates; }
     void problem(const link::Problem& p) override { problems.push_back(p); }
-    void imageChanged(const ChangedOffsets& o) override;
+    void changesPublished(std::span<const link::Change> changes) override;
     void statusReceived(const NotStorageCmd& s) override;
     void loginAnswer(link::LoginKind k, bool ok) override { logins.emplace_back(k, ok); }
 

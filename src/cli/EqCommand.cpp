@@ -203,6 +203,8 @@ int runApply(const QStringList& args, CliIo& io)
     if (!s.open(pos[0]))
         return kExitFailure;
     QStringList missed;
+    // One import is one step for whoever undoes it in a console.
+    const auto group = s.edits().group(link::Origin::Import, "Import EQ onto " + fit->channel.name());
     for (const std::string& c : fit->commands()) {
         const auto eq = c.find('=');
         const bool acked = s.linked() && s.edits().edit(c.substr(0, eq), c.substr(eq + 1)).sent()

@@ -73,17 +73,11 @@ public:
     // Takes the image as it is now as printed (it was just read).
     void settle() { forEachKey([&](const std::string& k, const std::string& v) { m_printed[k] = v; }); }
 
-    // Offsets written by reported changes; a negative one asks for every field.
-    void changed(const ChangedOffsets& offsets)
+    // The fields of published changes.
+    void changed(std::span<const link::Change> changes)
     {
-        for (auto o : offsets) {
-            if (o < 0) {
-                compareAll();
-                return;
-            }
-            if (auto key = keyOfOffset(o))
-                compare(*key);
-        }
+        for (const link::Change& c : changes)
+            compare(c.key);
     }
 
     // Every field, after the device was read afresh.
@@ -217,7 +211,7 @@ int runWatch(const QStringList& args, CliIo& io)
         if (count > 0 && ++shown >= count)
             loop.exit(kExitOk);
     };
-    s.onChange = [&](const ChangedOffsets& offsets) { fields.changed(offsets); };
+    s.onChange = [&](std::span<const link::Change> changes) { fields.changed(changes); };
     s.onSynchronised = [&] {
         // The device was read afresh: whatever differs from what was printed is printed now.
         fields.compareAll();

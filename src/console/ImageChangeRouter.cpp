@@ -1,5 +1,7 @@
 #include "console/ImageChangeRouter.h"
 
+#include "protocol/ValueReadback.h"
+
 #include <algorithm>
 
 namespace zax::console {
@@ -25,21 +27,19 @@ bool ImageChangeRouter::wants(const Route& route, const ImageField& field)
     return route.fields.empty() || std::find(route.fields.begin(), route.fields.end(), field.id) != route.fields.end();
 }
 
-void ImageChangeRouter::route(const ChangedOffsets& offsets) const
+void ImageChangeRouter::route(std::span<const link::Change> changes) const
 {
     std::vector<std::size_t> seen; // first offsets of the fields already handed out
-    for (const std::int32_t offset : offsets) {
-        if (offset < 0) {
+    for (const link::Change& c : changes) {
+        const auto field = fieldOfKey(c.key);
+        if (!field) {
             for (const auto& e : m_routes) {
-                if (e.route.onFullRefresh)
-                    e.route.onFullRefresh();
+                if (e.route.onConfiguration)
+                    e.route.onConfiguration(c.key);
             }
-            return;
-        }
-        const auto field = fieldAt(offset);
-        if (!field || field->id == FieldId::Reserved)
             continue;
-        if (std::find(seen.begin(), seen.end(), field->offset) != seen.end())
+        }
+        if (field->id == FieldId::Reserved || std::find(seen.begin(), seen.end(), field->offset) != seen.end())
             continue;
         seen.push_back(field->offset);
         for (const auto& e : m_routes) {

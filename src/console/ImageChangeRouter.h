@@ -1,14 +1,16 @@
 #pragma once
-// Device-side changes arrive as a list of image offsets; a panel only wants to hear "channel,
-// field" for what it shows. The router turns each offset into the field it lies in and hands it
-// to the routes that asked for that side, channel and field, each field once per batch. An offset
-// below 0 (the configuration may have changed) ends the walk with one full refresh for every route.
+// Changes arrive from the change feed as keys; a panel only wants to hear "channel, field" for
+// what it shows. The router turns each key into the image field it names and hands it to the
+// routes that asked for that side, channel and field, each field once per publication. Keys of
+// the configuration go to the routes that listen to the configuration.
 
-#include "protocol/Interpreter.h"
+#include "link/ChangeFeed.h"
 #include "protocol/ParameterImage.h"
 
 #include <functional>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace zax::console {
@@ -18,7 +20,8 @@ struct Route {
     int channel = 0;                 // 0: every channel
     std::vector<FieldId> fields;     // empty: every field
     std::function<void(const ImageField&)> onField;
-    std::function<void()> onFullRefresh;
+    // A key of the configuration changed ("config.use_global_name", "config.input<2>.name").
+    std::function<void(const std::string& key)> onConfiguration;
 };
 
 class ImageChangeRouter {
@@ -27,8 +30,8 @@ public:
     int add(Route route);
     void remove(int id);
 
-    // Walks one batch of changed offsets in order.
-    void route(const ChangedOffsets& offsets) const;
+    // Walks one publication of changes in order.
+    void route(std::span<const link::Change> changes) const;
 
     // Whether `route` wants to hear about `field`.
     static bool wants(const Route& route, const ImageField& field);

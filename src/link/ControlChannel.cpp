@@ -3,6 +3,7 @@
 #include "link/LogTexts.h"
 #include "protocol/Commands.h"
 #include "protocol/Message.h"
+#include "protocol/ValueReadback.h"
 
 #include <algorithm>
 
@@ -296,18 +297,23 @@ void ControlChannel::replyTimerTick()
     m_sync.disarmTimer();
     directSend(replyAckMessage(m_sync.highestReplyId()));
     ChangedOffsets changed;
+    std::vector<Change> published;
     const bool hadBatches = m_sync.waitingBatches() > 0;
     // An entry beyond a missing one waits: the next keep-alive tells the device where the image
     // stands and it sends the missing entries again; one that stays missing is a gap (see the
     // keep-alive answer).
-    m_sync.processWaiting([&](const ReplyMsgList::Slot& entry) { applyEntry(entry, changed); });
+    m_sync.processWaiting([&](const ReplyMsgList::Slot& entry) { applyEntry(entry, changed, published); });
     if (hadBatches && !lost())
         m_missCounter = 0; // the device is talking to us
-    if (!changed.empty())
-        m_events.imageChanged(changed);
+    if (m_feed && !published.empty()) {
+        const GroupId group = m_feed->newGroup();
+        for (Change& c : published)
+            c.group = group;
+        m_feed->publish(std::move(published));
+    }
 }
 
-void ControlChannel::applyEntry(const ReplyMsgList::Slot& entry, ChangedOffsets& changed)
+void ControlChannel::applyEntry(const ReplyMsgList::Slot& entry, ChangedOffsets& changed, std::vector<Change>& published)
 {
     if (entry.text == "[]") {
         m_log.timed(std::string(logtext::kLost) + std::to_string(m_sync.lastSynchronisedId()) + ", device_empty_msg="
@@ -321,9 +327,22 @@ void ControlChannel::applyEntry(const ReplyMsgList::Slot& entry, ChangedOffsets&
             return;
     }
     const std::string text = prefixOf(Category::Parameter) + (entry.text.empty() ? entry.text : entry.text.substr(1));
+    const std::string_view key = commandKey(stripPrefix(text));
+    const std::string_view bareKey = key.empty() ? key : key.substr(0, key.size() - 1);
+    const auto before = m_feed && !isSecretKey(bareKey) ? readKey(m_model.live, m_model.config, bareKey) : std::nullopt;
     if (applyCommand(text, m_model.live, m_model.config, changed) != 0) {
         m_log.timed(std::string(logtext::kUnknownReport) + m_log.device(text));
         markLost(LossReason::UnknownMessage);
+        return;
+    }
+    if (!before)
+        return;
+    const auto after = readKey(m_model.live, m_model.config, bareKey);
+    if (!after || after->size() != before->size())
+        return;
+    for (std::size_t i = 0; i < after->size(); ++i) {
+        if ((*before)[i].second != (*after)[i].second)
+            published.push_back({(*after)[i].first, (*before)[i].second, (*after)[i].second, Origin::Device, 0, {}});
     }
 }
 

@@ -4,6 +4,7 @@
 // the device's numbered change reports into the image. Every timer is a tick entry point; every
 // send goes through the ControlTransport.
 
+#include "link/ChangeFeed.h"
 #include "link/ChangeSync.h"
 #include "link/LinkEvents.h"
 #include "link/LinkPorts.h"
@@ -63,6 +64,9 @@ public:
     // A keep-alive answer while a connection reads the device (the watchdog is stopped): only
     // the device's newest change id counts then.
     std::function<void(std::uint32_t newestId)> onSynchronisingAnswer;
+
+    // Where the changes the device reports are published (none: not published).
+    void setChangeFeed(ChangeFeed* feed) { m_feed = feed; }
 
     // --- sending ----------------------------------------------------------------------
     bool sendGateOpen(std::string_view text) const;
@@ -134,7 +138,7 @@ public:
 private:
     void sendInFlight();
     void linkDownEffects();
-    void applyEntry(const ReplyMsgList::Slot& entry, ChangedOffsets& changed);
+    void applyEntry(const ReplyMsgList::Slot& entry, ChangedOffsets& changed, std::vector<Change>& published);
 
     DeviceModel& m_model;
     ControlTransport& m_transport;
@@ -153,6 +157,7 @@ private:
     bool m_watchdogEnabled = true;
     std::int64_t m_rttMs = 1000;
     LinkStatistics m_stats;
+    ChangeFeed* m_feed = nullptr;
 };
 
 // "%d:%02d" of a running time in ms: hours, and minutes within the hour.

@@ -26,11 +26,13 @@ void DeviceActions::login(LoginKind kind, const std::string& encodedCredential)
 
 void DeviceActions::reboot()
 {
+    m_link.changes().publishIrreversible(Irreversible::Reboot);
     m_link.channel().directSend(actionCommand("reboot"));
 }
 
 void DeviceActions::factoryReset()
 {
+    m_link.changes().publishIrreversible(Irreversible::FactoryReset);
     m_link.channel().directSend(actionCommand("init"));
 }
 

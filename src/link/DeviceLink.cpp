@@ -8,6 +8,7 @@
 #include "protocol/ValueCodec.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zax::link {
 
@@ -27,9 +28,23 @@ std::string textUpToZero(ByteSpan d, std::size_t max)
 DeviceLink::DeviceLink(DeviceModel& model, ControlTransport& transport, DebugLog& log, LinkEvents& events,
                        FileWriter& files, LinkSettings& settings)
     : m_model(model), m_transport(transport), m_log(log), m_events(events), m_files(files), m_settings(settings),
-      m_channel(model, transport, log, events), m_reader(model, m_channel, log, events),
-      m_transfer(model, m_channel, m_reader, log, events, files)
+      m_changes(log.clock()), m_channel(model, transport, log, events), m_reader(model, m_channel, log, events),
+      m_transfer(model, m_channel, m_reader, log, events, files), m_edits(model, m_channel, m_changes)
 {
+    m_channel.setChangeFeed(&m_changes);
+    m_reader.onLiveReplaced = [this](ReadPurpose purpose, const ConfigMap& before) {
+        if (purpose == ReadPurpose::Link)
+            m_changes.publishReplaced({StateReplaced::Reason::Linked, m_connected ? m_connected->mac : std::string()});
+        else
+            liveReplaced(before, Origin::Device);
+    };
+    m_reader.onConfiguration = [this](const GlobalConfig& before) {
+        // The first configuration of a link is part of reading the device, not a change; the
+        // device asks for later reads when its configuration changed.
+        if (std::exchange(m_configurationRead, true))
+            m_changes.publish(changesOf(differingFields(m_model.live, before, m_model.live, m_model.config),
+                                        Origin::Device, m_changes.newGroup()));
+    };
     m_channel.onActivePreset = [this](int preset, bool changed) { followActivePreset(preset, changed); };
     m_channel.transferShowsProgress = [this] { return m_transfer.progressVisible(); };
     m_reader.armTransferTimer = [this] { m_transfer.armCountdown(); };
@@ -148,8 +163,15 @@ void DeviceLink::watchdogTick()
 void DeviceLink::delayedRefreshFired()
 {
     m_delayedRefreshRunning = false;
+    const ConfigMap before = m_model.live;
     m_model.loadLiveFrom(m_model.currentPreset());
-    m_events.imageChanged({-1});
+    liveReplaced(before, Origin::Device);
+}
+
+void DeviceLink::liveReplaced(const ConfigMap& before, Origin origin)
+{
+    m_changes.publish(changesOf(differingFields(before, m_model.config, m_model.live, m_model.config), origin,
+                                m_changes.newGroup()));
 }
 
 void DeviceLink::synchronised()
@@ -200,6 +222,7 @@ Outcome DeviceLink::connect(const DeviceData& row)
 
     m_channel.clearMisses();
     m_model.configReceived = false;
+    m_configurationRead = false;
     m_rememberedMac = row.mac;
     m_settings.saveConnection(row.mac);
     m_events.deviceIdentityReset();
@@ -231,6 +254,7 @@ void DeviceLink::setCurrentPreset(int n)
 Outcome DeviceLink::store()
 {
     m_model.storeLiveInto(m_model.currentPreset());
+    m_changes.publishIrreversible(Irreversible::Store, m_model.currentPreset());
     if (m_transport.isActive())
         m_channel.rawSend(kStorePort, buildStoreDatagram(static_cast<std::uint8_t>(kCurrentPreset)));
     return Outcome::done();
@@ -243,8 +267,9 @@ Outcome DeviceLink::storeAs(int preset)
     if (m_transport.isActive())
         m_channel.rawSend(kStorePort, buildStoreDatagram(static_cast<std::uint8_t>(preset)));
     m_model.storeLiveInto(preset);
-    m_model.config.setAvailablePreset(preset, true);
-    m_events.availablePresetsChanged();
+    m_changes.publishIrreversible(Irreversible::Store, preset);
+    // The device offers a preset as soon as something is stored in it.
+    setAvailable(preset);
     return Outcome::done();
 }
 
@@ -254,8 +279,8 @@ Outcome DeviceLink::recall(int preset, bool autoSave)
         return Problem::of(ProblemCode::InvalidPreset);
     if (autoSave)
         m_model.storeLiveInto(m_model.currentPreset());
-    m_model.config.setAvailablePreset(preset, true);
-    m_events.availablePresetsChanged();
+    m_changes.publishIrreversible(Irreversible::Recall, preset);
+    setAvailable(preset);
     m_events.liveImageReplaced();
     if (m_transport.isActive()) {
         m_channel.directSend(keyCommand("config.active_preset", std::to_string(preset)));
@@ -265,15 +290,25 @@ Outcome DeviceLink::recall(int preset, bool autoSave)
         return Outcome::done();
     }
     setCurrentPreset(preset);
+    const ConfigMap before = m_model.live;
     m_model.loadLiveFrom(preset);
-    m_events.imageChanged({-1});
+    liveReplaced(before, Origin::Preset);
     return Outcome::done();
 }
 
 void DeviceLink::rename(const std::string& name)
 {
-    m_channel.queuedSend(
-        keyCommand("config.preset_name<" + std::to_string(m_model.currentPreset()) + ">", cutText(name, 16)));
+    (void)m_edits.edit("config.preset_name<" + std::to_string(m_model.currentPreset()) + ">", cutText(name, 16));
+}
+
+void DeviceLink::setAvailable(int preset)
+{
+    // The device marks the preset by itself: written here without a command.
+    const GlobalConfig before = m_model.config;
+    m_model.config.setAvailablePreset(preset, true);
+    m_changes.publish(changesOf(differingFields(m_model.live, before, m_model.live, m_model.config), Origin::Device,
+                                m_changes.newGroup()));
+    m_events.availablePresetsChanged();
 }
 
 Outcome DeviceLink::setAvailablePresets(const std::array<bool, 8>& ticks)
@@ -282,18 +317,20 @@ Outcome DeviceLink::setAvailablePresets(const std::array<bool, 8>& ticks)
         m_events.availablePresetsChanged(); // the ticks go back to the stored flags
         return Problem::of(ProblemCode::NoAvailablePreset);
     }
+    // The ticks of one look at the list are one step to undo.
+    const auto group = m_edits.group(Origin::User, "Available presets");
     for (int n = 1; n <= kPresetCount; ++n) {
         const bool tick = ticks[static_cast<std::size_t>(n - 1)];
-        if (tick == m_model.config.availablePreset(n))
-            continue;
-        m_model.config.setAvailablePreset(n, tick);
-        m_channel.directSend(keyCommand("config.avaliable_preset<" + std::to_string(n) + ">", formatSwitch(tick)));
+        if (tick != m_model.config.availablePreset(n))
+            (void)m_edits.edit("config.avaliable_preset<" + std::to_string(n) + ">", formatSwitch(tick), false,
+                               SendMode::Direct);
     }
     return Outcome::done();
 }
 
 void DeviceLink::clearAllPresets()
 {
+    m_changes.publishIrreversible(Irreversible::ClearPresets);
     m_channel.directSend(actionCommand("clear_preset"));
 }
 
@@ -347,13 +384,16 @@ Outcome DeviceLink::loadPresetFile(int preset, ByteSpan file)
         return p;
     }
     m_model.preset(preset) = read.image;
-    if (!m_transport.isActive()) {
-        if (preset == m_model.currentPreset()) {
-            m_events.liveImageReplaced();
-            delayedRefreshFired();
-        }
-        return Outcome::done();
+    // Into the current preset the file's settings are changes of the live image, one step to undo;
+    // into another preset it only fills a slot.
+    if (preset == m_model.currentPreset()) {
+        m_events.liveImageReplaced();
+        m_edits.replaceLive(read.image, Origin::PresetFile, "Load preset file");
+        } else {
+        m_changes.publishIrreversible(Irreversible::PresetFileStored, preset);
     }
+    if (!m_transport.isActive())
+        return Outcome::done();
     std::array<bool, 8> ticks{};
     for (int n = 1; n <= kPresetCount; ++n)
         ticks[static_cast<std::size_t>(n - 1)] = m_model.config.availablePreset(n);
@@ -397,15 +437,16 @@ Outcome DeviceLink::restoreFromFile(ByteSpan file, const std::string& fileNameDe
     if (read.error != BackupFileError::None)
         return Problem::of(ProblemCode::BackupFileTooShort);
     restoreIntoModel(read.image, fileNameDevice, m_model);
+    m_changes.publishIrreversible(Irreversible::Restore);
     m_events.configurationReceived();
     if (m_transport.isActive()) {
         m_transfer.startRestore(read.image, m_model.config);
         return Outcome::done();
     }
     openOffline(read.image, m_model);
+    m_changes.publishReplaced({StateReplaced::Reason::OpenedOffline, formatMac(m_model.config.mac())});
     m_events.currentPresetChanged(m_model.currentPreset());
     m_events.liveImageReplaced();
-    m_events.imageChanged({-1});
     m_eventLog.loadImage(read.image.logRing(), read.image.macPages());
     m_events.backupOpenedOffline(read.image);
     m_events.eventLogUpdated();

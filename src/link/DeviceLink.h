@@ -5,11 +5,13 @@
 // and zaxctl each own one and bind its ticks to timers and its transport to a socket.
 
 #include "admin/EventLog.h"
+#include "link/ChangeFeed.h"
 #include "link/ControlChannel.h"
 #include "link/DeviceList.h"
 #include "link/FlashTransfer.h"
 #include "link/LinkEvents.h"
 #include "link/LinkPorts.h"
+#include "link/ParameterEdits.h"
 #include "link/PresetReader.h"
 #include "protocol/Commands.h"
 #include "protocol/DeviceModel.h"
@@ -38,6 +40,9 @@ public:
     const EventLog& eventLog() const { return m_eventLog; }
     DeviceModel& model() { return m_model; }
     const DeviceModel& model() const { return m_model; }
+    // Every change of the device's state is published here; every edit goes in through edits().
+    ChangeFeed& changes() { return m_changes; }
+    ParameterEdits& edits() { return m_edits; }
 
     void setCpuIdMask(const CpuIdMask& mask) { m_reader.setCpuIdMask(mask); }
 
@@ -104,6 +109,10 @@ private:
     void synchronised();
     void setCurrentPreset(int n);
     void armReply();
+    // The live image was replaced from the preset store or by a read; publishes what differs.
+    void liveReplaced(const ConfigMap& before, Origin origin);
+    // Marks a preset as offered, as the device does when something is stored in it.
+    void setAvailable(int preset);
 
     DeviceModel& m_model;
     ControlTransport& m_transport;
@@ -112,15 +121,18 @@ private:
     FileWriter& m_files;
     LinkSettings& m_settings;
 
+    ChangeFeed m_changes;
     ControlChannel m_channel;
     PresetReader m_reader;
     FlashTransfer m_transfer;
     EventLog m_eventLog;
+    ParameterEdits m_edits;
 
     std::optional<DeviceData> m_connected;
     std::uint16_t m_controlPort = 0;
     std::string m_rememberedMac;
     bool m_delayedRefreshRunning = false;
+    bool m_configurationRead = false; // the configuration of this link has been read once
 };
 
 // The memo entry of a probe text: with an empty memo every line feed becomes CR LF and the whole

@@ -62,12 +62,6 @@ void EventHub::loginAnswer(LoginKind kind, bool accepted)
         l->loginAnswer(kind, accepted);
 }
 
-void EventHub::imageChanged(const ChangedOffsets& offsets)
-{
-    for (auto* l : m_image)
-        l->imageChanged(offsets);
-}
-
 void EventHub::configurationReceived()
 {
     for (auto* l : m_image)

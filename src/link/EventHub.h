@@ -44,7 +44,6 @@ public:
     void runningTimeChanged(std::uint64_t ms) override;
     void loginAnswer(LoginKind kind, bool accepted) override;
     // --- image
-    void imageChanged(const ChangedOffsets& offsets) override;
     void configurationReceived() override;
     void currentPresetChanged(int preset) override;
     void synchronisationComplete() override;

@@ -59,8 +59,6 @@ public:
 class ImageEvents {
 public:
     virtual ~ImageEvents() = default;
-    // Offsets written by device-side changes, in order; −1 asks for a full refresh.
-    virtual void imageChanged(const ChangedOffsets& /*offsets*/) {}
     // A configuration block arrived (names, hardware table, switches, strip counts).
     virtual void configurationReceived() {}
     virtual void currentPresetChanged(int /*preset*/) {}

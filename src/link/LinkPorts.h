@@ -81,6 +81,7 @@ public:
     std::string device(std::string_view bytes) const;
 
     static std::string timePrefix(const LocalTime& t);
+    const Clock& clock() const { return m_clock; }
 
 private:
     LogSink& m_sink;

@@ -40,18 +40,16 @@ bool writeGlobalName(DeviceModel& m, std::string_view key, std::string_view valu
 }
 } // namespace
 
+// The masked value of a password in a published change: the change model never holds a secret.
+constexpr std::string_view kMasked = "***";
+
 EditResult ParameterEdits::edit(std::string_view key, std::string_view value, bool inGesture, SendMode mode)
 {
     // Controls changed by a refresh from the image must not send anything back.
     if (m_model.refreshFlag)
         return {EditResult::Status::Refreshing, Refusal::None};
-    ParameterEdit e;
-    e.key = std::string(key);
-    e.value = std::string(value);
-    e.inGesture = inGesture;
-    e.mode = mode;
-    if (auto before = readKey(m_model.live, m_model.config, key))
-        e.before = std::move(*before);
+    const bool secret = isSecretKey(key);
+    const auto before = secret ? std::nullopt : readKey(m_model.live, m_model.config, key);
     const std::string message = keyCommand(key, value);
     ChangedOffsets changed;
     // The interpreter leaves the password field alone (a device reports only "need password"); a
@@ -62,24 +60,80 @@ EditResult ParameterEdits::edit(std::string_view key, std::string_view value, bo
         if (const Refusal why = interpretCommand(message, m_model.live, m_model.config, changed); why != Refusal::None)
             return {EditResult::Status::Refused, why};
     }
+    const auto [origin, group] = groupFor(key, inGesture);
     if (mode == SendMode::Queued)
         m_channel.queuedSend(message);
     else
         m_channel.directSend(message);
-    for (EditListener* l : m_listeners)
-        l->parameterEdited(e);
+
+    std::vector<Change> changes;
+    if (secret) {
+        changes.push_back({std::string(key), std::string(kMasked), std::string(kMasked), origin, group, {}});
+    } else if (const auto after = readKey(m_model.live, m_model.config, key); before && after && before->size() == after->size()) {
+        for (std::size_t i = 0; i < after->size(); ++i) {
+            if ((*before)[i].second != (*after)[i].second)
+                changes.push_back({(*after)[i].first, (*before)[i].second, (*after)[i].second, origin, group, {}});
+        }
+    } else {
+        // A key the image cannot read back: what was sent is all that is known.
+        changes.push_back({std::string(key), std::string(), std::string(value), origin, group, {}});
+    }
+    m_feed.publish(std::move(changes));
     return {};
+}
+
+std::pair<Origin, GroupId> ParameterEdits::groupFor(std::string_view key, bool inGesture)
+{
+    if (m_scope)
+        return {m_scope->origin, m_scope->group};
+    if (m_gesture && m_gesture->key == key) {
+        const GroupId g = m_gesture->group;
+        if (!inGesture)
+            m_gesture.reset(); // the gesture's last edit
+        return {Origin::User, g};
+    }
+    const GroupId g = m_feed.newGroup();
+    m_gesture.reset(); // another control took over
+    if (inGesture)
+        m_gesture = Gesture{std::string(key), g};
+    return {Origin::User, g};
 }
 
 void ParameterEdits::endGesture(const std::string& key)
 {
-    for (EditListener* l : m_listeners)
-        l->gestureEnded(key);
+    if (m_gesture && m_gesture->key == key)
+        m_gesture.reset();
 }
 
-void ParameterEdits::removeListener(EditListener* l)
+ParameterEdits::Group ParameterEdits::group(Origin origin, std::string label)
 {
-    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), l), m_listeners.end());
+    if (m_scope) {
+        ++m_scope->depth;
+        return Group(this);
+    }
+    m_scope = Scope{origin, m_feed.newGroup(), 1};
+    if (!label.empty())
+        m_feed.setGroupLabel(m_scope->group, std::move(label));
+    return Group(this);
+}
+
+ParameterEdits::Group::~Group()
+{
+    if (m_edits && m_edits->m_scope && --m_edits->m_scope->depth == 0)
+        m_edits->m_scope.reset();
+}
+
+GroupId ParameterEdits::Group::id() const
+{
+    return m_edits && m_edits->m_scope ? m_edits->m_scope->group : 0;
+}
+
+void ParameterEdits::replaceLive(const ConfigMap& image, Origin origin, std::string label)
+{
+    const auto scope = group(origin, std::move(label));
+    std::vector<FieldDifference> differences = differingFields(m_model.live, m_model.config, image, m_model.config);
+    m_model.live = image;
+    m_feed.publish(changesOf(std::move(differences), m_scope->origin, m_scope->group));
 }
 
 } // namespace zax::link

@@ -97,6 +97,7 @@ void PresetReader::unpackDeviceBlock(std::uint32_t block, ByteSpan payload)
         m_model.info.applyCpuIdMask(m_mask);
     } else if (block == static_cast<std::uint32_t>(LinkBlock::GlobalConfig)) {
         const std::size_t n = std::min(payload.size(), kGlobalConfigSize);
+        const GlobalConfig before = m_model.config;
         std::copy_n(payload.begin(), n, m_model.config.bytes.begin());
         m_model.configReceived = true;
         if (!m_model.info.hasHardwareTable()) {
@@ -104,7 +105,7 @@ void PresetReader::unpackDeviceBlock(std::uint32_t block, ByteSpan payload)
             m_channel.markLost(LossReason::Closed);
         }
         if (onConfiguration)
-            onConfiguration();
+            onConfiguration(before);
         m_events.configurationReceived();
     }
 }
@@ -117,7 +118,10 @@ void PresetReader::finish(std::uint32_t lastPreset)
             onPresetForFile(preset, m_filePath);
         return;
     }
+    const ConfigMap before = m_model.live;
     m_model.loadLiveFrom(m_model.currentPreset());
+    if (onLiveReplaced)
+        onLiveReplaced(m_purpose, before);
     m_events.liveImageReplaced();
     m_log.timed(logtext::kSynchronised);
     if (onSynchronised)

@@ -35,7 +35,10 @@ public:
     // A preset read for a file has arrived whole: (preset 1…8, remembered path).
     std::function<void(int preset, const std::string& path)> onPresetForFile;
     // After a configuration block has been unpacked (the hardware table was checked already).
-    std::function<void()> onConfiguration;
+    // A configuration block replaced the configuration; `before` is what it held.
+    std::function<void(const GlobalConfig& before)> onConfiguration;
+    // A read replaced the live image with the current preset; `before` is what it held.
+    std::function<void(ReadPurpose purpose, const ConfigMap& before)> onLiveReplaced;
     // End of a link or follow read (live image loaded, "同步完成" logged): the watchdog starts.
     std::function<void()> onSynchronised;
 

@@ -7,8 +7,9 @@ namespace zax::platform {
 
 LinkRuntime::LinkRuntime(DeviceModel& model, link::LinkEvents& events, AppSettings& settings)
     : m_log(m_sink, m_clock), m_linkSettings(settings), m_link(model, m_socket, m_log, events, m_files, m_linkSettings),
-      m_actions(m_link), m_edits(model, m_link.channel()), m_devices(kAppVersion),
-      m_discovery(m_devices, m_link, m_log, m_clock)
+      m_actions(m_link), m_devices(kAppVersion),
+      m_discovery(m_devices, m_link, m_log, m_clock),
+      m_journal(m_link.changes(), m_journalFiles, [](std::string_view bytes) { return fromDevice(bytes).toStdString(); })
 {
     m_log.setDecoder([](std::string_view bytes) { return fromDevice(bytes).toStdString(); });
     m_link.setCpuIdMask(settings.cpuMask());

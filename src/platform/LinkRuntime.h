@@ -11,6 +11,7 @@
 #include "platform/AppSettings.h"
 #include "platform/ControlSocket.h"
 #include "platform/DiscoveryService.h"
+#include "platform/JournalFiles.h"
 #include "platform/LinkAdapters.h"
 #include "platform/SystemClock.h"
 
@@ -27,11 +28,15 @@ public:
 
     link::DeviceLink& link() { return m_link; }
     link::DeviceActions& actions() { return m_actions; }
-    link::ParameterEdits& edits() { return m_edits; }
+    link::ParameterEdits& edits() { return m_link.edits(); }
+    link::ChangeFeed& changes() { return m_link.changes(); }
     link::DebugLog& log() { return m_log; }
     link::DeviceList& devices() { return m_devices; }
     DiscoveryService& discovery() { return m_discovery; }
     const link::Clock& clock() const { return m_clock; }
+    // The change journals of the devices, in the user's data folder.
+    JournalFiles& journalFiles() { return m_journalFiles; }
+    const changes::ChangeJournal& journal() const { return m_journal; }
 
     // Where debug-log lines go (the console's memo, standard error …).
     void setLogForward(std::function<void(const std::string&)> f) { m_sink.forward = std::move(f); }
@@ -49,9 +54,10 @@ private:
     IniLinkSettings m_linkSettings;
     link::DeviceLink m_link;
     link::DeviceActions m_actions;
-    link::ParameterEdits m_edits;
     link::DeviceList m_devices;
     DiscoveryService m_discovery;
+    JournalFiles m_journalFiles;
+    changes::ChangeJournal m_journal;
 
     QTimer m_sendTimer;      // 33 ms
     QTimer m_watchdogTimer;  // 1 s

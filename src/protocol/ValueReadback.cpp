@@ -6,6 +6,8 @@
 #include "protocol/NumberFormat.h"
 #include "protocol/ValueCodec.h"
 
+#include <map>
+
 namespace zax {
 
 namespace {
@@ -156,11 +158,21 @@ std::optional<std::vector<std::pair<std::string, std::string>>> readKey(const Co
     std::vector<std::pair<std::string, std::string>> out;
     const std::size_t n = seg.size();
 
+    if (n == 3 && equalsIgnoreCase(seg[0].name, "config") && equalsIgnoreCase(seg[2].name, "name")) {
+        // the channel names shared by all presets
+        const bool in = equalsIgnoreCase(seg[1].name, "input");
+        if ((!in && !equalsIgnoreCase(seg[1].name, "output")) || seg[1].indices.empty())
+            return std::nullopt;
+        for (int c : seg[1].indices)
+            out.emplace_back("config." + indexed(in ? "input" : "output", c) + ".name",
+                             in ? config.globalInputName(c) : config.globalOutputName(c));
+        return out;
+    }
     if (n == 2 && equalsIgnoreCase(seg[0].name, "config")) {
         auto v = configValue(config, seg[1]);
         if (!v)
             return std::nullopt;
-        out.emplace_back(std::string(key), *v);
+        out.emplace_back(toLowerAscii(key), *v);
         return out;
     }
     if (n == 2 && equalsIgnoreCase(seg[0].name, "master")) {
@@ -236,6 +248,57 @@ std::optional<std::vector<std::pair<std::string, std::string>>> readKey(const Co
         return out;
     }
     return std::nullopt;
+}
+
+std::vector<FieldDifference> differingFields(const ConfigMap& imageA, const GlobalConfig& configA,
+                                            const ConfigMap& imageB, const GlobalConfig& configB)
+{
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> k = allKeys(kMaxChannels, kMaxChannels);
+        // The channel names shared by all presets: the edit path writes them, the interpreter
+        // has no such key.
+        for (const char* side : {"input", "output"})
+            for (int c = 1; c <= kMaxChannels; ++c)
+                k.push_back("config." + indexed(side, c) + ".name");
+        return k;
+    }();
+    std::vector<FieldDifference> out;
+    const bool imagesDiffer = !(imageA == imageB);
+    const bool configsDiffer = configA.bytes != configB.bytes;
+    if (!imagesDiffer && !configsDiffer)
+        return out;
+    for (const std::string& key : keys) {
+        const bool config = key.starts_with("config.");
+        if (config ? !configsDiffer : !imagesDiffer)
+            continue;
+        const auto a = readKey(imageA, configA, key);
+        const auto b = readKey(imageB, configB, key);
+        if (!a || !b || a->size() != 1 || b->size() != 1)
+            continue;
+        if (a->front().second != b->front().second)
+            out.push_back({key, a->front().second, b->front().second});
+    }
+    return out;
+}
+
+std::optional<ImageField> fieldOfKey(std::string_view key)
+{
+    // Every field's key, as keyOfOffset spells it, once.
+    static const std::map<std::string, ImageField, std::less<>> fields = [] {
+        std::map<std::string, ImageField, std::less<>> m;
+        for (long offset = 0; offset < static_cast<long>(kConfigMapSize); ++offset) {
+            if (const auto k = keyOfOffset(offset); k && !m.count(*k))
+                m.emplace(toLowerAscii(*k), *fieldAt(offset));
+        }
+        return m;
+    }();
+    std::string k = toLowerAscii(key);
+    if (k.ends_with(".bypass"))
+        k.resize(k.size() - 7); // a band's bypass flag lies in its record
+    const auto it = fields.find(k);
+    if (it == fields.end())
+        return std::nullopt;
+    return it->second;
 }
 
 std::optional<std::string> keyOfOffset(long offset)

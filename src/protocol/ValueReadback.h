@@ -25,6 +25,23 @@ std::optional<std::vector<std::pair<std::string, std::string>>> readKey(const Co
                                                                         const GlobalConfig& config,
                                                                         std::string_view key);
 
+// One field whose value differs between two states.
+struct FieldDifference {
+    std::string key; // one field, as allKeys spells it
+    std::string before;
+    std::string after;
+    bool operator==(const FieldDifference&) const = default;
+};
+
+// Every field of all sixteen inputs and outputs and of the configuration (with the channel names
+// shared by all presets) whose value text differs from state A to state B, in the order of allKeys.
+std::vector<FieldDifference> differingFields(const ConfigMap& imageA, const GlobalConfig& configA,
+                                            const ConfigMap& imageB, const GlobalConfig& configB);
+
+// The image field a key of one field names ("input<2>.mute", "output<1>.peq<3>.bypass"); nullopt for
+// configuration keys and keys of no field.
+std::optional<ImageField> fieldOfKey(std::string_view key);
+
 // The key of the field an image offset names ("input<2>.mute"; bands by their selector).
 std::optional<std::string> keyOfOffset(long offset);
 

@@ -41,7 +41,7 @@ struct AdminUiFixture : ::testing::Test {
     MemorySettings settings;
     link::DeviceLink link{model, transport, log, hub, files, settings};
     link::DeviceActions actions{link};
-    link::ParameterEdits edits{model, link.channel()};
+    link::ParameterEdits& edits{link.edits()};
     QTemporaryDir dir;
 
     std::vector<link::Problem> problems;

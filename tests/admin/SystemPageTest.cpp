@@ -224,8 +224,8 @@ TEST_F(SystemFixture, RefreshShowsTheConfigurationAndSendsNothing)
     EXPECT_TRUE(child<QCheckBox>("cbGlobalDspName")->isChecked()) << "255 counts as on";
     EXPECT_TRUE(child<QCheckBox>("cbLockUpDownMenuKey")->isChecked());
 
-    model.config.setIp(0x1401A8C0); // 192.168.1.20
-    hub.imageChanged({-1});
+    model.config.setIp(0x1401A8C0); // 192.168.1.20, as the device reports it
+    edits.feed().publish({{"config.ip", "auto", "192.168.1.20", link::Origin::Device, 1, {}}});
     EXPECT_TRUE(child<QRadioButton>("rbStaticIpEnabled")->isChecked());
     EXPECT_EQ(entry->text(), "192.168.1.20");
     EXPECT_TRUE(entry->isEnabled());

@@ -12,6 +12,7 @@
 #include "widgets/TSpeedButtonNoFrame.h"
 #include "support/QtWait.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QProcess>
 #include <QTest>
@@ -64,4 +65,32 @@ TEST_F(ConsoleEndToEnd, DraggingAnEqualiserMarkerChangesTheDevicesBand)
     EXPECT_EQ(r.gain, static_cast<std::int16_t>(std::lround(s.gainAt(to.y()) * 10)));
     EXPECT_EQ(zaxctlGet(sim.ip(), "input<1>.peq<3>"),
               QString::fromStdString("input<1>.peq<3>=" + formatFilterSpec("PARAMETRIC", r.frequency, r.q, r.gain)));
+}
+
+TEST_F(ConsoleEndToEnd, AFaderDraggedInTheWindowIsUndoneWithCtrlZ)
+{
+    console::OperatorPage& page = form->operatorPage();
+    // The link's first read of the device starts the history of this device.
+    ASSERT_TRUE(waitFor([&] { return !form->runtime().actions().status().presetReadPending; }, 10000));
+    const QString before = zaxctlGet(sim.ip(), "input<2>.volume");
+    console::Fader* fader = page.input(2).fader;
+    const int start = fader->value();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    fader->setFocus();
+    fader->setSliderDown(true); // one drag through three positions
+    for (int p : {-100, -180, -245})
+        fader->setValue(p);
+    fader->setSliderDown(false);
+    ASSERT_TRUE(waitFor([&] { return form->runtime().actions().status().commandsPending == 0; }, 10000));
+    ASSERT_EQ(zaxctlGet(sim.ip(), "input<2>.volume"), "input<2>.volume=-24.5dB");
+    auto* undo = form->findChild<QWidget*>("btnUndo");
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(waitFor([&] { return undo->accessibleName() == "Undo Input B fader"; }, 2000))
+        << undo->accessibleName().toStdString();
+
+    QTest::keyClick(fader, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(fader->value(), start) << "the strip shows the value undone";
+    ASSERT_TRUE(waitFor([&] { return form->runtime().actions().status().commandsPending == 0; }, 10000));
+    EXPECT_EQ(zaxctlGet(sim.ip(), "input<2>.volume"), before);
 }

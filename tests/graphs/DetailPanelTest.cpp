@@ -40,12 +40,10 @@ using zax::dsp::TypeList;
 
 namespace {
 
-// Records every edit that passes the edit path, with its gesture flag.
-struct EditRecorder : EditListener {
-    std::vector<ParameterEdit> edits;
-    std::vector<std::string> ended;
-    void parameterEdited(const ParameterEdit& e) override { edits.push_back(e); }
-    void gestureEnded(const std::string& key) override { ended.push_back(key); }
+// Records every change the edit path publishes, with its group.
+struct EditRecorder : ChangeListener {
+    std::vector<Change> edits;
+    void changesPublished(std::span<const Change> c) override { edits.insert(edits.end(), c.begin(), c.end()); }
 };
 
 struct DetailFixture : ::testing::Test, LinkRig {
@@ -77,9 +75,9 @@ struct DetailFixture : ::testing::Test, LinkRig {
         s.setPresetByte(1);
         link.channel().keepAliveAnswer(s);
         transport.clear();
-        edits.addListener(&recorder);
+        edits.feed().subscribe(&recorder);
     }
-    void TearDown() override { edits.removeListener(&recorder); }
+    void TearDown() override { edits.feed().unsubscribe(&recorder); }
 
     // Sent texts and the queue behind the command in flight, oldest first.
     std::vector<std::string> wire() const
@@ -215,11 +213,12 @@ TEST_F(DetailFixture, DraggingAMarkerDesignsSendsAndIsOneGesture)
     EXPECT_EQ(r.frequency, static_cast<std::uint32_t>(std::lround(band.Freq() * 10)) * 10);
     EXPECT_EQ(r.gain, static_cast<std::int16_t>(std::lround(band.Gain() * 10)));
     EXPECT_EQ(lastSent(), bandCommand(false, 1, 4, formatFilterSpec("PARAMETRIC", r.frequency, 409, r.gain)));
-    // One edit per move, all within the gesture, which the release ends.
+    // One edit per move, both in the group of the gesture, which the release ends.
     ASSERT_EQ(recorder.edits.size(), 2u);
-    EXPECT_TRUE(recorder.edits[0].inGesture);
-    EXPECT_TRUE(recorder.edits[1].inGesture);
-    EXPECT_EQ(recorder.ended, std::vector<std::string>{"input<1>.peq<3>"});
+    EXPECT_EQ(recorder.edits[0].key, "input<1>.peq<3>");
+    EXPECT_EQ(recorder.edits[1].group, recorder.edits[0].group);
+    edits.edit("input<1>.peq<3>", "PARAMETRIC,100.0Hz,1.00,0.0dB", true);
+    EXPECT_NE(recorder.edits.back().group, recorder.edits[0].group);
     EXPECT_TRUE(find<QLineEdit>("edt4Tab")->hasFocus()) << "a click hands the keys to the graph";
     // The developer's coefficient readout shows the dragged band's section.
     QStringList lines;
@@ -539,8 +538,9 @@ TEST_F(DetailFixture, CompressorHandlesCommitThroughTheFields)
     EXPECT_EQ(model.live.output(1).compRatio(), 0);
     EXPECT_EQ(lastSent(), compCommand(1, "ratio", "\xA1\xDE"));
     ASSERT_FALSE(recorder.edits.empty());
-    EXPECT_TRUE(recorder.edits.back().inGesture);
-    EXPECT_NE(std::find(recorder.ended.begin(), recorder.ended.end(), "output<1>.comp.ratio"), recorder.ended.end());
+    EXPECT_EQ(recorder.edits.back().key, "output<1>.comp.ratio");
+    edits.edit("output<1>.comp.ratio", "2", true);
+    EXPECT_NE(recorder.edits.back().group, recorder.edits[recorder.edits.size() - 2].group) << "the release ended the drag";
 }
 
 TEST_F(DetailFixture, DeviceSideChangesAreShownWithoutSending)
@@ -561,7 +561,9 @@ TEST_F(DetailFixture, DeviceSideChangesAreShownWithoutSending)
     EXPECT_EQ(transport.texts(), std::vector<std::string>{"[TAVO_ZAX|reply|config.action.syn_msg_id=4]"})
         << "the acknowledgement only";
     EXPECT_TRUE(link.channel().queue().empty());
-    EXPECT_TRUE(recorder.edits.empty());
+    ASSERT_EQ(recorder.edits.size(), 4u);
+    for (const Change& c : recorder.edits)
+        EXPECT_EQ(c.origin, Origin::Device) << c.key << ": nothing edited on this side";
 }
 
 TEST_F(DetailFixture, ResetSendsTheStartBandsAndTheCompressorDefaults)

@@ -14,13 +14,13 @@
 
 namespace zax::test {
 
-class RecordingObserver : public link::LinkEvents {
+class RecordingObserver : public link::LinkEvents, public link::ChangeListener {
 public:
     int linkUps = 0, syncs = 0, configs = 0, transfersDone = 0;
     bool lastTransferOk = false;
     std::vector<link::Problem> problems;
     std::vector<std::pair<std::string, link::FileResult>> presetFiles;
-    std::vector<ChangedOffsets> changes;
+    std::vector<link::Change> changes; // published by the change feed
     std::vector<link::LoginKind> loginsOk, loginsRefused;
     std::vector<std::string> probes;
     int logUpdates = 0;
@@ -28,7 +28,7 @@ public:
     void linkUp() override { ++linkUps; }
     void synchronisationComplete() override { ++syncs; }
     void configurationReceived() override { ++configs; }
-    void imageChanged(const ChangedOffsets& o) override { changes.push_back(o); }
+    void changesPublished(std::span<const link::Change> c) override { changes.insert(changes.end(), c.begin(), c.end()); }
     void problem(const link::Problem& p) override { problems.push_back(p); }
     void transferFinished(link::TransferKind, const link::TransferOutcome& o) override
     {
@@ -58,6 +58,7 @@ struct LinkHarness {
         settings = std::make_unique<platform::AppSettings>(dir.filePath("ZAX.ini"));
         settings->setDiscoveryTargets({target});
         runtime = std::make_unique<platform::LinkRuntime>(model, observer, *settings);
+        runtime->changes().subscribe(&observer);
         runtime->setLogForward([this](const std::string& line) { log.push_back(line); });
         runtime->discovery().setBroadcastEnabled(false);
     }

@@ -20,11 +20,15 @@ struct ChannelFixture : ::testing::Test {
     DebugLog log{sink, clock};
     RecordingObserver observer;
     ControlChannel channel{model, transport, log, observer};
+    ChangeFeed feed{clock};
+    ChangeRecorder changes;
     std::vector<std::pair<int, bool>> followed;
     bool progressShown = false;
 
     void SetUp() override
     {
+        channel.setChangeFeed(&feed);
+        feed.subscribe(&changes);
         channel.onActivePreset = [this](int p, bool changed) { followed.emplace_back(p, changed); };
         channel.transferShowsProgress = [this] { return progressShown; };
     }
@@ -201,8 +205,9 @@ TEST_F(ChannelFixture, ReplyBatchesAreAppliedInOrderAndAcknowledged)
     EXPECT_TRUE(channel.replyTimerStarted());
     channel.replyTimerTick();
     EXPECT_EQ(transport.texts(), std::vector<std::string>{"[TAVO_ZAX|reply|config.action.syn_msg_id=12]"});
-    ASSERT_EQ(observer.changes.size(), 1u);
-    EXPECT_EQ(observer.changes[0], (ChangedOffsets{7, 325, 165}));
+    EXPECT_EQ(changes.facts(), (std::vector<std::string>{"input<1>.volume=-10.5dB", "input<2>.mute=on", "input<3>.mute=on"}));
+    EXPECT_EQ(changes.changes[0].origin, Origin::Device);
+    EXPECT_EQ(changes.changes[0].group, changes.changes[2].group) << "one batch, one group";
     EXPECT_EQ(model.live.input(1).volume(), -105);
     EXPECT_EQ(channel.lastSynchronisedId(), 12u);
     EXPECT_EQ(channel.missCounter(), 0);

@@ -66,8 +66,13 @@ struct LinkFixture : ::testing::Test {
     MemoryFiles files;
     MemorySettings settings;
     DeviceLink link{model, transport, log, observer, files, settings};
+    ChangeRecorder changes;
 
-    void SetUp() override { transport.active = false; }
+    void SetUp() override
+    {
+        transport.active = false;
+        link.changes().subscribe(&changes);
+    }
 
     // The answer of a device to the request in flight on the link port.
     Bytes presetAnswer(const Sent& request, const ConfigMap& device)
@@ -310,7 +315,7 @@ TEST_F(LinkFixture, EchoesAcknowledgeAndReplyBatchesReachTheImage)
     EXPECT_EQ(started, 1);
     link.replyTimerTick();
     EXPECT_EQ(model.live.output(2).volume(), -60);
-    EXPECT_EQ(observer.changes.back(), (ChangedOffsets{2789 + 8}));
+    EXPECT_EQ(changes.facts().back(), "output<2>.volume=-6.0dB");
 }
 
 TEST_F(LinkFixture, FollowingTheDevicesPresetAndRecall)
@@ -354,7 +359,8 @@ TEST_F(LinkFixture, PresetOperationsWithoutALink)
     link.recall(2, false);
     EXPECT_EQ(model.currentPreset(), 2);
     EXPECT_EQ(model.live.input(2).volume(), -20);
-    EXPECT_EQ(observer.changes.back(), (ChangedOffsets{-1}));
+    EXPECT_EQ(changes.facts().back(), "input<2>.volume=-2.0dB");
+    EXPECT_EQ(changes.changes.back().origin, Origin::Preset);
 
     model.live.input(4).setMute(true);
     link.recall(5, true); // auto-save keeps the edit in preset 2

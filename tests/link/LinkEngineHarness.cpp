@@ -142,6 +142,7 @@ InProcessHost::InProcessHost(LinkEngineHarness& net, int index)
         m_net.toDevice(Packet{port, controlPeer(), Bytes(data.begin(), data.end())});
     };
     m_link = std::make_unique<DeviceLink>(model, p.transport, p.debugLog, events, p.files, p.settings);
+    m_link->changes().subscribe(&events);
     m_link->startReplyTimer = [this] { m_replyDueMs = m_net.m_nowMs + kReplyTimerMs; };
     m_link->delayedRefreshTimer = [this](bool run) {
         m_delayedRefreshDueMs = run ? std::optional<std::int64_t>(m_net.m_nowMs + kDelayedRefreshMs) : std::nullopt;

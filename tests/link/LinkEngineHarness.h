@@ -22,16 +22,16 @@ namespace zax::link::test {
 
 // What a console's link reports, as far as the scenarios look at it. The only class here that
 // knows the observer interface.
-class HostEvents : public LinkEvents {
+class HostEvents : public LinkEvents, public ChangeListener {
 public:
     int linkUps = 0, syncs = 0, transfersDone = 0;
     bool lastTransferOk = false;
-    std::vector<ChangedOffsets> changes;
+    std::vector<Change> changes; // published by the host's change feed
     std::vector<Problem> problems;
 
     void linkUp() override { ++linkUps; }
     void synchronisationComplete() override { ++syncs; }
-    void imageChanged(const ChangedOffsets& o) override { changes.push_back(o); }
+    void changesPublished(std::span<const Change> c) override { changes.insert(changes.end(), c.begin(), c.end()); }
     void problem(const Problem& p) override { problems.push_back(p); }
     void transferFinished(TransferKind, const TransferOutcome& o) override
     {

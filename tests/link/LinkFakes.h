@@ -1,6 +1,7 @@
 #pragma once
 // Fakes for driving the link layer without sockets or wall-clock time.
 
+#include "link/ChangeFeed.h"
 #include "link/DeviceList.h"
 #include "link/LinkEvents.h"
 #include "link/LinkPorts.h"
@@ -88,12 +89,26 @@ public:
     }
 };
 
+// Records what the change feed publishes.
+class ChangeRecorder : public ChangeListener {
+public:
+    std::vector<Change> changes;
+    void changesPublished(std::span<const Change> c) override { changes.insert(changes.end(), c.begin(), c.end()); }
+    // "key=after" of every change, in order.
+    std::vector<std::string> facts() const
+    {
+        std::vector<std::string> f;
+        for (const Change& c : changes)
+            f.push_back(c.key + "=" + c.after);
+        return f;
+    }
+};
+
 // Records what the link reports. Transfer progress is kept as (total, done, still running).
 class RecordingObserver : public LinkEvents {
 public:
     int linkUps = 0, linkDowns = 0, identityResets = 0, syncCompletes = 0, configs = 0, linkCloses = 0;
     int liveReplaced = 0, logReadStarts = 0, logUpdates = 0;
-    std::vector<ChangedOffsets> changes;
     std::vector<Problem> problems;
     std::vector<std::uint64_t> runningTimes;
     std::vector<int> presets;
@@ -110,7 +125,6 @@ public:
     void linkDown(bool) override { ++linkDowns; }
     void linkClosed() override { ++linkCloses; }
     void deviceIdentityReset() override { ++identityResets; }
-    void imageChanged(const ChangedOffsets& o) override { changes.push_back(o); }
     void metersChanged(const std::array<MeterPair, 32>& m) override { meters = m; }
     void runningTimeChanged(std::uint64_t ms) override { runningTimes.push_back(ms); }
     void synchronisationComplete() override { ++syncCompletes; }

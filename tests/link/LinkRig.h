@@ -22,7 +22,7 @@ struct LinkRig {
     NoSettings settings;
     DeviceLink link{model, transport, log, hub, files, settings};
     DeviceActions actions{link};
-    ParameterEdits edits{model, link.channel()};
+    ParameterEdits& edits{link.edits()};
 };
 
 } // namespace zax::link::test

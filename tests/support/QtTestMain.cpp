@@ -11,6 +11,9 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -36,6 +39,11 @@ int main(int argc, char** argv)
         std::printf("Skipped: %s\n", portsClosed.c_str());
         return ZAX_TEST_SKIPPED_EXIT_CODE;
     }
+    // What the programs keep in the user's data folder (the change journals) goes to a folder of
+    // this run, never to the home of whoever runs the tests; programs the tests start inherit it.
+    QTemporaryDir dataHome;
+    if (dataHome.isValid())
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -125,10 +125,15 @@ void PasswordLogin::loginAnswer(link::LoginKind kind, bool accepted)
     QMetaObject::invokeMethod(b, &QPushButton::click, Qt::QueuedConnection);
 }
 
-void PasswordLogin::imageChanged(const ChangedOffsets& offsets)
+void PasswordLogin::changesPublished(std::span<const link::Change> changes)
 {
-    if (std::find(offsets.begin(), offsets.end(), -1) != offsets.end())
+    if (std::any_of(changes.begin(), changes.end(), [](const link::Change& c) { return c.key.starts_with("config."); }))
         refreshCover();
+}
+
+void PasswordLogin::stateReplaced(const link::StateReplaced&)
+{
+    refreshCover();
 }
 
 void PasswordLogin::configurationReceived()

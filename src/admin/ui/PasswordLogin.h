@@ -22,7 +22,8 @@ class CoverMask;
 class PasswordLogin : public QObject,
                       public link::LinkStateEvents,
                       public link::ImageEvents,
-                      public link::TransferEvents {
+                      public link::TransferEvents,
+                      public link::ChangeListener {
     Q_OBJECT
 
 public:
@@ -56,9 +57,11 @@ public:
     void connecting(const link::DeviceData& row, std::uint16_t controlPort) override;
     void linkClosed() override;
     void loginAnswer(link::LoginKind kind, bool accepted) override;
-    void imageChanged(const ChangedOffsets& offsets) override;
     void configurationReceived() override;
     void transferFinished(link::TransferKind kind, const link::TransferOutcome& outcome) override;
+    // --- the change feed: the cover follows the parameter lock
+    void changesPublished(std::span<const link::Change> changes) override;
+    void stateReplaced(const link::StateReplaced& r) override;
 
 private:
     // The remembered credential, or one asked for now; nothing when the dialog was cancelled.

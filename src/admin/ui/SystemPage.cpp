@@ -86,6 +86,8 @@ SystemPage::SystemPage(SystemServices services, QWidget* parent)
     m_services.events.subscribe(static_cast<link::LinkStateEvents*>(m_login));
     m_services.events.subscribe(static_cast<link::ImageEvents*>(m_login));
     m_services.events.subscribe(static_cast<link::TransferEvents*>(m_login));
+    m_services.edits.feed().subscribe(this);
+    m_services.edits.feed().subscribe(m_login);
     refreshFromConfig();
 }
 
@@ -308,10 +310,15 @@ void SystemPage::connecting(const link::DeviceData& row, std::uint16_t)
     m_edtMAC->setText(row.mac.empty() ? QStringLiteral("N/A") : QString::fromStdString(row.mac));
 }
 
-void SystemPage::imageChanged(const ChangedOffsets& offsets)
+void SystemPage::changesPublished(std::span<const link::Change> changes)
 {
-    if (std::find(offsets.begin(), offsets.end(), -1) != offsets.end())
+    if (std::any_of(changes.begin(), changes.end(), [](const link::Change& c) { return c.key.starts_with("config."); }))
         refreshFromConfig();
+}
+
+void SystemPage::stateReplaced(const link::StateReplaced&)
+{
+    refreshFromConfig();
 }
 
 void SystemPage::configurationReceived()

@@ -26,7 +26,8 @@ class SystemIpEntry;
 class SystemPage : public widgets::BackdropPage,
                    public link::LinkStateEvents,
                    public link::ImageEvents,
-                   public link::TransferEvents {
+                   public link::TransferEvents,
+                   public link::ChangeListener {
     Q_OBJECT
 
 public:
@@ -57,10 +58,12 @@ public:
 
     // --- the link's events --------------------------------------------------------------------
     void connecting(const link::DeviceData& row, std::uint16_t controlPort) override;
-    void imageChanged(const ChangedOffsets& offsets) override;
     void configurationReceived() override;
     void transferFinished(link::TransferKind kind, const link::TransferOutcome& outcome) override;
     void backupOpenedOffline(const BackupImage& image) override;
+    // --- the change feed: the page shows what the configuration holds
+    void changesPublished(std::span<const link::Change> changes) override;
+    void stateReplaced(const link::StateReplaced& r) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

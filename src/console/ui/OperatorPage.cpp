@@ -141,7 +141,7 @@ OperatorPage::OperatorPage(ConsoleServices services, QWidget* parent)
     // Each panel hears only about its own fields; the page refreshes the controls of a field.
     Route all;
     all.onField = [this](const ImageField& f) { refreshField(f); };
-    all.onFullRefresh = [this] { refreshAllStrips(); };
+    all.onConfiguration = [this](const std::string& key) { configurationKeyChanged(key); };
     m_router.add(std::move(all));
 
     // Keyboard order: the level edits, then the faders.
@@ -163,6 +163,7 @@ OperatorPage::OperatorPage(ConsoleServices services, QWidget* parent)
 
     m_services.events.subscribe(static_cast<link::LinkStateEvents*>(this));
     m_services.events.subscribe(static_cast<link::ImageEvents*>(this));
+    m_services.edits.feed().subscribe(this);
     layOutStrips();
     refreshAllStrips();
 }
@@ -587,10 +588,12 @@ void OperatorPage::paste(const StripRef& target)
     const QString question = QString::fromStdString(pasteQuestion(source, target));
     if (!m_services.confirm || !m_services.confirm(tr("确认复制"), question))
         return;
-    // Every carried-over setting goes to the device in order; the image takes it on the way.
+    // Every carried-over setting goes to the device in order; the image takes it on the way, and
+    // the strips show it as they hear of the changes. One paste is one step to undo.
+    const auto group = m_services.edits.group(
+        link::Origin::Paste, "Paste " + stripCaption(source).toStdString() + " onto " + stripCaption(target).toStdString());
     for (const auto& [key, value] : pasteCommands(m_services.model.live, source, target, m_compressors))
         m_services.edits.edit(key, value);
-    refreshAllStrips();
 }
 
 void OperatorPage::contextMenuEvent(QContextMenuEvent* e)

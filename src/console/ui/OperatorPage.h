@@ -59,7 +59,10 @@ struct StripControls {
     std::string key(const char* field) const;
 };
 
-class OperatorPage : public widgets::BackdropPage, public link::LinkStateEvents, public link::ImageEvents {
+class OperatorPage : public widgets::BackdropPage,
+                     public link::LinkStateEvents,
+                     public link::ImageEvents,
+                     public link::ChangeListener {
     Q_OBJECT
 
 public:
@@ -82,11 +85,13 @@ public:
     void connecting(const link::DeviceData& row, std::uint16_t controlPort) override;
     void disconnected() override;
     void metersChanged(const std::array<MeterPair, 32>& meters) override;
-    void imageChanged(const ChangedOffsets& offsets) override;
     void configurationReceived() override;
     void currentPresetChanged(int preset) override;
     void synchronisationComplete() override;
     void liveImageReplaced() override;
+    // --- the change feed: every control shows what the image holds
+    void changesPublished(std::span<const link::Change> changes) override;
+    void stateReplaced(const link::StateReplaced& r) override;
 
     // --- for the window and for tests -----------------------------------------------------
     const StripControls& input(int k) const { return m_inputs.at(static_cast<std::size_t>(k - 1)); }
@@ -133,6 +138,8 @@ private:
     void buildMenus();
     void connectStrip(StripControls& s);
     void refreshStrip(StripControls& s);
+    // A key of the configuration changed: the names and the preset name it may show.
+    void configurationKeyChanged(const std::string& key);
     void faderMoved(StripControls& s, int p);
     void levelCommitted(Fader* fader, LevelEdit* edit, const QString& text, std::string_view logName);
     void switchClicked(StripControls& s, const char* field, bool down);

@@ -19,6 +19,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cstdlib>
+
 namespace zax::console {
 
 namespace {
@@ -267,11 +269,41 @@ void OperatorPage::metersChanged(const std::array<MeterPair, 32>& meters)
         setMeterLevels(i, meters[static_cast<std::size_t>(i)].level, meters[static_cast<std::size_t>(i)].comp);
 }
 
-void OperatorPage::imageChanged(const ChangedOffsets& offsets)
+void OperatorPage::changesPublished(std::span<const link::Change> changes)
 {
     // The controls only mark what they show as changed; the window paints them all at once when
     // the batch is done (turning updates off and on would repaint the whole page instead).
-    m_router.route(offsets);
+    m_router.route(changes);
+}
+
+void OperatorPage::stateReplaced(const link::StateReplaced&)
+{
+    refreshAllStrips();
+}
+
+void OperatorPage::configurationKeyChanged(const std::string& key)
+{
+    const auto refreshing = m_services.edits.refreshing();
+    const DeviceModel& m = m_services.model;
+    // The channel names shared by all presets, and the switch that shows them instead of the
+    // preset's own.
+    if (key == "config.use_global_name") {
+        for (const StripKind kind : {StripKind::Input, StripKind::Output})
+            for (int k = 1; k <= kMaxStrips; ++k)
+                refreshField({kind == StripKind::Input ? ChannelSide::Input : ChannelSide::Output, k, FieldId::Name});
+        return;
+    }
+    for (const StripKind kind : {StripKind::Input, StripKind::Output}) {
+        const std::string side = kind == StripKind::Input ? "config.input<" : "config.output<";
+        if (key.starts_with(side) && key.ends_with(">.name")) {
+            const int k = std::atoi(key.c_str() + side.size());
+            if (k >= 1 && k <= kMaxStrips)
+                refreshField({kind == StripKind::Input ? ChannelSide::Input : ChannelSide::Output, k, FieldId::Name});
+            return;
+        }
+    }
+    if (key == "config.preset_name<" + std::to_string(m.currentPreset()) + ">")
+        showPresetName(platform::fromDevice(m.config.presetName(m.currentPreset())));
 }
 
 void OperatorPage::configurationReceived()

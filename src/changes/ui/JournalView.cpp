@@ -1,0 +1,266 @@
+#include "changes/ui/JournalView.h"
+
+#include "changes/KeyCaption.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace zax::changes {
+
+namespace {
+QString text(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+} // namespace
+
+// ---- the table ---------------------------------------------------------------------------------
+
+void JournalTableModel::setRecords(std::vector<JournalRecord> records)
+{
+    beginResetModel();
+    m_records = std::move(records);
+    endResetModel();
+}
+
+void JournalTableModel::append(const std::vector<JournalRecord>& records)
+{
+    if (records.empty())
+        return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + static_cast<int>(records.size()) - 1);
+    m_records.insert(m_records.end(), records.begin(), records.end());
+    endInsertRows();
+}
+
+int JournalTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_records.size());
+}
+
+int JournalTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant JournalTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::UserRole))
+        return {};
+    const JournalRecord& r = record(index.row());
+    switch (index.column()) {
+    case Time: return role == Qt::UserRole ? QVariant(index.row()) : QVariant(text(formatJournalTime(r.time)));
+    case Origin: return text(r.origin);
+    case Setting: return r.key == "action" ? tr("Device action") : text(keyCaption(r.key));
+    case Key: return text(r.key);
+    case Before: return text(r.before);
+    case After: return text(r.after);
+    default: return {};
+    }
+}
+
+QVariant JournalTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case Time: return tr("Time");
+    case Origin: return tr("Origin");
+    case Setting: return tr("Setting");
+    case Key: return tr("Key");
+    case Before: return tr("Before");
+    case After: return tr("After");
+    default: return {};
+    }
+}
+
+// ---- the filter --------------------------------------------------------------------------------
+
+void JournalFilter::setChannel(const QString& channel)
+{
+    m_channel = channel;
+    invalidateFilter();
+}
+
+void JournalFilter::setOrigin(const QString& origin)
+{
+    m_origin = origin;
+    invalidateFilter();
+}
+
+bool JournalFilter::filterAcceptsRow(int row, const QModelIndex&) const
+{
+    const auto* m = static_cast<const JournalTableModel*>(sourceModel());
+    const JournalRecord& r = m->record(row);
+    if (!m_origin.isEmpty() && text(r.origin) != m_origin)
+        return false;
+    return m_channel.isEmpty() || text(keyChannel(r.key)) == m_channel;
+}
+
+// ---- the window --------------------------------------------------------------------------------
+
+JournalView::JournalView(platform::JournalFiles& files, const ChangeJournal& journal, link::ChangeFeed& feed,
+                         TextDecoder decoder, QWidget* parent)
+    : QDialog(parent), m_files(files), m_journal(journal), m_decoder(std::move(decoder))
+{
+    setObjectName("frmJournal");
+    setWindowTitle(tr("Change journal"));
+    setAccessibleName("Change journal");
+    resize(900, 520);
+
+    m_channel = new QComboBox(this);
+    m_channel->setObjectName("cbJournalChannel");
+    m_channel->setAccessibleName("Journal channel filter");
+    m_channel->addItem(tr("All channels"), QString());
+    for (int k = 1; k <= 16; ++k)
+        m_channel->addItem(QString("Input %1").arg(QChar('A' + k - 1)), QString("Input %1").arg(QChar('A' + k - 1)));
+    for (int k = 1; k <= 16; ++k)
+        m_channel->addItem(QString("Output %1").arg(k), QString("Output %1").arg(k));
+    m_channel->addItem("Master", "Master");
+    m_channel->addItem("Device", "Device");
+    m_origin = new QComboBox(this);
+    m_origin->setObjectName("cbJournalOrigin");
+    m_origin->setAccessibleName("Journal origin filter");
+    m_origin->addItem(tr("All origins"), QString());
+    for (const link::Origin o : link::kAllOrigins) {
+        const QString name = QString::fromLatin1(link::originName(o).data(), static_cast<int>(link::originName(o).size()));
+        m_origin->addItem(name, name);
+    }
+    auto* exportButton = new QPushButton(tr("Export CSV…"), this);
+    exportButton->setObjectName("btnJournalExport");
+    exportButton->setAccessibleName("Export journal as CSV");
+    auto* close = new QPushButton(tr("Close"), this);
+    close->setObjectName("btnJournalClose");
+    m_count = new QLabel(this);
+    m_count->setObjectName("lblJournalCount");
+    m_count->setAccessibleName("Journal rows shown");
+
+    m_model = new JournalTableModel(this);
+    m_filter = new JournalFilter(this);
+    m_filter->setSourceModel(m_model);
+    m_filter->setSortRole(Qt::UserRole);
+    m_table = new QTableView(this);
+    m_table->setObjectName("tvJournal");
+    m_table->setAccessibleName("Journal entries");
+    m_table->setModel(m_filter);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setWordWrap(false);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->sortByColumn(JournalTableModel::Time, Qt::DescendingOrder); // newest first
+    m_table->setColumnWidth(JournalTableModel::Time, 170);
+    m_table->setColumnWidth(JournalTableModel::Origin, 80);
+    m_table->setColumnWidth(JournalTableModel::Setting, 200);
+    m_table->setColumnWidth(JournalTableModel::Key, 200);
+    m_table->setColumnWidth(JournalTableModel::Before, 110);
+
+    auto* filters = new QHBoxLayout;
+    auto* channelLabel = new QLabel(tr("&Channel:"), this);
+    channelLabel->setBuddy(m_channel);
+    auto* originLabel = new QLabel(tr("&Origin:"), this);
+    originLabel->setBuddy(m_origin);
+    filters->addWidget(channelLabel);
+    filters->addWidget(m_channel);
+    filters->addSpacing(12);
+    filters->addWidget(originLabel);
+    filters->addWidget(m_origin);
+    filters->addStretch(1);
+    filters->addWidget(m_count);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(exportButton);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(buttons);
+
+    connect(m_channel, &QComboBox::currentIndexChanged, this, [this] {
+        m_filter->setChannel(m_channel->currentData().toString());
+        updateCount();
+    });
+    connect(m_origin, &QComboBox::currentIndexChanged, this, [this] {
+        m_filter->setOrigin(m_origin->currentData().toString());
+        updateCount();
+    });
+    connect(exportButton, &QPushButton::clicked, this, &JournalView::exportClicked);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+
+    feed.subscribe(this);
+    reload();
+}
+
+void JournalView::reload()
+{
+    m_model->setRecords(m_files.read(m_journal.name()));
+    setWindowTitle(tr("Change journal — %1").arg(text(m_journal.name())));
+    updateCount();
+}
+
+int JournalView::rowsShown() const
+{
+    return m_filter->rowCount();
+}
+
+void JournalView::updateCount()
+{
+    m_count->setText(tr("%n entries", nullptr, rowsShown()));
+}
+
+void JournalView::changesPublished(std::span<const link::Change> changes)
+{
+    m_model->append(journalRecords(changes, m_decoder));
+    updateCount();
+}
+
+void JournalView::stateReplaced(const link::StateReplaced&)
+{
+    reload(); // another device's journal, or the same one linked again
+}
+
+void JournalView::irreversibleAction(const link::IrreversibleAction& a)
+{
+    m_model->append({journalRecord(a)});
+    updateCount();
+}
+
+QString JournalView::exportCsv(const QString& path) const
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return f.errorString();
+    QByteArray out = QByteArray(kJournalHeader.data(), static_cast<qsizetype>(kJournalHeader.size())) + '\n';
+    std::vector<int> rows;
+    for (int i = 0; i < m_filter->rowCount(); ++i)
+        rows.push_back(m_filter->mapToSource(m_filter->index(i, 0)).row());
+    std::sort(rows.begin(), rows.end()); // oldest first, as the journal keeps them
+    for (int row : rows)
+        out += QByteArray::fromStdString(formatRecord(m_model->record(row))) + '\n';
+    f.write(out);
+    if (!f.commit())
+        return f.errorString();
+    return {};
+}
+
+void JournalView::exportClicked()
+{
+    const QString path = chooseExportFile
+        ? chooseExportFile()
+        : QFileDialog::getSaveFileName(this, tr("Export journal"), QString(), tr("CSV files (*.csv)"));
+    if (path.isEmpty())
+        return;
+    const QString error = exportCsv(path);
+    if (!error.isEmpty())
+        QMessageBox::warning(this, tr("Export journal"), tr("The journal was not written to %1: %2").arg(path, error));
+}
+
+} // namespace zax::changes
