@@ -1,4 +1,5 @@
-#include "LinkFakes.h"
+#include "RecordingObserver.h"
+#include "support/LinkFakes.h"
 
 #include "link/DeviceLink.h"
 #include "presets/FieldTable.h"
@@ -15,31 +16,6 @@ using namespace zax::link;
 using namespace zax::link::test;
 
 namespace {
-
-class MemoryFiles : public FileWriter {
-public:
-    std::map<std::string, Bytes> files;
-    bool fail = false;
-    FileResult writeFile(const std::string& path, ByteSpan data) override
-    {
-        if (fail)
-            return FileResult::failed(FileFailure::NoSpace);
-        files[path] = Bytes(data.begin(), data.end());
-        return FileResult::success();
-    }
-};
-
-class MemorySettings : public LinkSettings {
-public:
-    std::string lastId;
-    bool isDisconnect = false;
-    void saveConnection(const std::string& id) override
-    {
-        lastId = id;
-        isDisconnect = false;
-    }
-    void saveDisconnected() override { isDisconnect = true; }
-};
 
 DeviceData deviceRow(const std::string& ip = "127.0.0.2", const std::string& mark = "YES", int links = 0)
 {

@@ -1,4 +1,5 @@
-#include "LinkFakes.h"
+#include "RecordingObserver.h"
+#include "support/LinkFakes.h"
 
 #include "link/ControlChannel.h"
 #include "link/EventHub.h"

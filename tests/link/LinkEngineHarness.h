@@ -53,8 +53,6 @@ public:
 
     DeviceModel model;
     HostEvents events;
-    std::vector<std::string> log;        // debug-log lines
-    std::map<std::string, Bytes> files;  // files the link wrote, by path
     // Like the console, make the link by itself from discovery answers when none is open.
     bool autoConnect = true;
 
@@ -63,7 +61,10 @@ public:
     ControlChannel& channel() { return m_link->channel(); }
     // Linked and answering: a keep-alive answer came and the miss counter is below the limit.
     bool linked() const;
+    // Whether a debug-log line holds `part`.
     bool logged(const std::string& part) const;
+    // Files the link wrote, by path.
+    std::map<std::string, Bytes>& files();
     // The console's control socket as the device sees it.
     device::Peer controlPeer() const;
     device::Peer discoveryPeer() const;
