@@ -132,8 +132,8 @@ TEST_F(SimFixture, BackupAndRestoreLeaveTheParameterFlashAsItWas)
     settle();
     const QString first = host->dir.filePath("first.zax");
     ASSERT_TRUE(host->link().backupToFile(first.toStdString(), "first.zax"));
-    ASSERT_TRUE(waitFor([&] { return host->observer.transfersDone == 1; }, 20000));
-    ASSERT_TRUE(host->observer.lastTransferOk);
+    ASSERT_TRUE(waitFor([&] { return host->observer.transfers.size() == 1; }, 20000));
+    ASSERT_TRUE(host->observer.transfers.back().second.ok());
     const Bytes backup = readAll(first);
     ASSERT_EQ(backup.size(), 133560u);
     const auto decoded = decodePreset(1, ByteSpan(backup).subspan(2488), scanBlocks(ByteSpan(backup).subspan(2488)));
@@ -149,13 +149,13 @@ TEST_F(SimFixture, BackupAndRestoreLeaveTheParameterFlashAsItWas)
     host->link().store();
     settle();
     ASSERT_TRUE(host->link().restoreFromFile(backup, "first.zax"));
-    ASSERT_TRUE(waitFor([&] { return host->observer.transfersDone == 2; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return host->observer.transfers.size() == 2; }, 20000));
     ASSERT_TRUE(waitFor([&] { return host->linked() && host->observer.syncs >= 3; }, 15000));
     EXPECT_EQ(host->model.live.output(4).volume(), -125);
 
     const QString second = host->dir.filePath("second.zax");
     ASSERT_TRUE(host->link().backupToFile(second.toStdString(), "second.zax"));
-    ASSERT_TRUE(waitFor([&] { return host->observer.transfersDone == 3; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return host->observer.transfers.size() == 3; }, 20000));
     const Bytes again = readAll(second);
     ASSERT_EQ(again.size(), 133560u);
     const auto scanA = scanBlocks(ByteSpan(backup).subspan(2488));
@@ -182,7 +182,7 @@ TEST_F(SimFixture, PresetFileSavedAndLoadedWithALink)
     EXPECT_EQ(read.image.input(7).name(), "VOX");
 
     ASSERT_TRUE(host->link().loadPresetFile(6, file));
-    ASSERT_TRUE(waitFor([&] { return host->observer.transfersDone == 1; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return host->observer.transfers.size() == 1; }, 10000));
     settle(1500);
     EXPECT_TRUE(host->linked()) << "loading a preset file keeps the link";
     const QString back = host->dir.filePath("six.preset");

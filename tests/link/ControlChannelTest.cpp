@@ -1,5 +1,5 @@
-#include "RecordingObserver.h"
 #include "support/LinkFakes.h"
+#include "support/RecordingObserver.h"
 
 #include "link/ControlChannel.h"
 #include "protocol/Commands.h"

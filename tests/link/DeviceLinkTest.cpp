@@ -1,5 +1,5 @@
-#include "RecordingObserver.h"
 #include "support/LinkFakes.h"
+#include "support/RecordingObserver.h"
 
 #include "link/DeviceLink.h"
 #include "presets/FieldTable.h"
@@ -166,7 +166,7 @@ TEST_F(LinkFixture, ConnectionReadsThePresetThenTheIdentityAndConfiguration)
     EXPECT_EQ(model.info.cpuIdWord(0), 0x12345678u ^ CpuIdMask{}.words[0]);
     EXPECT_TRUE(sink.contains("同步完成"));
     EXPECT_TRUE(link.channel().watchdogEnabled());
-    EXPECT_EQ(observer.syncCompletes, 1);
+    EXPECT_EQ(observer.syncs, 1);
     EXPECT_EQ(link.channel().state(), LinkState::Waiting);
 }
 
@@ -510,7 +510,7 @@ TEST_F(LinkFixture, SavingAPresetReadsItFromTheDeviceFirst)
     const auto read = readPresetFile(files.files["four.preset"]);
     ASSERT_EQ(read.error, PresetFileError::None);
     EXPECT_TRUE(read.image.input(2).mute());
-    EXPECT_EQ(observer.syncCompletes, 1) << "a read for a file does not refresh the strips";
+    EXPECT_EQ(observer.syncs, 1) << "a read for a file does not refresh the strips";
 }
 
 TEST_F(LinkFixture, EventLogPagesAreAssembled)

@@ -9,6 +9,7 @@
 #include "device/DeviceFaults.h"
 #include "link/DeviceLink.h"
 #include "link/DeviceList.h"
+#include "support/RecordingObserver.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,26 +20,6 @@
 #include <vector>
 
 namespace zax::link::test {
-
-// What a console's link reports, as far as the scenarios look at it. The only class here that
-// knows the observer interface.
-class HostEvents : public LinkEvents {
-public:
-    int linkUps = 0, syncs = 0, transfersDone = 0;
-    bool lastTransferOk = false;
-    std::vector<ChangedOffsets> changes;
-    std::vector<Problem> problems;
-
-    void linkUp() override { ++linkUps; }
-    void synchronisationComplete() override { ++syncs; }
-    void imageChanged(const ChangedOffsets& o) override { changes.push_back(o); }
-    void problem(const Problem& p) override { problems.push_back(p); }
-    void transferFinished(TransferKind, const TransferOutcome& o) override
-    {
-        ++transfersDone;
-        lastTransferOk = o.ok();
-    }
-};
 
 class LinkEngineHarness;
 
@@ -52,7 +33,7 @@ public:
     InProcessHost& operator=(const InProcessHost&) = delete;
 
     DeviceModel model;
-    HostEvents events;
+    RecordingObserver events;
     // Like the console, make the link by itself from discovery answers when none is open.
     bool autoConnect = true;
 

@@ -1,8 +1,8 @@
 // Files refused by the link before anything reaches the model or the device: a blank preset file
 // and a backup whose flash image holds no parameter block, on and off line.
 
-#include "link/RecordingObserver.h"
 #include "support/LinkFakes.h"
+#include "support/RecordingObserver.h"
 
 #include "link/DeviceLink.h"
 #include "presets/BackupImage.h"

@@ -1,5 +1,5 @@
 #pragma once
-// An observer of the link that keeps everything it is told, for the link's own tests.
+// An observer of the link that keeps everything it is told, for the tests and the benchmarks.
 
 #include "link/DeviceList.h"
 #include "link/LinkEvents.h"
@@ -15,7 +15,7 @@ namespace zax::link::test {
 // Records what the link reports. Transfer progress is kept as (total, done, still running).
 class RecordingObserver : public LinkEvents {
 public:
-    int linkUps = 0, linkDowns = 0, identityResets = 0, syncCompletes = 0, configs = 0, linkCloses = 0;
+    int linkUps = 0, linkDowns = 0, identityResets = 0, syncs = 0, configs = 0, linkCloses = 0;
     int liveReplaced = 0, logReadStarts = 0, logUpdates = 0;
     std::vector<ChangedOffsets> changes;
     std::vector<Problem> problems;
@@ -37,7 +37,7 @@ public:
     void imageChanged(const ChangedOffsets& o) override { changes.push_back(o); }
     void metersChanged(const std::array<MeterPair, 32>& m) override { meters = m; }
     void runningTimeChanged(std::uint64_t ms) override { runningTimes.push_back(ms); }
-    void synchronisationComplete() override { ++syncCompletes; }
+    void synchronisationComplete() override { ++syncs; }
     void configurationReceived() override { ++configs; }
     void currentPresetChanged(int p) override { presets.push_back(p); }
     void liveImageReplaced() override { ++liveReplaced; }
