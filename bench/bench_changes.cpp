@@ -6,6 +6,7 @@
 #include "link/ControlChannel.h"
 #include "link/LinkEvents.h"
 #include "link/ParameterEdits.h"
+#include "support/LinkFakes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,21 +15,6 @@
 namespace {
 
 using namespace zax;
-
-struct SilentTransport : link::ControlTransport {
-    bool isActive() const override { return true; }
-    bool send(std::uint16_t, ByteSpan) override { return true; }
-    void deactivate() override {}
-    void setDeviceAddress(const std::string&) override {}
-    std::optional<std::uint16_t> rebind(const std::string&, std::uint16_t) override { return 50000; }
-};
-struct FixedClock : link::Clock {
-    LocalTime now() const override { return {2026, 12, 15, 18, 0, 0, 0}; }
-    std::int64_t monotonicMs() const override { return 0; }
-};
-struct NoLog : link::LogSink {
-    void append(const std::string&) override {}
-};
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
@@ -59,9 +45,9 @@ std::size_t pasteOverEveryChannel(link::ParameterEdits& edits)
 void BM_UndoOfAPasteOverEveryChannel(benchmark::State& state)
 {
     DeviceModel model;
-    SilentTransport transport;
-    FixedClock clock;
-    NoLog sink;
+    link::test::FakeTransport transport;
+    link::test::FakeClock clock;
+    link::test::CaptureSink sink;
     link::DebugLog log(sink, clock);
     link::LinkEvents events;
     link::ControlChannel channel(model, transport, log, events);
@@ -83,6 +69,8 @@ void BM_UndoOfAPasteOverEveryChannel(benchmark::State& state)
         channel.clearQueue();
         history.redo();
         channel.clearQueue();
+        transport.clear();
+        sink.lines.clear();
         state.ResumeTiming();
     }
     state.counters["changes"] = static_cast<double>(group);

@@ -13,6 +13,7 @@
 #include "link/DeviceLink.h"
 #include "link/EventHub.h"
 #include "link/ParameterEdits.h"
+#include "support/LinkFakes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,37 +29,15 @@ namespace {
 
 using namespace zax;
 
-struct NullTransport : link::ControlTransport {
-    bool isActive() const override { return true; }
-    bool send(std::uint16_t, ByteSpan) override { return true; }
-    void deactivate() override {}
-    void setDeviceAddress(const std::string&) override {}
-    std::optional<std::uint16_t> rebind(const std::string&, std::uint16_t) override { return 50000; }
-};
-struct NullClock : link::Clock {
-    LocalTime now() const override { return {}; }
-    std::int64_t monotonicMs() const override { return 0; }
-};
-struct NullSink : link::LogSink {
-    void append(const std::string&) override {}
-};
-struct NullFiles : link::FileWriter {
-    link::FileResult writeFile(const std::string&, ByteSpan) override { return link::FileResult::success(); }
-};
-struct NullSettings : link::LinkSettings {
-    void saveConnection(const std::string&) override {}
-    void saveDisconnected() override {}
-};
-
 struct Panel {
     DeviceModel model;
-    NullTransport transport;
-    NullClock clock;
-    NullSink sink;
+    link::test::FakeTransport transport;
+    link::test::FakeClock clock;
+    link::test::CaptureSink sink;
     link::DebugLog log{sink, clock};
     link::EventHub hub;
-    NullFiles files;
-    NullSettings settings;
+    link::test::MemoryFiles files;
+    link::test::MemorySettings settings;
     link::DeviceLink deviceLink{model, transport, log, hub, files, settings};
     link::ParameterEdits& edits{deviceLink.edits()};
     std::unique_ptr<graphs::DspDetailPanel> panel;

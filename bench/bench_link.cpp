@@ -5,12 +5,12 @@
 //   (c) a whole backup (114 pages) in units of plain round trips.
 // The last two lines give a / b and c.
 
-#include "link/LinkEvents.h"
 #include "platform/AppSettings.h"
 #include "platform/LinkRuntime.h"
 #include "platform/UdpEndpoint.h"
 #include "protocol/Commands.h"
 #include "protocol/ValueCodec.h"
+#include "support/RecordingObserver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,20 +38,13 @@ bool spin(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-struct Observer : zax::link::LinkEvents {
-    int transfers = 0;
-    int syncs = 0;
-    void transferFinished(zax::link::TransferKind, const zax::link::TransferOutcome&) override { ++transfers; }
-    void synchronisationComplete() override { ++syncs; }
-};
-
 struct World {
     QString ip = "127.0.0.77";
     QProcess sim;
     QTemporaryDir dir;
     std::unique_ptr<zax::platform::AppSettings> settings;
     zax::DeviceModel model;
-    Observer observer;
+    zax::link::test::RecordingObserver observer;
     std::unique_ptr<zax::platform::LinkRuntime> runtime;
     double commandsPerSecond = 0, roundTripsPerSecond = 0, backupSeconds = 0;
 
@@ -145,13 +138,13 @@ void BM_Backup(benchmark::State& state)
             state.SkipWithError("no link");
             return;
         }
-        const int before = g_world->observer.transfers;
+        const std::size_t before = g_world->observer.transfers.size();
         const std::string path = g_world->dir.filePath("bench.zax").toStdString();
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
         link.backupToFile(path, "bench.zax");
-        if (!spin([&] { return g_world->observer.transfers > before; }, 30000)) {
+        if (!spin([&] { return g_world->observer.transfers.size() > before; }, 30000)) {
             state.SkipWithError("the backup did not finish");
             return;
         }

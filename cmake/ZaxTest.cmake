@@ -10,13 +10,19 @@
 # CONSOLE_HOST: those cases run a console against the simulator; they get a private network
 # namespace where one can be made (see tests/support/DevicePorts.h).
 set(ZAX_TEST_SKIPPED_EXIT_CODE 77)
+
+# zax_test_support: the header-only helpers of tests/ (fakes of the link's ports and the like), also
+# used by the fuzz targets and the benchmarks, which include them as "support/<name>.h".
+add_library(zax_test_support INTERFACE)
+target_include_directories(zax_test_support INTERFACE "${PROJECT_SOURCE_DIR}/tests")
+
 function(zax_add_test name)
   cmake_parse_arguments(ARG "WIDGETS;QT_MAIN;CONSOLE_HOST" "TIMEOUT;DEVICE_PORTS" "SOURCES;LIBS" ${ARGN})
   if(ARG_WIDGETS OR ARG_DEVICE_PORTS)
     set(ARG_QT_MAIN TRUE)
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE zax_options ${ARG_LIBS} GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE zax_options zax_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
   if(ARG_QT_MAIN)
     target_sources(${name} PRIVATE
       "${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp"
@@ -30,7 +36,6 @@ function(zax_add_test name)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
-  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()

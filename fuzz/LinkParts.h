@@ -1,8 +1,8 @@
 #pragma once
 // A device link without sockets, clock or disk, for the fuzz targets of the link layer and for the
-// seed recorder: the transport keeps the last datagram sent to each port (answers are made from
-// it), time moves only when the caller says so, and every file the link writes is read back with
-// the program's own readers, because a file this program writes must always load again.
+// seed recorder: answers are made from the last datagram the transport saw sent to a port, time
+// moves only when the caller says so, and every file the link writes is read back with the
+// program's own readers, because a file this program writes must always load again.
 
 #include "FuzzInput.h"
 
@@ -11,6 +11,7 @@
 #include "presets/BackupImage.h"
 #include "presets/PresetFile.h"
 #include "protocol/Message.h"
+#include "support/LinkFakes.h"
 
 #include <functional>
 #include <map>
@@ -19,51 +20,14 @@
 
 namespace zax::fuzz {
 
-class FakeTransport : public link::ControlTransport {
+using link::test::CaptureSink;
+using link::test::FakeClock;
+using link::test::FakeTransport;
+using link::test::MemorySettings;
+
+// Every file the link writes must load again with the program's own readers.
+class CheckedFiles : public link::test::MemoryFiles {
 public:
-    bool active = true;
-    std::map<std::uint16_t, Bytes> last;
-    std::function<void(std::uint16_t port, ByteSpan data)> onSend;
-
-    bool isActive() const override { return active; }
-    bool send(std::uint16_t port, ByteSpan data) override
-    {
-        last[port].assign(data.begin(), data.end());
-        if (onSend)
-            onSend(port, data);
-        return true;
-    }
-    void deactivate() override { active = false; }
-    void setDeviceAddress(const std::string&) override {}
-    std::optional<std::uint16_t> rebind(const std::string&, std::uint16_t port) override
-    {
-        active = true;
-        return port ? port : std::uint16_t{50000};
-    }
-};
-
-// Local time from 08:00 on a fixed day, moved by the monotonic count.
-class FakeClock : public link::Clock {
-public:
-    std::int64_t ms = 0;
-    LocalTime now() const override
-    {
-        const std::int64_t t = 8 * 3600000 + ms % (16 * 3600000);
-        return LocalTime{2026, 3, 10, static_cast<int>(t / 3600000), static_cast<int>(t / 60000 % 60),
-                         static_cast<int>(t / 1000 % 60), static_cast<int>(t % 1000)};
-    }
-    std::int64_t monotonicMs() const override { return ms; }
-};
-
-class NullSink : public link::LogSink {
-public:
-    void append(const std::string&) override {}
-};
-
-class CheckedFiles : public link::FileWriter {
-public:
-    std::map<std::string, Bytes> files;
-
     link::FileResult writeFile(const std::string& path, ByteSpan data) override
     {
         // A backup holds what the device sent; pages without one sound block make a file that is
@@ -76,15 +40,8 @@ public:
             ZAX_FUZZ_CHECK(readPresetFile(data).error == PresetFileError::None);
         else
             fail("the link wrote a file that is neither a backup nor a preset");
-        files[path].assign(data.begin(), data.end());
-        return link::FileResult::success();
+        return MemoryFiles::writeFile(path, data);
     }
-};
-
-class NullSettings : public link::LinkSettings {
-public:
-    void saveConnection(const std::string&) override {}
-    void saveDisconnected() override {}
 };
 
 // The parts a DeviceLink needs, and the link itself, with the reply and delayed-refresh timers
@@ -93,11 +50,11 @@ struct LinkRig {
     DeviceModel model;
     FakeTransport transport;
     FakeClock clock;
-    NullSink sink;
+    CaptureSink sink;
     link::DebugLog log{sink, clock};
     link::LinkEvents events;
     CheckedFiles files;
-    NullSettings settings;
+    MemorySettings settings;
     link::DeviceLink link{model, transport, log, events, files, settings};
     bool replyDue = false;
     bool refreshDue = false;

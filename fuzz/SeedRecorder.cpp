@@ -92,6 +92,7 @@ public:
     {
         rig.transport.onSend = [this](std::uint16_t port, ByteSpan d) {
             m_toDevice.emplace_back(port, Bytes(d.begin(), d.end()));
+            return true;
         };
         // The link target connects before its first record.
         (void)rig.link.connect(deviceRow());
@@ -153,7 +154,7 @@ public:
     {
         for (const std::int64_t end = m_now + ms; m_now < end;) {
             ++m_now;
-            rig.clock.ms = m_now;
+            rig.clock.mono = m_now;
             if (m_now % 100 == 0)
                 engineTick();
             if (m_replyAt && *m_replyAt <= m_now) {

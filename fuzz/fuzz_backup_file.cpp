@@ -24,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ZAX_FUZZ_CHECK(r.version == readU32(file, bh::formatVersion));
     if (r.error != BackupFileError::None) {
-        ZAX_FUZZ_CHECK(r.error == BackupFileError::WrongVersion && r.version != kBackupFormatVersion);
+        // Another format version, or an image of this version whose parameter area holds no block.
+        ZAX_FUZZ_CHECK((r.error == BackupFileError::WrongVersion && r.version != kBackupFormatVersion)
+                       || (r.error == BackupFileError::NoBlocks && r.version == kBackupFormatVersion));
         return 0;
     }
     const BackupImage& image = r.image;

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     Input in(data, size);
     FakeClock clock;
-    NullSink sink;
+    CaptureSink sink;
     link::DebugLog log(sink, clock);
     link::ChangeSync sync(log);
 

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::uint16_t port = kAnswerPorts[op - linkop::kAnswer];
             const std::size_t length = in.u16();
             const std::size_t offset = in.u16();
-            const Bytes d = answerFromRequest(rig.transport.last[port], length, offset, in.chunk());
+            const Bytes d = answerFromRequest(rig.transport.lastTo(port), length, offset, in.chunk());
             l.onDatagram(port, d);
         } else {
             switch (op) {
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 applyLinkAction(rig, what, p, what % linkaction::kCount == linkaction::kRename ? in.text() : std::string_view{});
                 break;
             }
-            case linkop::kAdvance: rig.clock.ms += in.u16(); break;
+            case linkop::kAdvance: rig.clock.mono += in.u16(); break;
             }
         }
 

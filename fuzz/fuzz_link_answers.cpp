@@ -63,7 +63,7 @@ struct Rig {
     DeviceModel model;
     FakeTransport transport;
     FakeClock clock;
-    NullSink sink;
+    CaptureSink sink;
     link::DebugLog log{sink, clock};
     link::LinkEvents events;
     CheckedFiles files;
@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             rig.reader.appendLinkRequest(in.flag() ? LinkBlock::DeviceInfo : LinkBlock::GlobalConfig, in.byte() & 1);
             break;
         case BaselineAnswered: rig.reader.baselineAnswered(); break;
-        case ReaderAnswer: readerAnswer(rig, datagram(in, rig.transport.last[kLinkPort])); break;
+        case ReaderAnswer: readerAnswer(rig, datagram(in, rig.transport.lastTo(kLinkPort))); break;
         case StartBackup:
             if (!rig.transfer.busy())
                 pages.clear();
@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case Save: {
-            const Bytes d = datagram(in, rig.transport.last[kBackupPort]);
+            const Bytes d = datagram(in, rig.transport.lastTo(kBackupPort));
             const TPackage* request = rig.transfer.inFlight();
             const std::uint32_t address = request ? packageNumber(request->payload) : 0;
             rig.transfer.saveAnswer(d);
@@ -177,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case Load: {
-            const Bytes d = datagram(in, rig.transport.last[kRestorePort]);
+            const Bytes d = datagram(in, rig.transport.lastTo(kRestorePort));
             const TPackage* request = rig.transfer.inFlight();
             const Bytes sent = request ? request->payload : Bytes{};
             rig.transfer.loadAnswer(d);

@@ -38,7 +38,9 @@ void presetFile(const Bytes& file)
         return;
     }
     if (r.error != PresetFileError::None) {
-        ZAX_FUZZ_CHECK(r.error == PresetFileError::Damaged && r.damagedBlock >= 0 && r.damagedBlock < 4);
+        // A block that fails its checksum, or one that adds up but is no preset section.
+        ZAX_FUZZ_CHECK((r.error == PresetFileError::Damaged || r.error == PresetFileError::Malformed)
+                       && r.damagedBlock >= 0 && r.damagedBlock < 4);
         return;
     }
     const PresetFileRead again = readPresetFile(encodePresetFile(r.image));

@@ -144,6 +144,9 @@ HeaderBar::HeaderBar(const PageServices& services, link::DebugLog& log, QWidget*
     for (const auto& [w, name] : names)
         w->setAccessibleName(name);
 
+    // A named child like the controls, so that a test finds it and moves the lamp without waiting.
+    m_tmLed.setParent(this);
+    m_tmLed.setObjectName("tmLed");
     m_tmLed.setInterval(100);
     connect(&m_tmLed, &QTimer::timeout, this, &HeaderBar::tmLedTimer);
     m_tmLed.start();

@@ -6,8 +6,8 @@
 #include "admin/ui/DiagnosticServices.h"
 #include "device/DeviceEngine.h"
 #include "link/DeviceLink.h"
-#include "link/LinkFakes.h"
 #include "protocol/Message.h"
+#include "support/LinkFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +19,6 @@
 
 namespace zax::test {
 
-class MemoryFiles : public link::FileWriter {
-public:
-    link::FileResult writeFile(const std::string&, ByteSpan) override { return link::FileResult::success(); }
-};
-
-class MemorySettings : public link::LinkSettings {
-public:
-    void saveConnection(const std::string&) override {}
-    void saveDisconnected() override {}
-};
-
 struct AdminUiFixture : ::testing::Test {
     DeviceModel model;
     link::test::FakeTransport transport;
@@ -37,8 +26,8 @@ struct AdminUiFixture : ::testing::Test {
     link::test::CaptureSink sink;
     link::DebugLog log{sink, clock};
     link::EventHub hub;
-    MemoryFiles files;
-    MemorySettings settings;
+    link::test::MemoryFiles files;
+    link::test::MemorySettings settings;
     link::DeviceLink link{model, transport, log, hub, files, settings};
     link::DeviceActions actions{link};
     link::ParameterEdits& edits{link.edits()};

@@ -14,6 +14,7 @@
 #include "link/DeviceList.h"
 #include "platform/TextCodec.h"
 #include "protocol/Password.h"
+#include "support/QtWait.h"
 
 #include <gtest/gtest.h>
 
@@ -595,7 +596,8 @@ TEST_F(SystemFixture, ControlsCarryTheirEnglishNamesAndAClientCanPressThem)
     ASSERT_NE(reboot, nullptr);
     EXPECT_EQ(reboot->role(), QAccessible::Button);
     reboot->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QTest::qWait(300); // the press is animated
+    // The press is animated: the click comes when the button has been shown down for a moment.
+    EXPECT_TRUE(zax::test::waitFor([&] { return !confirmations.empty(); }));
     EXPECT_EQ(confirmations.size(), 1u);
 
     // The cover is a button to a client as well: its press asks for the password.

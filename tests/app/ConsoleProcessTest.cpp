@@ -1,6 +1,7 @@
 // zax-console run as a program: demo mode against its own simulator, and the limit on running copies.
 #include "platform/AdapterMacs.h"
 #include "platform/InstanceLock.h"
+#include "support/QtWait.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,7 +26,10 @@ struct ConsoleExit {
 };
 
 // Runs the console offscreen with its copy limit kept in `runtimeDir`; bounded by `timeoutMs`.
-ConsoleExit runConsole(const QStringList& args, const QString& runtimeDir, int timeoutMs)
+// With `enough`, the console is asked to quit (as by the desktop at log-out) as soon as its
+// standard error shows what the test waits for.
+ConsoleExit runConsole(const QStringList& args, const QString& runtimeDir, int timeoutMs,
+                       const std::function<bool(const QString& errors)>& enough = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -35,13 +40,20 @@ ConsoleExit runConsole(const QStringList& args, const QString& runtimeDir, int t
     ConsoleExit r;
     if (!p.waitForStarted(5000))
         return r;
+    if (enough && zax::test::waitFor(
+                      [&] {
+                          r.errors += QString::fromUtf8(p.readAllStandardError());
+                          return enough(r.errors) || p.state() != QProcess::Running;
+                      },
+                      timeoutMs))
+        p.terminate();
     r.finished = p.waitForFinished(timeoutMs);
     if (!r.finished) {
         p.kill();
         p.waitForFinished(5000);
     }
     r.exitCode = p.exitCode();
-    r.errors = QString::fromUtf8(p.readAllStandardError());
+    r.errors += QString::fromUtf8(p.readAllStandardError());
     return r;
 }
 
@@ -51,8 +63,11 @@ TEST(ConsoleProcess, DemoModeLinksToItsSimulator)
 {
     QTemporaryDir dir;
     const QString shot = dir.filePath("demo.png");
-    const ConsoleExit r = runConsole({"--demo", "--quit-after", "15", "--log-stderr", "--screenshot", shot, "--page", "devices"},
-                             dir.path(), 60000);
+    // It quits by itself at the latest; it is asked to once it has linked and taken the picture.
+    const ConsoleExit r = runConsole({"--demo", "--quit-after", "60", "--log-stderr", "--screenshot", shot, "--page", "devices"},
+                                     dir.path(), 60000, [](const QString& errors) {
+                                         return errors.contains("同步完成") && errors.contains("screenshot written");
+                                     });
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
     EXPECT_TRUE(r.errors.contains("demo device on 127.0.0.")) << r.errors.toStdString();

@@ -214,24 +214,14 @@ struct PresetEndToEnd : PresetWindow {
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
     void linkedFormCreated() override { hookDialogs(); }
-    // The device's event-log size, from its console: a stored preset adds an entry.
-    int deviceLogSize()
-    {
-        const int seen = static_cast<int>(sim.output().count("log="));
-        sim.command("state");
-        if (!waitFor([&] { return sim.output().count("log=") > seen; }, 5000))
-            return -1;
-        const QString out = sim.output();
-        const auto at = out.lastIndexOf("log=") + 4;
-        return out.mid(at, out.indexOf(' ', at) - at).toInt();
-    }
     // A store has no answer, and the edit after it travels to another port of the device, which
-    // may take it first: the test waits until the device has logged the store.
+    // may take it first: the test waits until the device has logged the store (a stored preset
+    // adds an entry to its event log).
     void storeAs(Qt::Key fKey)
     {
-        const int before = deviceLogSize();
+        const int before = sim.logSize();
         key(fKey, Qt::ControlModifier);
-        ASSERT_TRUE(waitFor([&] { return deviceLogSize() > before; }, 5000)) << "the device did not store the preset";
+        ASSERT_TRUE(waitFor([&] { return sim.logSize() > before; }, 5000)) << "the device did not store the preset";
     }
     bool settled()
     {
@@ -268,9 +258,9 @@ TEST_F(PresetEndToEnd, BackupAndRestoreShowProgressWithTheWindowDisabled)
 
     sim.command("change output<2>.volume=-6.0dB");
     ASSERT_TRUE(waitFor([&] { return page().output(2).fader->value() == -60; }, 5000));
-    const int logBefore = deviceLogSize();
+    const int logBefore = sim.logSize();
     key(Qt::Key_S, Qt::ControlModifier); // the device keeps its live state in its flash
-    ASSERT_TRUE(waitFor([&] { return deviceLogSize() > logBefore; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return sim.logSize() > logBefore; }, 5000));
     chosenFiles << dir.filePath("device");
     form->header().backupButton()->click();
     EXPECT_FALSE(form->isEnabled());

@@ -2,7 +2,6 @@
 
 #include "app/DebugLogPanel.h"
 #include "widgets/LampShape.h"
-#include "support/QtWait.h"
 #include "protocol/ParameterImage.h"
 
 #include <QCheckBox>
@@ -12,6 +11,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <set>
 
@@ -194,17 +194,23 @@ TEST_F(AppFixture, LiveLampPulsesGreen)
 {
     makeForm(false);
     auto* lamp = child<LampShape>("shape_live");
+    // The lamp's own 100 ms timer moves it; its ticks, given here by hand, show it changing, in
+    // pure green only.
+    auto* timer = form->findChild<QTimer*>("tmLed");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 100);
     std::set<int> greens;
-    // The lamp's own 100 ms timer moves it; a few ticks show it changing, in pure green only.
-    EXPECT_TRUE(waitFor(
-        [&] {
-            const QColor c = lamp->brushColor();
-            EXPECT_EQ(c.red(), 0);
-            EXPECT_EQ(c.blue(), 0);
-            greens.insert(c.green());
-            return greens.size() >= 3;
-        },
-        5000));
+    for (int tick = 0; tick < 4; ++tick) {
+        const QColor before = lamp->brushColor();
+        ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
+        const QColor c = lamp->brushColor();
+        EXPECT_NE(c, before) << "tick " << tick;
+        EXPECT_EQ(c.red(), 0);
+        EXPECT_EQ(c.blue(), 0);
+        greens.insert(c.green());
+    }
+    EXPECT_GE(greens.size(), 3u) << "it fades, not blinks";
 }
 
 TEST_F(AppFixture, ConfigurationFillsTheIdentity)

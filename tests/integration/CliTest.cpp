@@ -14,7 +14,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <map>
 
@@ -48,6 +47,17 @@ CliRun zaxctl(const QStringList& args, const QProcessEnvironment& env = QProcess
 QJsonDocument json(const CliRun& r)
 {
     return QJsonDocument::fromJson(r.out.toUtf8());
+}
+
+// "KEY=VALUE" lines, as get prints them.
+std::map<QString, QString> fields(const QString& lines)
+{
+    std::map<QString, QString> f;
+    for (const QString& line : lines.trimmed().split('\n')) {
+        const auto eq = line.indexOf('=');
+        f[line.left(eq)] = line.mid(eq + 1);
+    }
+    return f;
 }
 
 struct CliFixture : ::testing::Test {
@@ -222,39 +232,47 @@ TEST_F(CliFixture, WatchConvergesAndEndsWhenTheDeviceIsGone)
     // What the watcher knew before the changes: it prints a field only when it changes.
     const CliRun initial = zaxctl({"get", ip, "output<1-8>.volume"});
     ASSERT_EQ(initial.rc, 0) << initial.err.toStdString();
-    std::map<QString, QString> printed;
-    for (const QString& line : initial.out.trimmed().split('\n')) {
-        const auto eq = line.indexOf('=');
-        printed[line.left(eq)] = line.mid(eq + 1);
-    }
+    const std::map<QString, QString> before = fields(initial.out);
+    // What the watcher has printed last for each field, from its whole lines so far.
+    const auto printed = [&] {
+        out += QString::fromUtf8(watch.readAllStandardOutput());
+        std::map<QString, QString> last = before;
+        for (const QString& line : out.left(out.lastIndexOf('\n') + 1).split('\n')) {
+            if (line.startsWith("change ")) {
+                const auto eq = line.indexOf('=');
+                last[line.mid(7, eq - 7)] = line.mid(eq + 1);
+            }
+        }
+        return last;
+    };
 
     QStringList commands;
     for (int k = 1; k <= 32; ++k)
         commands << QString("output<%1>.volume=-%2.0dB").arg((k - 1) % 8 + 1).arg(k);
-    zaxctl(QStringList{"set", ip} + commands);
+    zaxctl(QStringList{"set", ip} + commands); // it ends when the device has echoed every command
     // the device's own state, read by another host
-    QThread::msleep(3000);
     const CliRun get = zaxctl({"get", ip, "output<1-8>.volume"});
     ASSERT_EQ(get.rc, 0) << get.err.toStdString();
-    QThread::msleep(2000);
+    const std::map<QString, QString> device = fields(get.out);
+    const auto caughtUp = [&] {
+        auto last = printed();
+        for (const auto& [key, value] : device)
+            if (last[key] != value)
+                return false;
+        return true;
+    };
+    // The lossy traffic delays the watcher; the device is stopped only once it has caught up.
+    EXPECT_TRUE(waitFor(caughtUp, 20000)) << out.toStdString();
 
     sim.stop();
     ASSERT_TRUE(watch.waitForFinished(20000)) << "the watch must end by itself";
     EXPECT_EQ(watch.exitCode(), 1);
     const QString err = QString::fromUtf8(watch.readAllStandardError());
     EXPECT_TRUE(err.contains("has not answered for 4 s")) << err.toStdString();
-    out += QString::fromUtf8(watch.readAllStandardOutput());
-
-    for (const QString& line : out.split('\n')) {
-        if (line.startsWith("change ")) {
-            const auto eq = line.indexOf('=');
-            printed[line.mid(7, eq - 7)] = line.mid(eq + 1);
-        }
-    }
-    for (const QString& line : get.out.trimmed().split('\n')) {
-        const auto eq = line.indexOf('=');
-        EXPECT_EQ(printed[line.left(eq)], line.mid(eq + 1)) << line.toStdString();
-    }
+    // Nothing it printed after catching up, up to its end, took a field away from the device's value.
+    auto last = printed();
+    for (const auto& [key, value] : device)
+        EXPECT_EQ(last[key], value) << key.toStdString();
 }
 
 TEST_F(CliFixture, PasswordsAreSentEncodedAndNeverShown)

@@ -56,6 +56,17 @@ void Devsim::command(const QString& line)
     m_process.waitForBytesWritten(1000);
 }
 
+int Devsim::logSize()
+{
+    const qsizetype seen = output().count("log=");
+    command("state");
+    if (!waitFor([&] { return output().count("log=") > seen; }, 5000))
+        return -1;
+    const QString out = output();
+    const qsizetype at = out.lastIndexOf("log=") + 4;
+    return out.mid(at, out.indexOf(' ', at) - at).toInt();
+}
+
 void Devsim::stop()
 {
     if (!running())

@@ -17,6 +17,10 @@ public:
     // Stops with "quit" on standard input (the state is saved), killing it after a bounded wait.
     void stop();
     void command(const QString& line);
+    // The number of entries in the device's event log, from its "state" command; -1 when the
+    // answer did not come within the bounded wait. Commands are taken in order, so the answer
+    // also shows that every command written before it has been carried out.
+    int logSize();
     bool running() const { return m_process.state() == QProcess::Running; }
 
     QString ip() const { return m_ip; }

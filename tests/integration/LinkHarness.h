@@ -5,6 +5,7 @@
 #include "platform/AppSettings.h"
 #include "platform/LinkRuntime.h"
 #include "protocol/DeviceModel.h"
+#include "support/RecordingObserver.h"
 
 #include <QTemporaryDir>
 
@@ -14,41 +15,11 @@
 
 namespace zax::test {
 
-class RecordingObserver : public link::LinkEvents, public link::ChangeListener {
-public:
-    int linkUps = 0, syncs = 0, configs = 0, transfersDone = 0;
-    bool lastTransferOk = false;
-    std::vector<link::Problem> problems;
-    std::vector<std::pair<std::string, link::FileResult>> presetFiles;
-    std::vector<link::Change> changes; // published by the change feed
-    std::vector<link::LoginKind> loginsOk, loginsRefused;
-    std::vector<std::string> probes;
-    int logUpdates = 0;
-
-    void linkUp() override { ++linkUps; }
-    void synchronisationComplete() override { ++syncs; }
-    void configurationReceived() override { ++configs; }
-    void changesPublished(std::span<const link::Change> c) override { changes.insert(changes.end(), c.begin(), c.end()); }
-    void problem(const link::Problem& p) override { problems.push_back(p); }
-    void transferFinished(link::TransferKind, const link::TransferOutcome& o) override
-    {
-        ++transfersDone;
-        lastTransferOk = o.ok();
-    }
-    void presetSavedToFile(int, const std::string& path, const link::FileResult& f) override
-    {
-        presetFiles.emplace_back(path, f);
-    }
-    void loginAnswer(link::LoginKind k, bool ok) override { (ok ? loginsOk : loginsRefused).push_back(k); }
-    void probeText(const std::string& t) override { probes.push_back(t); }
-    void eventLogUpdated() override { ++logUpdates; }
-};
-
 struct LinkHarness {
     QTemporaryDir dir;
     std::unique_ptr<platform::AppSettings> settings;
     DeviceModel model;
-    RecordingObserver observer;
+    link::test::RecordingObserver observer;
     std::unique_ptr<platform::LinkRuntime> runtime;
     std::vector<std::string> log;
 

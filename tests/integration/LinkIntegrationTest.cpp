@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
 using namespace zax;
 using namespace zax::test;
 
@@ -37,9 +39,14 @@ struct SimFixture : ::testing::Test {
         ASSERT_TRUE(waitFor([&] { return host->linked(); }, 15000)) << "no link";
     }
 
-    void settle(int ms = 300)
+    // A store has no answer, and what follows it travels to another port of the device, which
+    // may take it first: wait until the device has logged the store (it adds an event-log entry).
+    void stored(const std::function<void()>& store)
     {
-        waitFor([] { return false; }, ms);
+        const int before = sim.logSize();
+        ASSERT_GE(before, 0) << "the device did not tell its state";
+        store();
+        ASSERT_TRUE(waitFor([&] { return sim.logSize() > before; }, 5000)) << "the device did not store";
     }
 
     Bytes readAll(const QString& path)
@@ -111,8 +118,7 @@ TEST_F(SimFixture, RecallFromTheConsoleAndFromTheFrontPanel)
     ASSERT_NO_FATAL_FAILURE(linkHost());
     host->link().channel().queuedSend(inputCommand(5, "volume", "-5.0dB"));
     ASSERT_TRUE(waitFor([&] { return host->link().channel().queue().empty(); }, 5000));
-    host->link().storeAs(3);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(stored([&] { host->link().storeAs(3); }));
     host->link().recall(3, false);
     ASSERT_TRUE(waitFor([&] { return host->model.currentPreset() == 3 && host->observer.syncs >= 2; }, 8000));
     EXPECT_EQ(host->model.live.input(5).volume(), -50);
@@ -128,12 +134,11 @@ TEST_F(SimFixture, BackupAndRestoreLeaveTheParameterFlashAsItWas)
     ASSERT_NO_FATAL_FAILURE(linkHost());
     host->link().channel().queuedSend(outputCommand(4, "volume", "-12.5dB"));
     ASSERT_TRUE(waitFor([&] { return host->link().channel().queue().empty(); }, 5000));
-    host->link().store();
-    settle();
+    ASSERT_NO_FATAL_FAILURE(stored([&] { host->link().store(); }));
     const QString first = host->dir.filePath("first.zax");
     ASSERT_TRUE(host->link().backupToFile(first.toStdString(), "first.zax"));
-    ASSERT_TRUE(waitFor([&] { return host->observer.transfersDone == 1; }, 20000));
-    ASSERT_TRUE(host->observer.lastTransferOk);
+    ASSERT_TRUE(waitFor([&] { return host->observer.transfers.size() == 1; }, 20000));
+    ASSERT_TRUE(host->observer.transfers.back().second.ok());
     const Bytes backup = readAll(first);
     ASSERT_EQ(backup.size(), 133560u);
     const auto decoded = decodePreset(1, ByteSpan(backup).subspan(2488), scanBlocks(ByteSpan(backup).subspan(2488)));
@@ -146,16 +151,15 @@ TEST_F(SimFixture, BackupAndRestoreLeaveTheParameterFlashAsItWas)
     // change the device, then restore the file
     host->link().channel().queuedSend(outputCommand(4, "volume", "Off"));
     ASSERT_TRUE(waitFor([&] { return host->link().channel().queue().empty(); }, 5000));
-    host->link().store();
-    settle();
+    ASSERT_NO_FATAL_FAILURE(stored([&] { host->link().store(); }));
     ASSERT_TRUE(host->link().restoreFromFile(backup, "first.zax"));
-    ASSERT_TRUE(waitFor([&] { return host->observer.transfersDone == 2; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return host->observer.transfers.size() == 2; }, 20000));
     ASSERT_TRUE(waitFor([&] { return host->linked() && host->observer.syncs >= 3; }, 15000));
     EXPECT_EQ(host->model.live.output(4).volume(), -125);
 
     const QString second = host->dir.filePath("second.zax");
     ASSERT_TRUE(host->link().backupToFile(second.toStdString(), "second.zax"));
-    ASSERT_TRUE(waitFor([&] { return host->observer.transfersDone == 3; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return host->observer.transfers.size() == 3; }, 20000));
     const Bytes again = readAll(second);
     ASSERT_EQ(again.size(), 133560u);
     const auto scanA = scanBlocks(ByteSpan(backup).subspan(2488));
@@ -171,8 +175,7 @@ TEST_F(SimFixture, PresetFileSavedAndLoadedWithALink)
     ASSERT_NO_FATAL_FAILURE(linkHost());
     host->link().channel().queuedSend(inputCommand(7, "name", "VOX"));
     ASSERT_TRUE(waitFor([&] { return host->link().channel().queue().empty(); }, 5000));
-    host->link().storeAs(2);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(stored([&] { host->link().storeAs(2); }));
     const QString path = host->dir.filePath("two.preset");
     host->link().savePresetToFile(2, path.toStdString());
     ASSERT_TRUE(waitFor([&] { return QFile::exists(path); }, 5000));
@@ -182,9 +185,13 @@ TEST_F(SimFixture, PresetFileSavedAndLoadedWithALink)
     EXPECT_EQ(read.image.input(7).name(), "VOX");
 
     ASSERT_TRUE(host->link().loadPresetFile(6, file));
-    ASSERT_TRUE(waitFor([&] { return host->observer.transfersDone == 1; }, 10000));
-    settle(1500);
+    ASSERT_TRUE(waitFor([&] { return host->observer.transfers.size() == 1; }, 10000));
+    // The link lives on: the device goes on answering keep-alives after the load.
+    const auto& stats = host->link().channel().statistics();
+    const std::uint32_t answers = stats.answersReceived, closings = stats.linkClosings;
+    EXPECT_TRUE(waitFor([&] { return stats.answersReceived >= answers + 2 || !host->linked(); }, 10000));
     EXPECT_TRUE(host->linked()) << "loading a preset file keeps the link";
+    EXPECT_EQ(stats.linkClosings, closings);
     const QString back = host->dir.filePath("six.preset");
     host->link().savePresetToFile(6, back.toStdString());
     ASSERT_TRUE(waitFor([&] { return QFile::exists(back); }, 5000));
@@ -195,8 +202,10 @@ TEST_F(SimFixture, EventLogIsRead)
 {
     ASSERT_NO_FATAL_FAILURE(startSim());
     ASSERT_NO_FATAL_FAILURE(linkHost());
+    const int logged = sim.logSize();
+    ASSERT_GE(logged, 0) << "the device did not tell its state";
     sim.command("log 5 3");
-    settle();
+    ASSERT_GT(sim.logSize(), logged) << "the device takes its commands in order";
     host->link().requestEventLog();
     ASSERT_TRUE(waitFor([&] { return host->observer.logUpdates == 1; }, 10000));
     const auto& entries = host->link().eventLog().entries();
@@ -229,8 +238,7 @@ TEST_F(SimFixture, LinkLossAndAutomaticReconnection)
     ASSERT_NO_FATAL_FAILURE(linkHost());
     host->link().channel().queuedSend(inputCommand(3, "mute", "on"));
     ASSERT_TRUE(waitFor([&] { return host->link().channel().queue().empty(); }, 5000));
-    host->link().store();
-    settle();
+    ASSERT_NO_FATAL_FAILURE(stored([&] { host->link().store(); }));
     const QString ip = sim.ip();
     sim.stop();
     ASSERT_TRUE(waitFor([&] { return !host->linked(); }, 10000));

@@ -1,4 +1,4 @@
-#include "LinkFakes.h"
+#include "support/LinkFakes.h"
 
 #include "link/ChangeFeed.h"
 

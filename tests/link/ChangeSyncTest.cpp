@@ -1,4 +1,4 @@
-#include "LinkFakes.h"
+#include "support/LinkFakes.h"
 
 #include "link/ChangeSync.h"
 #include "protocol/ReplyBatch.h"

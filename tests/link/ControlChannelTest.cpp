@@ -1,4 +1,5 @@
-#include "LinkFakes.h"
+#include "support/LinkFakes.h"
+#include "support/RecordingObserver.h"
 
 #include "link/ControlChannel.h"
 #include "protocol/Commands.h"

@@ -1,4 +1,5 @@
-#include "LinkFakes.h"
+#include "support/LinkFakes.h"
+#include "support/RecordingObserver.h"
 
 #include "link/DeviceLink.h"
 #include "presets/FieldTable.h"
@@ -15,31 +16,6 @@ using namespace zax::link;
 using namespace zax::link::test;
 
 namespace {
-
-class MemoryFiles : public FileWriter {
-public:
-    std::map<std::string, Bytes> files;
-    bool fail = false;
-    FileResult writeFile(const std::string& path, ByteSpan data) override
-    {
-        if (fail)
-            return FileResult::failed(FileFailure::NoSpace);
-        files[path] = Bytes(data.begin(), data.end());
-        return FileResult::success();
-    }
-};
-
-class MemorySettings : public LinkSettings {
-public:
-    std::string lastId;
-    bool isDisconnect = false;
-    void saveConnection(const std::string& id) override
-    {
-        lastId = id;
-        isDisconnect = false;
-    }
-    void saveDisconnected() override { isDisconnect = true; }
-};
 
 DeviceData deviceRow(const std::string& ip = "127.0.0.2", const std::string& mark = "YES", int links = 0)
 {
@@ -195,7 +171,7 @@ TEST_F(LinkFixture, ConnectionReadsThePresetThenTheIdentityAndConfiguration)
     EXPECT_EQ(model.info.cpuIdWord(0), 0x12345678u ^ CpuIdMask{}.words[0]);
     EXPECT_TRUE(sink.contains("同步完成"));
     EXPECT_TRUE(link.channel().watchdogEnabled());
-    EXPECT_EQ(observer.syncCompletes, 1);
+    EXPECT_EQ(observer.syncs, 1);
     EXPECT_EQ(link.channel().state(), LinkState::Waiting);
 }
 
@@ -540,7 +516,7 @@ TEST_F(LinkFixture, SavingAPresetReadsItFromTheDeviceFirst)
     const auto read = readPresetFile(files.files["four.preset"]);
     ASSERT_EQ(read.error, PresetFileError::None);
     EXPECT_TRUE(read.image.input(2).mute());
-    EXPECT_EQ(observer.syncCompletes, 1) << "a read for a file does not refresh the strips";
+    EXPECT_EQ(observer.syncs, 1) << "a read for a file does not refresh the strips";
 }
 
 TEST_F(LinkFixture, EventLogPagesAreAssembled)

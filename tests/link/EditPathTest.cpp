@@ -1,4 +1,5 @@
-#include "LinkFakes.h"
+#include "support/LinkFakes.h"
+#include "support/RecordingObserver.h"
 
 #include "link/ControlChannel.h"
 #include "link/EventHub.h"
@@ -55,7 +56,7 @@ TEST_F(EditFixture, AnEditWritesTheImageSendsAndPublishesBeforeAndAfter)
     EXPECT_EQ(c.before, "-3.0dB");
     EXPECT_EQ(c.after, "-10.0dB");
     EXPECT_EQ(c.origin, Origin::User);
-    EXPECT_EQ(c.time, clock.t);
+    EXPECT_EQ(c.time, clock.now());
 
     // a drag's next position replaces the queued one; the one in flight stays; the whole drag is
     // one group, and the next edit starts another

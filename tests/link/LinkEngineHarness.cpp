@@ -2,6 +2,7 @@
 
 #include "protocol/Discovery.h"
 #include "protocol/Message.h"
+#include "support/LinkFakes.h"
 
 #include <sstream>
 #include <stdexcept>
@@ -26,79 +27,6 @@ constexpr std::int64_t kEngineTickMs = 100;
 
 constexpr const char* kHostAddress = "127.0.0.1";
 
-// Calendar time that moves with simulated time (searches carry it, answers echo it).
-class SimulatedClock : public Clock {
-public:
-    explicit SimulatedClock(const std::int64_t& nowMs) : m_nowMs(nowMs) {}
-    LocalTime now() const override
-    {
-        // From 08:00 on a fixed day; a scenario lasts minutes, so the day never ends.
-        const std::int64_t ms = 8 * 3600000 + m_nowMs;
-        return LocalTime{2026, 3, 10, static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60),
-                         static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000)};
-    }
-    std::int64_t monotonicMs() const override { return m_nowMs; }
-
-private:
-    const std::int64_t& m_nowMs;
-};
-
-class LogLines : public LogSink {
-public:
-    explicit LogLines(std::vector<std::string>& lines) : m_lines(lines) {}
-    void append(const std::string& line) override { m_lines.push_back(line); }
-
-private:
-    std::vector<std::string>& m_lines;
-};
-
-class MemoryFiles : public FileWriter {
-public:
-    explicit MemoryFiles(std::map<std::string, Bytes>& files) : m_files(files) {}
-    FileResult writeFile(const std::string& path, ByteSpan data) override
-    {
-        m_files[path] = Bytes(data.begin(), data.end());
-        return FileResult::success();
-    }
-
-private:
-    std::map<std::string, Bytes>& m_files;
-};
-
-class MemorySettings : public LinkSettings {
-public:
-    void saveConnection(const std::string&) override {}
-    void saveDisconnected() override {}
-};
-
-// The console's control socket: bound to one port, talking to one device address; what it sends
-// goes onto the simulated network.
-class HostTransport : public ControlTransport {
-public:
-    std::function<void(std::uint16_t port, ByteSpan data)> onSend;
-    bool active = false;
-    std::string deviceAddress;
-    std::uint16_t port = 0;
-    std::uint16_t freePort = 0;
-
-    bool isActive() const override { return active; }
-    bool send(std::uint16_t to, ByteSpan data) override
-    {
-        if (!active)
-            return false;
-        onSend(to, data);
-        return true;
-    }
-    void deactivate() override { active = false; }
-    void setDeviceAddress(const std::string& address) override { deviceAddress = address; }
-    std::optional<std::uint16_t> rebind(const std::string&, std::uint16_t localPort) override
-    {
-        port = localPort ? localPort : freePort;
-        active = true;
-        return port;
-    }
-};
-
 std::string firstDifference(const char* what, ByteSpan host, ByteSpan device)
 {
     for (std::size_t i = 0; i < host.size() && i < device.size(); ++i) {
@@ -119,27 +47,30 @@ std::string firstDifference(const char* what, ByteSpan host, ByteSpan device)
 
 // ---- one console ----------------------------------------------------------------------------
 
+// The console's ports: its clock follows simulated time (searches carry it, answers echo it), and
+// what its control socket sends goes onto the simulated network.
 struct InProcessHost::Parts {
-    explicit Parts(InProcessHost& h, const std::int64_t& nowMs)
-        : clock(nowMs), sink(h.log), debugLog(sink, clock), files(h.files)
-    {
-    }
-    SimulatedClock clock;
-    LogLines sink;
-    DebugLog debugLog;
+    FakeClock clock;
+    CaptureSink sink;
+    DebugLog debugLog{sink, clock};
     MemoryFiles files;
     MemorySettings settings;
-    HostTransport transport;
+    FakeTransport transport;
 };
 
 InProcessHost::InProcessHost(LinkEngineHarness& net, int index)
-    : m_net(net), m_index(index), m_parts(std::make_unique<Parts>(*this, net.m_nowMs)), m_devices(kAppVersion),
-      m_startMs(net.m_nowMs)
+    : m_net(net), m_index(index), m_parts(std::make_unique<Parts>()), m_devices(kAppVersion), m_startMs(net.m_nowMs)
 {
     Parts& p = *m_parts;
-    p.transport.freePort = static_cast<std::uint16_t>(50000 + 10 * index);
+    p.clock.mono = net.m_nowMs;
+    p.transport.active = false;
+    p.transport.nextPort = static_cast<std::uint16_t>(50000 + 10 * index);
     p.transport.onSend = [this](std::uint16_t port, ByteSpan data) {
+        // A socket that is not bound sends nothing.
+        if (!m_parts->transport.active)
+            return false;
         m_net.toDevice(Packet{port, controlPeer(), Bytes(data.begin(), data.end())});
+        return true;
     };
     m_link = std::make_unique<DeviceLink>(model, p.transport, p.debugLog, events, p.files, p.settings);
     m_link->changes().subscribe(&events);
@@ -158,15 +89,17 @@ bool InProcessHost::linked() const
 
 bool InProcessHost::logged(const std::string& part) const
 {
-    for (const auto& l : log)
-        if (l.find(part) != std::string::npos)
-            return true;
-    return false;
+    return m_parts->sink.contains(part);
+}
+
+std::map<std::string, Bytes>& InProcessHost::files()
+{
+    return m_parts->files.files;
 }
 
 Peer InProcessHost::controlPeer() const
 {
-    return Peer{kHostAddress, m_parts->transport.port};
+    return Peer{kHostAddress, m_parts->transport.localPort};
 }
 
 Peer InProcessHost::discoveryPeer() const
@@ -205,7 +138,7 @@ void InProcessHost::fireTimers(std::int64_t nowMs)
 
 void InProcessHost::receive(const Packet& p)
 {
-    const HostTransport& socket = m_parts->transport;
+    const FakeTransport& socket = m_parts->transport;
     // A closed socket hears nothing, and an open one only its device.
     if (!socket.active || socket.deviceAddress != m_net.m_deviceIp)
         return;
@@ -289,6 +222,8 @@ void LinkEngineHarness::advance(std::int64_t ms)
 {
     for (const std::int64_t end = m_nowMs + ms; m_nowMs < end;) {
         ++m_nowMs;
+        for (auto& h : m_hosts)
+            h->m_parts->clock.mono = m_nowMs;
         deliverDue();
         if (m_nowMs % kEngineTickMs == 0) {
             for (auto& o : m_engine.tick(m_nowMs))

@@ -9,6 +9,7 @@
 #include "device/DeviceFaults.h"
 #include "link/DeviceLink.h"
 #include "link/DeviceList.h"
+#include "support/RecordingObserver.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,26 +20,6 @@
 #include <vector>
 
 namespace zax::link::test {
-
-// What a console's link reports, as far as the scenarios look at it. The only class here that
-// knows the observer interface.
-class HostEvents : public LinkEvents, public ChangeListener {
-public:
-    int linkUps = 0, syncs = 0, transfersDone = 0;
-    bool lastTransferOk = false;
-    std::vector<Change> changes; // published by the host's change feed
-    std::vector<Problem> problems;
-
-    void linkUp() override { ++linkUps; }
-    void synchronisationComplete() override { ++syncs; }
-    void changesPublished(std::span<const Change> c) override { changes.insert(changes.end(), c.begin(), c.end()); }
-    void problem(const Problem& p) override { problems.push_back(p); }
-    void transferFinished(TransferKind, const TransferOutcome& o) override
-    {
-        ++transfersDone;
-        lastTransferOk = o.ok();
-    }
-};
 
 class LinkEngineHarness;
 
@@ -52,9 +33,7 @@ public:
     InProcessHost& operator=(const InProcessHost&) = delete;
 
     DeviceModel model;
-    HostEvents events;
-    std::vector<std::string> log;        // debug-log lines
-    std::map<std::string, Bytes> files;  // files the link wrote, by path
+    RecordingObserver events;
     // Like the console, make the link by itself from discovery answers when none is open.
     bool autoConnect = true;
 
@@ -63,7 +42,10 @@ public:
     ControlChannel& channel() { return m_link->channel(); }
     // Linked and answering: a keep-alive answer came and the miss counter is below the limit.
     bool linked() const;
+    // Whether a debug-log line holds `part`.
     bool logged(const std::string& part) const;
+    // Files the link wrote, by path.
+    std::map<std::string, Bytes>& files();
     // The console's control socket as the device sees it.
     device::Peer controlPeer() const;
     device::Peer discoveryPeer() const;

@@ -5,9 +5,9 @@
 #include "link/DeviceActions.h"
 #include "link/DeviceLink.h"
 #include "link/EventHub.h"
-#include "link/LinkFakes.h"
 #include "link/ParameterEdits.h"
 #include "protocol/DeviceModel.h"
+#include "support/LinkFakes.h"
 
 namespace zax::link::test {
 
@@ -18,8 +18,8 @@ struct LinkRig {
     CaptureSink sink;
     DebugLog log{sink, clock};
     EventHub hub;
-    NoFiles files;
-    NoSettings settings;
+    MemoryFiles files;
+    MemorySettings settings;
     DeviceLink link{model, transport, log, hub, files, settings};
     DeviceActions actions{link};
     ParameterEdits& edits{link.edits()};

@@ -187,24 +187,24 @@ TEST(LinkScenario, BackupCompletesUnderLoss)
         consoleEdit(host, outputCommand(4, "volume", "-12.5dB"));
         ASSERT_TRUE(net.advanceUntil([&] { return host.channel().queue().empty(); }, 1000));
         ASSERT_TRUE(host.link().backupToFile("clean.zax", "dev.zax"));
-        ASSERT_TRUE(net.advanceUntil([&] { return host.events.transfersDone == 1; }, 60000));
-        ASSERT_TRUE(host.events.lastTransferOk);
-        ASSERT_EQ(host.files["clean.zax"].size(), 133560u);
+        ASSERT_TRUE(net.advanceUntil([&] { return host.events.transfers.size() == 1; }, 60000));
+        ASSERT_TRUE(host.events.transfers.back().second.ok());
+        ASSERT_EQ(host.files()["clean.zax"].size(), 133560u);
 
         const FaultRates faults{.loss = 0.1, .duplicate = 0.05, .reorder = 0.05};
         const std::string run = describe(faults, seed);
         net.setFaults(faults);
         int attempts = 0;
-        while (!host.files.count("lossy.zax") && attempts < 5) {
+        while (!host.files().count("lossy.zax") && attempts < 5) {
             ++attempts;
             // The link ends after a backup (and after a failed one, often) and comes back by itself.
             ASSERT_TRUE(net.advanceUntil([&] { return host.linked() && !host.link().transfer().busy(); }, 60000)) << run;
-            const int done = host.events.transfersDone;
+            const std::size_t done = host.events.transfers.size();
             ASSERT_TRUE(host.link().backupToFile("lossy.zax", "dev.zax")) << run;
-            ASSERT_TRUE(net.advanceUntil([&] { return host.events.transfersDone > done; }, 120000)) << run;
+            ASSERT_TRUE(net.advanceUntil([&] { return host.events.transfers.size() > done; }, 120000)) << run;
         }
-        ASSERT_TRUE(host.files.count("lossy.zax")) << run << ": no backup in " << attempts << " attempts";
-        EXPECT_TRUE(host.files["lossy.zax"] == host.files["clean.zax"]) << run << " after " << attempts << " attempts";
+        ASSERT_TRUE(host.files().count("lossy.zax")) << run << ": no backup in " << attempts << " attempts";
+        EXPECT_TRUE(host.files()["lossy.zax"] == host.files()["clean.zax"]) << run << " after " << attempts << " attempts";
     }
 }
 

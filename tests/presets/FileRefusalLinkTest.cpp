@@ -1,7 +1,8 @@
 // Files refused by the link before anything reaches the model or the device: a blank preset file
 // and a backup whose flash image holds no parameter block, on and off line.
 
-#include "link/LinkFakes.h"
+#include "support/LinkFakes.h"
+#include "support/RecordingObserver.h"
 
 #include "link/DeviceLink.h"
 #include "presets/BackupImage.h"
@@ -17,11 +18,6 @@ using namespace zax::link::test;
 
 namespace {
 
-class FailingFiles : public FileWriter {
-public:
-    FileResult writeFile(const std::string&, ByteSpan) override { return FileResult::failed(FileFailure::Other); }
-};
-
 struct FileRefusal : ::testing::TestWithParam<bool> {
     DeviceModel model;
     FakeTransport transport;
@@ -29,13 +25,14 @@ struct FileRefusal : ::testing::TestWithParam<bool> {
     CaptureSink sink;
     DebugLog log{sink, clock};
     RecordingObserver observer;
-    FailingFiles files;
-    NoSettings settings;
+    MemoryFiles files;
+    MemorySettings settings;
     DeviceLink link{model, transport, log, observer, files, settings};
 
     void SetUp() override
     {
         transport.active = GetParam();
+        files.failWith = FileFailure::Other;
         for (int p = 1; p <= kPresetCount; ++p)
             model.preset(p) = zax::test::patternedImage(p);
         model.live = model.preset(1);

@@ -1,93 +1,18 @@
 #pragma once
-// Fakes for driving the link layer without sockets or wall-clock time.
+// An observer of the link that keeps everything it is told, and a listener of the change feed that
+// keeps every change, for the tests and the benchmarks.
 
 #include "link/ChangeFeed.h"
 #include "link/DeviceList.h"
 #include "link/LinkEvents.h"
-#include "link/LinkPorts.h"
 
+#include <array>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace zax::link::test {
-
-// A file writer that reports every write as done, for pages that never write files in a test.
-class NoFiles : public FileWriter {
-public:
-    FileResult writeFile(const std::string&, ByteSpan) override { return FileResult::success(); }
-};
-
-class NoSettings : public LinkSettings {
-public:
-    void saveConnection(const std::string&) override {}
-    void saveDisconnected() override {}
-};
-
-struct Sent {
-    std::uint16_t port;
-    Bytes data;
-    std::string to;
-    std::string text() const { return bytesToString(data); }
-};
-
-class FakeTransport : public ControlTransport {
-public:
-    bool active = true;
-    bool failSends = false;
-    std::vector<Sent> sent;
-    std::string localAddress, deviceAddress;
-    std::uint16_t nextPort = 50000;
-    int rebinds = 0;
-
-    bool isActive() const override { return active; }
-    bool send(std::uint16_t port, ByteSpan data) override
-    {
-        if (failSends)
-            return false;
-        sent.push_back({port, Bytes(data.begin(), data.end()), deviceAddress});
-        return true;
-    }
-    void deactivate() override { active = false; }
-    void setDeviceAddress(const std::string& device) override { deviceAddress = device; }
-    std::optional<std::uint16_t> rebind(const std::string& local, std::uint16_t port) override
-    {
-        ++rebinds;
-        localAddress = local;
-        active = true;
-        return port ? port : nextPort;
-    }
-
-    std::vector<std::string> texts() const
-    {
-        std::vector<std::string> t;
-        for (const auto& s : sent)
-            t.push_back(s.text());
-        return t;
-    }
-    std::string lastText() const { return sent.empty() ? std::string() : sent.back().text(); }
-    void clear() { sent.clear(); }
-};
-
-class FakeClock : public Clock {
-public:
-    LocalTime t{2026, 12, 15, 10, 20, 30, 400};
-    std::int64_t mono = 0;
-    LocalTime now() const override { return t; }
-    std::int64_t monotonicMs() const override { return mono; }
-};
-
-class CaptureSink : public LogSink {
-public:
-    std::vector<std::string> lines;
-    void append(const std::string& line) override { lines.push_back(line); }
-    bool contains(const std::string& part) const
-    {
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
-};
 
 // Records what the change feed publishes.
 class ChangeRecorder : public ChangeListener {
@@ -104,10 +29,11 @@ public:
     }
 };
 
-// Records what the link reports. Transfer progress is kept as (total, done, still running).
-class RecordingObserver : public LinkEvents {
+// Records what the link reports, and (subscribed to a feed) every change it publishes. Transfer
+// progress is kept as (total, done, still running).
+class RecordingObserver : public LinkEvents, public ChangeRecorder {
 public:
-    int linkUps = 0, linkDowns = 0, identityResets = 0, syncCompletes = 0, configs = 0, linkCloses = 0;
+    int linkUps = 0, linkDowns = 0, identityResets = 0, syncs = 0, configs = 0, linkCloses = 0;
     int liveReplaced = 0, logReadStarts = 0, logUpdates = 0;
     std::vector<Problem> problems;
     std::vector<std::uint64_t> runningTimes;
@@ -127,7 +53,7 @@ public:
     void deviceIdentityReset() override { ++identityResets; }
     void metersChanged(const std::array<MeterPair, 32>& m) override { meters = m; }
     void runningTimeChanged(std::uint64_t ms) override { runningTimes.push_back(ms); }
-    void synchronisationComplete() override { ++syncCompletes; }
+    void synchronisationComplete() override { ++syncs; }
     void configurationReceived() override { ++configs; }
     void currentPresetChanged(int p) override { presets.push_back(p); }
     void liveImageReplaced() override { ++liveReplaced; }
