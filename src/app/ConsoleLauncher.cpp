@@ -4,6 +4,7 @@
 #include "app/DemoDevice.h"
 #include "app/HeaderBar.h"
 #include "app/TForm1.h"
+#include "changes/ui/JournalView.h"
 #include "console/ui/OperatorPage.h"
 #include "widgets/TSpeedButtonNoFrame.h"
 #include "console/ShellRules.h"
@@ -92,6 +93,7 @@ struct LaunchOptions {
     QString settingsPath;
     std::optional<PageCode> page;
     QString dsp; // a channel whose DSP settings open once linked: "A" … "P" or "1" … "16"
+    bool journal = false;
     int quitAfterS = 0;
     std::vector<std::string> arguments; // for the developer-mode decision
 };
@@ -112,6 +114,7 @@ std::optional<int> parseLaunchOptions(QApplication& app, LaunchOptions& o)
         {"page", "Once a device is linked, show PAGE (console, monitor, system, devices, diagnostics).", "PAGE"},
         {"dsp", "Once a device is linked, open the DSP settings of CHANNEL on the console page (A ... P for an input, "
                 "1 ... 16 for an output).", "CHANNEL"},
+        {"journal", "Once a device is linked, open its change journal; a screenshot is then of the journal."},
     });
     parser.addPositionalArgument("nodebug", "As the first argument: developer mode stays off.", "[nodebug]");
     parser.process(app);
@@ -143,6 +146,7 @@ std::optional<int> parseLaunchOptions(QApplication& app, LaunchOptions& o)
     }
     o.demo = parser.isSet("demo");
     o.logToStderr = parser.isSet("log-stderr");
+    o.journal = parser.isSet("journal");
     o.screenshot = parser.value("screenshot");
     o.settingsPath = parser.value("settings");
     for (const QString& a : QApplication::arguments().mid(1))
@@ -186,7 +190,7 @@ public:
     LaunchScript(TForm1& form, const LaunchOptions& o) : m_form(form), m_options(o)
     {
         QObject::connect(&m_watch, &QTimer::timeout, [this] { checkLinked(); });
-        if (o.page || !o.screenshot.isEmpty() || !o.dsp.isEmpty())
+        if (o.page || !o.screenshot.isEmpty() || !o.dsp.isEmpty() || o.journal)
             m_watch.start(200);
         if (o.quitAfterS > 0) {
             QTimer::singleShot(o.quitAfterS * 1000, &m_form, [this] {
@@ -214,6 +218,8 @@ private:
                                        : m_form.operatorPage().output(m_options.dsp.toInt());
             strip.dsp->performClick();
         }
+        if (m_options.journal)
+            m_form.openJournal();
         QTimer::singleShot(500, &m_form, [this] { takeScreenshot(); });
     }
 
@@ -222,7 +228,8 @@ private:
         if (m_options.screenshot.isEmpty() || m_shot)
             return;
         m_shot = true;
-        if (m_form.grab().save(m_options.screenshot, "PNG")) {
+        QWidget* shown = m_options.journal && m_form.journalView() ? static_cast<QWidget*>(m_form.journalView()) : &m_form;
+        if (shown->grab().save(m_options.screenshot, "PNG")) {
             std::fprintf(stderr, "zax-console: screenshot written to %s\n", qPrintable(m_options.screenshot));
         } else {
             std::fprintf(stderr, "zax-console: cannot write %s\n", qPrintable(m_options.screenshot));

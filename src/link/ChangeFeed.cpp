@@ -51,6 +51,14 @@ std::string_view irreversibleName(Irreversible what)
     return "store";
 }
 
+ChangeFeed::ChangeFeed(const Clock& clock) : m_clock(clock)
+{
+    const LocalTime t = clock.now();
+    const std::uint64_t date = static_cast<std::uint64_t>(t.year) * 10000 + t.month * 100 + t.day;
+    const std::uint64_t time = static_cast<std::uint64_t>(t.hour) * 10000 + t.minute * 100 + t.second;
+    m_lastGroup = (date * 1000000 + time) * 1000;
+}
+
 ChangeListener::~ChangeListener()
 {
     for (ChangeFeed* f : std::vector<ChangeFeed*>(m_feeds))

@@ -100,7 +100,7 @@ private:
 
 class ChangeFeed {
 public:
-    explicit ChangeFeed(const Clock& clock) : m_clock(clock) {}
+    explicit ChangeFeed(const Clock& clock);
     ~ChangeFeed();
     ChangeFeed(const ChangeFeed&) = delete;
     ChangeFeed& operator=(const ChangeFeed&) = delete;
@@ -110,7 +110,9 @@ public:
     void subscribe(ChangeListener* l);
     void unsubscribe(ChangeListener* l);
 
-    // A fresh group for one user action.
+    // A fresh group for one user action. Groups count up from the time the feed was made
+    // (yyyymmddhhmmss × 1000), so that the journal of a device, written by several runs of the
+    // console and of zaxctl, does not give two actions one number.
     GroupId newGroup() { return ++m_lastGroup; }
     // The words of a group that undo shows ("Paste Input A onto Output 2"); empty when the group
     // has none (its first change names it). Only the newest groups are remembered.

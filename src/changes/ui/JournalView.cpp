@@ -114,7 +114,7 @@ JournalView::JournalView(platform::JournalFiles& files, const ChangeJournal& jou
     setObjectName("frmJournal");
     setWindowTitle(tr("Change journal"));
     setAccessibleName("Change journal");
-    resize(900, 520);
+    resize(1040, 520);
 
     m_channel = new QComboBox(this);
     m_channel->setObjectName("cbJournalChannel");
@@ -157,11 +157,11 @@ JournalView::JournalView(platform::JournalFiles& files, const ChangeJournal& jou
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->sortByColumn(JournalTableModel::Time, Qt::DescendingOrder); // newest first
-    m_table->setColumnWidth(JournalTableModel::Time, 170);
+    m_table->setColumnWidth(JournalTableModel::Time, 165);
     m_table->setColumnWidth(JournalTableModel::Origin, 80);
-    m_table->setColumnWidth(JournalTableModel::Setting, 200);
-    m_table->setColumnWidth(JournalTableModel::Key, 200);
-    m_table->setColumnWidth(JournalTableModel::Before, 110);
+    m_table->setColumnWidth(JournalTableModel::Setting, 170);
+    m_table->setColumnWidth(JournalTableModel::Key, 150);
+    m_table->setColumnWidth(JournalTableModel::Before, 220);
 
     auto* filters = new QHBoxLayout;
     auto* channelLabel = new QLabel(tr("&Channel:"), this);
