@@ -1,6 +1,5 @@
 #include "graphs/ui/DspDetailPanel.h"
 
-#include "console/ui/StripArt.h"
 #include "dsp/ui/BandPanels.h"
 #include "exchange/EqFit.h"
 #include "graphs/ui/CompressorGraph.h"
@@ -8,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "protocol/NumberFormat.h"
 #include "protocol/ValueCodec.h"
+#include "widgets/StripArt.h"
 #include "widgets/TSpeedButtonNoFrame.h"
 
 #include <QAction>
@@ -353,17 +353,17 @@ void DspDetailPanel::buildControls()
     auto button = [this](const char* name, const QString& text, const QColor& lit, int x, bool checkable) {
         auto* b = new TSpeedButtonNoFrame(this);
         b->setObjectName(name);
-        b->setGlyph(console::stripButtonGlyph(text, lit));
+        b->setGlyph(widgets::stripButtonGlyph(text, lit));
         b->setText(text);
         b->setCheckable(checkable);
         b->setGeometry(x, 260, 39, 18);
         return b;
     };
-    m_btnComp = button("btnDspComp", tr("COMP"), console::kCompLit, 381, true);
-    m_btnPhantom = button("btnPhanton", tr("+48V"), console::kMuteLit, 453, true);
-    m_btnClose = button("SpeedButtonNoFrame1", tr("CLOSE"), console::kDspLit, 600, false);
-    m_btnEq = button("btnDspEq", tr("EQ"), console::kEqLit, 662, true);
-    m_btnReset = button("btnDspResetEQ", tr("RESET"), console::kDspLit, 706, false);
+    m_btnComp = button("btnDspComp", tr("COMP"), widgets::kCompLit, 381, true);
+    m_btnPhantom = button("btnPhanton", tr("+48V"), widgets::kMuteLit, 453, true);
+    m_btnClose = button("SpeedButtonNoFrame1", tr("CLOSE"), widgets::kDspLit, 600, false);
+    m_btnEq = button("btnDspEq", tr("EQ"), widgets::kEqLit, 662, true);
+    m_btnReset = button("btnDspResetEQ", tr("RESET"), widgets::kDspLit, 706, false);
     connect(m_btnComp, &QAbstractButton::clicked, this, [this](bool d) { compClicked(d); });
     connect(m_btnPhantom, &QAbstractButton::clicked, this, [this](bool d) { phantomClicked(d); });
     connect(m_btnEq, &QAbstractButton::clicked, this, [this](bool d) { eqClicked(d); });
