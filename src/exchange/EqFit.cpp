@@ -376,6 +376,223 @@ std::vector<std::size_t> bestSubset(const std::vector<Curve>& curves, const Curv
 
 bool sameValue(double a, double b) { return std::abs(a - b) < 1e-9; }
 
+// The file's filters by the bands they need: the pass filters of each side, and the rest (peak
+// types and empty slots) in file order.
+struct FilterGroups {
+    std::vector<const FileFilter*> highs, lows, peaks;
+};
+
+FilterGroups groupFilters(const FilterBlock& block)
+{
+    FilterGroups g;
+    for (const FileFilter& f : block.filters) {
+        if (f.shape == FilterShape::HighPass)
+            g.highs.push_back(&f);
+        else if (f.shape == FilterShape::LowPass)
+            g.lows.push_back(&f);
+        else
+            g.peaks.push_back(&f);
+    }
+    return g;
+}
+
+// The pass band of one side for the file's pass filters of that side; bypassed when the file has
+// none or disables them all.
+FittedBand fitPassBand(const std::vector<const FileFilter*>& lines, ChannelRef ch, bool lowPass)
+{
+    FittedBand band;
+    band.band = lowPass ? kLowPassBand : kHighPassBand;
+    band.bypassed = true;
+    if (lines.empty())
+        return band;
+    if (const auto d = fitPass(lines, ch, lowPass)) {
+        band.typeName = d->typeName;
+        band.freq = d->freq;
+        band.q = d->q;
+        band.gain = d->gain;
+    }
+    band.bypassed = std::none_of(lines.begin(), lines.end(), [](const FileFilter* f) { return f->enabled; });
+    for (const FileFilter* f : lines)
+        band.sourceLines.push_back(f->line);
+    return band;
+}
+
+// What became of the pass filters of one side: several merge into the band, a single one is kept
+// when our 12 dB Butterworth says the same, otherwise re-typed.
+void reportPassFilters(const std::vector<const FileFilter*>& lines, const FittedBand& band, std::vector<FilterChange>& changes)
+{
+    for (const FileFilter* f : lines) {
+        FilterChange c;
+        c.line = f->line;
+        c.before = describeFilter(*f);
+        c.after = band.typeName.empty() ? "no pass filter of ours fits" : describeBand(band);
+        const bool exactButterworth = f->token == "HP" || f->token == "LP";
+        c.kind = lines.size() > 1 ? FilterChange::Kind::Merged
+                 : (exactButterworth && band.typeName.rfind("12dB_BUTTERWORTH", 0) == 0 && sameValue(band.freq, f->freq))
+                     ? FilterChange::Kind::Kept
+                     : FilterChange::Kind::Retyped;
+        changes.push_back(c);
+    }
+}
+
+// The parametric bands left for the file's other filters: a steep pass band takes the processing
+// of its neighbours.
+std::vector<int> freeParametricBands(const FittedBand& high, const FittedBand& low)
+{
+    FilterSet set;
+    set.startUp();
+    for (const FittedBand* b : {&high, &low}) {
+        if (!b->typeName.empty())
+            set.Band(b->band).Design(b->typeName, b->freq, b->gain, b->q);
+        set.SetBypass(b->band, b->bypassed);
+    }
+    std::vector<int> freeBands;
+    for (int b : kPeqBands)
+        if (set.IsBandAvailable(b))
+            freeBands.push_back(b);
+    return freeBands;
+}
+
+// Which candidate goes to which band: candidate i to band bandOf[i] when chosen[i].
+struct BandChoice {
+    std::vector<bool> chosen;
+    std::vector<int> bandOf;
+
+    explicit BandChoice(std::size_t candidates) : chosen(candidates, false), bandOf(candidates, 0) {}
+    bool any() const { return std::find(chosen.begin(), chosen.end(), true) != chosen.end(); }
+};
+
+// A file that fits slot for slot keeps its order, empty and disabled filters included: one
+// candidate for every filter that is not empty, in file order. Nothing is chosen when an enabled
+// filter would land on a band a pass band has taken.
+BandChoice choosePositionally(const std::vector<const FileFilter*>& peaks, std::size_t candidates, const std::vector<int>& freeBands)
+{
+    BandChoice choice(candidates);
+    std::size_t ci = 0;
+    for (std::size_t i = 0; i < peaks.size(); ++i) {
+        if (peaks[i]->shape == FilterShape::None)
+            continue;
+        const int band = kPeqBands[i];
+        if (peaks[i]->enabled && std::find(freeBands.begin(), freeBands.end(), band) == freeBands.end())
+            return BandChoice(candidates);
+        choice.bandOf[ci] = band;
+        choice.chosen[ci++] = true;
+    }
+    return choice;
+}
+
+// Active filters compete for the free bands by how much of the file's response they carry
+// (`firstChoice`: the first ones in file order win); disabled ones take what is left.
+BandChoice chooseBySubset(const FilterBlock& block, const std::vector<Candidate>& candidates, const std::vector<int>& freeBands,
+                          bool firstChoice)
+{
+    BandChoice choice(candidates.size());
+    std::vector<std::size_t> active, inactive;
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        (candidates[i].filter->enabled ? active : inactive).push_back(i);
+    std::vector<Curve> curves;
+    std::vector<const Curve*> targetParts;
+    std::vector<Curve> refs;
+    refs.reserve(block.filters.size());
+    for (const FileFilter& f : block.filters)
+        if (f.enabled && f.shape != FilterShape::None && !isPass(f.shape))
+            refs.push_back(referenceResponse(f));
+    for (const Curve& r : refs)
+        targetParts.push_back(&r);
+    const Curve target = sum(targetParts);
+    for (std::size_t i : active)
+        curves.push_back(candidates[i].band.curve);
+    std::vector<std::size_t> keep;
+    if (firstChoice) {
+        for (std::size_t i = 0; i < std::min(active.size(), freeBands.size()); ++i)
+            keep.push_back(i);
+    } else {
+        keep = bestSubset(curves, target, freeBands.size());
+    }
+    std::size_t next = 0;
+    for (std::size_t k : keep) {
+        choice.chosen[active[k]] = true;
+        choice.bandOf[active[k]] = freeBands[next++];
+    }
+    for (std::size_t i : inactive) {
+        if (next >= freeBands.size())
+            break;
+        choice.chosen[i] = true;
+        choice.bandOf[i] = freeBands[next++];
+    }
+    return choice;
+}
+
+// The seven parametric bands, in band order, with the chosen candidates designed again for their
+// own band, and what became of every candidate.
+std::vector<FittedBand> placeCandidates(const std::vector<Candidate>& candidates, const BandChoice& choice, ChannelRef ch,
+                                        std::vector<FilterChange>& changes)
+{
+    std::vector<FittedBand> peq;
+    for (int b : kPeqBands) {
+        FittedBand band;
+        band.band = b;
+        band.bypassed = true;
+        peq.push_back(band);
+    }
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const Candidate& c = candidates[i];
+        FilterChange change;
+        change.line = c.filter->line;
+        change.before = describeFilter(*c.filter);
+        if (!choice.chosen[i]) {
+            change.kind = FilterChange::Kind::Dropped;
+            change.after = c.filter->enabled ? "dropped: no free band, and the other filters carry more of the response"
+                                             : "dropped: disabled in the file and no free band left";
+            changes.push_back(change);
+            continue;
+        }
+        // The same values: slots differ only in name.
+        const int bandOf = choice.bandOf[i];
+        const auto d = quantise(ch, bandOf, c.band.typeName, c.band.freq, c.band.gain, c.band.q);
+        FittedBand& band = *std::find_if(peq.begin(), peq.end(), [&](const FittedBand& x) { return x.band == bandOf; });
+        band.typeName = d ? d->typeName : c.band.typeName;
+        band.freq = d ? d->freq : c.band.freq;
+        band.gain = d ? d->gain : c.band.gain;
+        band.q = d ? d->q : c.band.q;
+        band.bypassed = !c.filter->enabled;
+        band.sourceLines = {c.filter->line};
+        change.after = describeBand(band);
+        const FileFilter& f = *c.filter;
+        const bool valuesKept = sameValue(band.freq, f.freq) && (!f.hasGain() || sameValue(band.gain, f.gain))
+                                && (f.shape == FilterShape::LowShelf || f.shape == FilterShape::HighShelf
+                                    || sameValue(band.q, f.effectiveQ()));
+        change.kind = c.retyped ? FilterChange::Kind::Retyped
+                      : valuesKept ? FilterChange::Kind::Kept
+                                   : FilterChange::Kind::Quantised;
+        changes.push_back(change);
+    }
+    return peq;
+}
+
+// Intended against done: the file's filters as its format defines them, and the channel as the
+// device will hold it once the fit's commands are in.
+void measureDeviation(const FilterBlock& block, EqFit& fit)
+{
+    std::vector<Curve> refs;
+    refs.reserve(block.filters.size());
+    for (const FileFilter& f : block.filters)
+        refs.push_back(referenceResponse(f));
+    std::vector<const Curve*> parts;
+    for (const Curve& r : refs)
+        parts.push_back(&r);
+    const Curve intended = sum(parts);
+    ConfigMap image = defaultPreset();
+    GlobalConfig config;
+    ChangedOffsets changed;
+    for (const std::string& c : fit.commands())
+        (void)interpretCommand("[TAVO_ZAX|parameter|" + c + "]", image, config, changed);
+    const Deviation d = deviation(intended, channelResponse(image, fit.channel));
+    fit.report.maxDeviationDb = d.maxDb;
+    fit.report.rmsDeviationDb = d.rmsDb;
+    fit.report.worstFrequencyHz = d.worstHz;
+}
+
 } // namespace
 
 std::string ChannelRef::keyPrefix() const
@@ -518,71 +735,19 @@ EqFit fitBlock(const FilterBlock& block, ChannelRef ch, bool firstChoice)
     EqFit fit;
     fit.channel = ch;
     FitReport& report = fit.report;
-
-    std::vector<const FileFilter*> highs, lows, peaks;
-    for (const FileFilter& f : block.filters) {
-        if (f.shape == FilterShape::HighPass)
-            highs.push_back(&f);
-        else if (f.shape == FilterShape::LowPass)
-            lows.push_back(&f);
-        else
-            peaks.push_back(&f); // peak types and empty slots, in file order
-    }
+    const FilterGroups groups = groupFilters(block);
 
     // The pass bands first: a steep one takes the processing of neighbouring parametric bands.
-    auto passBand = [&](const std::vector<const FileFilter*>& lines, bool lowPass) {
-        FittedBand band;
-        band.band = lowPass ? kLowPassBand : kHighPassBand;
-        band.bypassed = true;
-        if (lines.empty())
-            return band;
-        if (const auto d = fitPass(lines, ch, lowPass)) {
-            band.typeName = d->typeName;
-            band.freq = d->freq;
-            band.q = d->q;
-            band.gain = d->gain;
-        }
-        band.bypassed = std::none_of(lines.begin(), lines.end(), [](const FileFilter* f) { return f->enabled; });
-        for (const FileFilter* f : lines)
-            band.sourceLines.push_back(f->line);
-        return band;
-    };
-    const FittedBand high = passBand(highs, false);
-    const FittedBand low = passBand(lows, true);
-    for (const auto* group : {&highs, &lows}) {
-        const FittedBand& b = group == &highs ? high : low;
-        for (const FileFilter* f : *group) {
-            FilterChange c;
-            c.line = f->line;
-            c.before = describeFilter(*f);
-            c.after = b.typeName.empty() ? "no pass filter of ours fits" : describeBand(b);
-            const bool exactButterworth = f->token == "HP" || f->token == "LP";
-            c.kind = group->size() > 1                                         ? FilterChange::Kind::Merged
-                     : (exactButterworth && b.typeName.rfind("12dB_BUTTERWORTH", 0) == 0 && sameValue(b.freq, f->freq))
-                         ? FilterChange::Kind::Kept
-                         : FilterChange::Kind::Retyped;
-            report.changes.push_back(c);
-        }
-    }
-
-    FilterSet set;
-    set.startUp();
-    auto place = [&](const FittedBand& b) {
-        if (!b.typeName.empty())
-            set.Band(b.band).Design(b.typeName, b.freq, b.gain, b.q);
-        set.SetBypass(b.band, b.bypassed);
-    };
-    place(high);
-    place(low);
-    std::vector<int> freeBands;
-    for (int b : kPeqBands)
-        if (set.IsBandAvailable(b))
-            freeBands.push_back(b);
+    const FittedBand high = fitPassBand(groups.highs, ch, false);
+    const FittedBand low = fitPassBand(groups.lows, ch, true);
+    reportPassFilters(groups.highs, high, report.changes);
+    reportPassFilters(groups.lows, low, report.changes);
+    const std::vector<int> freeBands = freeParametricBands(high, low);
 
     // Our candidate band for every filter that needs a parametric slot.
     std::vector<Candidate> candidates;
     std::vector<const FileFilter*> unfit;
-    for (const FileFilter* f : peaks) {
+    for (const FileFilter* f : groups.peaks) {
         if (f->shape == FilterShape::None)
             continue;
         if (auto c = fitPeakType(*f, ch, freeBands.empty() ? 2 : freeBands.front()))
@@ -591,105 +756,16 @@ EqFit fitBlock(const FilterBlock& block, ChannelRef ch, bool firstChoice)
             unfit.push_back(f);
     }
 
-    std::vector<bool> chosen(candidates.size(), false);
-    std::vector<int> bandOf(candidates.size(), 0);
-    // A file that fits slot for slot keeps its order, empty and disabled filters included.
-    const std::size_t slotsWanted = peaks.size();
-    if (slotsWanted <= kPeqBands.size() && unfit.empty()) {
-        std::size_t ci = 0;
-        bool positional = true;
-        for (std::size_t i = 0; i < peaks.size(); ++i) {
-            if (peaks[i]->shape == FilterShape::None)
-                continue;
-            const int band = kPeqBands[i];
-            if (peaks[i]->enabled && !set.IsBandAvailable(band))
-                positional = false;
-            bandOf[ci] = band;
-            chosen[ci++] = true;
-        }
-        if (!positional)
-            std::fill(chosen.begin(), chosen.end(), false);
-    }
-    if (std::none_of(chosen.begin(), chosen.end(), [](bool b) { return b; }) && !candidates.empty()) {
-        // Active filters compete for the free bands by how much of the file's response they carry;
-        // disabled ones take what is left.
-        std::vector<std::size_t> active, inactive;
-        for (std::size_t i = 0; i < candidates.size(); ++i)
-            (candidates[i].filter->enabled ? active : inactive).push_back(i);
-        std::vector<Curve> curves;
-        std::vector<const Curve*> targetParts;
-        std::vector<Curve> refs;
-        refs.reserve(block.filters.size());
-        for (const FileFilter& f : block.filters)
-            if (f.enabled && f.shape != FilterShape::None && !isPass(f.shape))
-                refs.push_back(referenceResponse(f));
-        for (const Curve& r : refs)
-            targetParts.push_back(&r);
-        const Curve target = sum(targetParts);
-        for (std::size_t i : active)
-            curves.push_back(candidates[i].band.curve);
-        std::vector<std::size_t> keep;
-        if (firstChoice) {
-            for (std::size_t i = 0; i < std::min(active.size(), freeBands.size()); ++i)
-                keep.push_back(i);
-        } else {
-            keep = bestSubset(curves, target, freeBands.size());
-        }
-        std::size_t next = 0;
-        for (std::size_t k : keep) {
-            chosen[active[k]] = true;
-            bandOf[active[k]] = freeBands[next++];
-        }
-        for (std::size_t i : inactive) {
-            if (next >= freeBands.size())
-                break;
-            chosen[i] = true;
-            bandOf[i] = freeBands[next++];
-        }
-    }
+    BandChoice choice(candidates.size());
+    if (groups.peaks.size() <= kPeqBands.size() && unfit.empty())
+        choice = choosePositionally(groups.peaks, candidates.size(), freeBands);
+    if (!choice.any() && !candidates.empty())
+        choice = chooseBySubset(block, candidates, freeBands, firstChoice);
 
-    // The bands, in band order, and what became of every filter.
-    std::vector<FittedBand> peq;
-    for (int b : kPeqBands) {
-        FittedBand band;
-        band.band = b;
-        band.bypassed = true;
-        peq.push_back(band);
-    }
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        const Candidate& c = candidates[i];
-        FilterChange change;
-        change.line = c.filter->line;
-        change.before = describeFilter(*c.filter);
-        if (!chosen[i]) {
-            change.kind = FilterChange::Kind::Dropped;
-            change.after = c.filter->enabled ? "dropped: no free band, and the other filters carry more of the response"
-                                             : "dropped: disabled in the file and no free band left";
-            report.changes.push_back(change);
-            continue;
-        }
-        // The band is designed again for its own slot (the same values: slots differ only in name).
-        const auto d = quantise(ch, bandOf[i], c.band.typeName, c.band.freq, c.band.gain, c.band.q);
-        FittedBand& band = *std::find_if(peq.begin(), peq.end(), [&](const FittedBand& x) { return x.band == bandOf[i]; });
-        band.typeName = d ? d->typeName : c.band.typeName;
-        band.freq = d ? d->freq : c.band.freq;
-        band.gain = d ? d->gain : c.band.gain;
-        band.q = d ? d->q : c.band.q;
-        band.bypassed = !c.filter->enabled;
-        band.sourceLines = {c.filter->line};
-        change.after = describeBand(band);
-        const FileFilter& f = *c.filter;
-        const bool valuesKept = sameValue(band.freq, f.freq) && (!f.hasGain() || sameValue(band.gain, f.gain))
-                                && (f.shape == FilterShape::LowShelf || f.shape == FilterShape::HighShelf
-                                    || sameValue(band.q, f.effectiveQ()));
-        change.kind = c.retyped ? FilterChange::Kind::Retyped
-                      : valuesKept ? FilterChange::Kind::Kept
-                                   : FilterChange::Kind::Quantised;
-        report.changes.push_back(change);
-    }
+    const std::vector<FittedBand> peq = placeCandidates(candidates, choice, ch, report.changes);
     for (const FileFilter* f : unfit)
         report.changes.push_back({f->line, FilterChange::Kind::Dropped, describeFilter(*f), "dropped: the device cannot take it"});
-    for (const FileFilter* f : peaks)
+    for (const FileFilter* f : groups.peaks)
         if (f->shape == FilterShape::None)
             report.changes.push_back({f->line, FilterChange::Kind::Empty, describeFilter(*f), "empty slot"});
     std::sort(report.changes.begin(), report.changes.end(),
@@ -706,26 +782,7 @@ EqFit fitBlock(const FilterBlock& block, ChannelRef ch, bool firstChoice)
         fit.insideVolumeDb = std::round(std::clamp(block.preampDb, kMinInsideVolume, kMaxInsideVolume) * 10.0) / 10.0;
         report.gainAfter = fit.insideVolumeDb;
     }
-
-    // Intended against done: the file's filters as its format defines them, and the channel as
-    // the device will hold it.
-    std::vector<Curve> refs;
-    refs.reserve(block.filters.size());
-    for (const FileFilter& f : block.filters)
-        refs.push_back(referenceResponse(f));
-    std::vector<const Curve*> parts;
-    for (const Curve& r : refs)
-        parts.push_back(&r);
-    const Curve intended = sum(parts);
-    ConfigMap image = defaultPreset();
-    GlobalConfig config;
-    ChangedOffsets changed;
-    for (const std::string& c : fit.commands())
-        (void)interpretCommand("[TAVO_ZAX|parameter|" + c + "]", image, config, changed);
-    const Deviation d = deviation(intended, channelResponse(image, ch));
-    report.maxDeviationDb = d.maxDb;
-    report.rmsDeviationDb = d.rmsDb;
-    report.worstFrequencyHz = d.worstHz;
+    measureDeviation(block, fit);
     return fit;
 }
 
