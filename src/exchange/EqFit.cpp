@@ -4,6 +4,7 @@
 #include "dsp/Curves.h"
 #include "dsp/DesignTypes.h"
 #include "dsp/FilterSet.h"
+#include "protocol/Commands.h"
 #include "protocol/FilterTypes.h"
 #include "protocol/Interpreter.h"
 #include "protocol/NumberFormat.h"
@@ -54,24 +55,6 @@ DeviceBand designFromRecord(const BandRecord& r)
     return d;
 }
 
-// The band command's value as the console's band set writes it.
-std::string bandSpec(int band, std::string_view typeName, double freq, double gain, double q)
-{
-    const std::string family(wireTypeName(typeName));
-    const FilterTypeRow* row = lookupFilterType(family, classOfSlot(slotOf(band)));
-    std::string value = family + "," + format0_0(freq) + "Hz";
-    const bool hasQ = row && row->hasQ, hasGain = row && row->hasGain;
-    if (hasQ || hasGain)
-        value += "," + (hasQ ? format0_00(q) : std::string(kNotApplicable)) + ","
-                 + (hasGain ? format0_0(gain) + "dB" : std::string(kNotApplicable));
-    return value;
-}
-
-std::string bandKey(ChannelRef ch, int band)
-{
-    return ch.keyPrefix() + "." + std::string(bandSelector(band));
-}
-
 // Puts the band through the device's own reading of the command: what comes back is exactly what
 // the device will store. nullopt when the device would refuse the value.
 std::optional<DeviceBand> quantise(ChannelRef ch, int band, std::string_view typeName, double freq, double gain, double q)
@@ -83,7 +66,8 @@ std::optional<DeviceBand> quantise(ChannelRef ch, int band, std::string_view typ
     static thread_local ConfigMap scratch = defaultPreset();
     GlobalConfig config;
     ChangedOffsets changed;
-    const std::string command = "[TAVO_ZAX|parameter|" + bandKey(ch, band) + "=" + bandSpec(band, typeName, freq, gain, q) + "]";
+    const std::string command =
+        parameterCommand(bandKey(ch.output, ch.channel, band), formatBandFilterText(band, typeName, freq, q, gain));
     if (interpretCommand(command, scratch, config, changed) != Refusal::None)
         return std::nullopt;
     return designFromRecord(readBand(scratch, ch, band));
@@ -585,8 +569,8 @@ void measureDeviation(const FilterBlock& block, EqFit& fit)
     ConfigMap image = defaultPreset();
     GlobalConfig config;
     ChangedOffsets changed;
-    for (const std::string& c : fit.commands())
-        (void)interpretCommand("[TAVO_ZAX|parameter|" + c + "]", image, config, changed);
+    for (const KeyValue& e : fit.edits())
+        (void)interpretCommand(parameterCommand(e.key, e.value), image, config, changed);
     const Deviation d = deviation(intended, channelResponse(image, fit.channel));
     fit.report.maxDeviationDb = d.maxDb;
     fit.report.rmsDeviationDb = d.rmsDb;
@@ -594,11 +578,6 @@ void measureDeviation(const FilterBlock& block, EqFit& fit)
 }
 
 } // namespace
-
-std::string ChannelRef::keyPrefix() const
-{
-    return std::string(output ? "output<" : "input<") + std::to_string(channel) + ">";
-}
 
 std::string ChannelRef::name() const
 {
@@ -717,16 +696,18 @@ Curve channelResponse(const ConfigMap& image, ChannelRef ch)
     return ChannelCurve(set);
 }
 
-std::vector<std::string> EqFit::commands() const
+std::vector<KeyValue> EqFit::edits() const
 {
-    std::vector<std::string> out{channel.keyPrefix() + ".eq=on"};
+    const bool output = channel.output;
+    const int ch = channel.channel;
+    std::vector<KeyValue> out{{channelKey(output, ch, "eq"), formatSwitch(true)}};
     for (const FittedBand& b : bands) {
         if (!b.typeName.empty())
-            out.push_back(bandKey(channel, b.band) + "=" + bandSpec(b.band, b.typeName, b.freq, b.gain, b.q));
-        out.push_back(bandKey(channel, b.band) + ".bypass=" + (b.bypassed ? "on" : "off"));
+            out.push_back({bandKey(output, ch, b.band), formatBandFilterText(b.band, b.typeName, b.freq, b.q, b.gain)});
+        out.push_back({bandBypassKey(output, ch, b.band), formatSwitch(b.bypassed)});
     }
     if (insideVolumeDb)
-        out.push_back(channel.keyPrefix() + ".inside_volume=" + format0_0(*insideVolumeDb) + "dB");
+        out.push_back({channelKey(output, ch, "inside_volume"), format0_0(*insideVolumeDb) + "dB"});
     return out;
 }
 

@@ -23,8 +23,6 @@ namespace zax::exchange {
 struct ChannelRef {
     bool output = false;
     int channel = 1; // 1 … 16
-    // "input<1>" as the wire keys write it.
-    std::string keyPrefix() const;
     // "input.A", "output.3" as the command line writes it.
     std::string name() const;
 };
@@ -66,14 +64,21 @@ struct FitReport {
     std::optional<double> gainAfter;  // the DSP gain it became
 };
 
+// A key as the wire spells it and its value text: "input<1>.peq<2>", "PARAMETRIC,120.0Hz,1.24,-3.5dB".
+struct KeyValue {
+    std::string key;
+    std::string value;
+    bool operator==(const KeyValue&) const = default;
+};
+
 struct EqFit {
     ChannelRef channel;
     std::vector<FittedBand> bands; // all nine addressable bands, in band order
     std::optional<double> insideVolumeDb;
     FitReport report;
-    // The commands that put the fit into the device ("input<1>.peq<2>=PARAMETRIC,120.0Hz,1.24,-3.5dB"
-    // and so on): the equaliser switch, every band with its bypass flag, then the DSP gain.
-    std::vector<std::string> commands() const;
+    // The edits that put the fit into the device: the equaliser switch, every band with its bypass
+    // flag, then the DSP gain.
+    std::vector<KeyValue> edits() const;
 };
 
 // Fits `block` onto `channel`. `firstChoice` restricts the subset search to the first filters

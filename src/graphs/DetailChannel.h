@@ -2,6 +2,8 @@
 // The channel a DSP detail panel shows, named by the tag of the strip's DSP button that opened it:
 // 0 none, 1 … 16 inputs A … P, 101 … 116 outputs 1 … 16.
 
+#include "protocol/Commands.h"
+
 #include <string>
 #include <string_view>
 
@@ -14,10 +16,7 @@ struct DetailChannel {
     bool output() const { return tag > 100; }
     int number() const { return output() ? tag - 100 : tag; }
     // The key of one of the channel's fields: "input<3>.delay", "output<2>.comp.ratio".
-    std::string key(std::string_view field) const
-    {
-        return std::string(output() ? "output<" : "input<") + std::to_string(number()) + ">." + std::string(field);
-    }
+    std::string key(std::string_view field) const { return channelKey(output(), number(), field); }
 };
 
 } // namespace zax::graphs

@@ -14,6 +14,15 @@ namespace zax {
 // Index list text: {1} → "1", {1,2,3,5} → "1-3,5".
 std::string indexListText(std::span<const int> indices);
 
+// Keys as the wire spells them: "input<3>", "output<2>.comp.ratio", "output<2>.peq<3>",
+// "input<1>.HPF.bypass". Band numbers b = slot + 1 (1…11); the selector comes from bandSelector().
+std::string channelKey(bool output, int channel);
+std::string channelKey(bool output, int channel, std::string_view field);
+std::string bandKey(bool output, int channel, int bandNumber);
+std::string bandBypassKey(bool output, int channel, int bandNumber);
+
+// [TAVO_ZAX|parameter|<key>=<value>] for any key of the parameter category.
+std::string parameterCommand(std::string_view key, std::string_view value);
 // [TAVO_ZAX|parameter|input<ch>.<field>=<value>]
 std::string inputCommand(int channel, std::string_view field, std::string_view value);
 std::string outputCommand(int channel, std::string_view field, std::string_view value);

@@ -49,5 +49,9 @@ std::string_view wireTypeName(std::string_view uiName);
 // and gain get the two-field form; a type that is not in the table is sent with both fields.
 std::string formatFilterSpec(std::string_view typeName, std::uint32_t frequencyHundredths, std::uint16_t qHundredths,
                              std::int16_t gainTenths);
+// The same text from a band's designed values, as the band set sends it for band number b
+// (1…11): frequency to 0.1 Hz, Q to 0.01, gain to 0.1 dB. The Q and gain fields follow the row of
+// the type in the band's class; a type without such a row gets the two-field form.
+std::string formatBandFilterText(int bandNumber, std::string_view typeName, double freq, double q, double gain);
 
 } // namespace zax

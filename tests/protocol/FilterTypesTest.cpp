@@ -75,6 +75,11 @@ TEST(FilterTypes, SpecificationText)
     EXPECT_EQ(formatFilterSpec("12dB_BUTTERWORTH_LOW", 2000000, 409, 0), "12dB_BUTTERWORTH,20000.0Hz");
     EXPECT_EQ(formatFilterSpec("PINK", 100000, 27, 0), "PINK,1000.0Hz");
     EXPECT_EQ(formatFilterSpec("PARAMETRIC", 12345, 409, -35), "PARAMETRIC,123.5Hz,4.09,-3.5dB");
+    // From a band's designed values: rounded to the wire's digits; the band's class picks the row,
+    // and a type without one is sent without Q and gain.
+    EXPECT_EQ(formatBandFilterText(4, "PARAMETRIC", 1000.04, 0.996, 2.96), "PARAMETRIC,1000.0Hz,1.00,3.0dB");
+    EXPECT_EQ(formatBandFilterText(11, "24dB_LINKWITZ-RILEY_LOW", 80, 4.09, 0), "24dB_LINKWITZ-RILEY,80.0Hz");
+    EXPECT_EQ(formatBandFilterText(3, "SOMETHING", 100, 4.09, 1), "SOMETHING,100.0Hz");
     EXPECT_EQ(wireTypeName("6dB_BANSEN_low"), "6dB_BANSEN");
     EXPECT_EQ(wireTypeName("HIGH_SHELF"), "HIGH_SHELF");
 }

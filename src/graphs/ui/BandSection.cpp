@@ -55,21 +55,10 @@ class BandSection::EditSink : public BandCommandSink {
 public:
     explicit EditSink(link::ParameterEdits& edits) : m_edits(edits) {}
 
-    void queuedSend(const std::string& message) override
+    void edit(const std::string& key, const std::string& value) override
     {
-        static constexpr std::string_view kParameter = "|parameter|";
-        const auto at = message.find(kParameter);
-        if (at == std::string::npos)
-            return;
-        std::string_view body(message);
-        body.remove_prefix(at + kParameter.size());
-        if (!body.empty() && body.back() == ']')
-            body.remove_suffix(1);
-        const auto eq = body.find('=');
-        if (eq == std::string_view::npos)
-            return;
-        lastKey = std::string(body.substr(0, eq));
-        m_edits.edit(lastKey, body.substr(eq + 1), inGesture);
+        lastKey = key;
+        m_edits.edit(key, value, inGesture);
         if (onSent)
             onSent();
     }

@@ -94,10 +94,8 @@ void EqFileActions::importEq()
                               == QMessageBox::Ok;
     if (!go)
         return;
-    for (const std::string& c : fit.commands()) {
-        const auto eqSign = c.find('=');
-        m_edits.edit(c.substr(0, eqSign), c.substr(eqSign + 1));
-    }
+    for (const exchange::KeyValue& e : fit.edits())
+        m_edits.edit(e.key, e.value);
     if (onImported)
         onImported();
 }
