@@ -27,7 +27,7 @@ std::string parameterCommand(std::string_view key, std::string_view value);
 std::string inputCommand(int channel, std::string_view field, std::string_view value);
 std::string outputCommand(int channel, std::string_view field, std::string_view value);
 // Band keys: band number b = slot + 1 (1…11); the selector comes from bandSelector().
-std::string bandCommand(bool output, int channel, int bandNumber, std::string_view filterSpec);
+std::string bandCommand(bool output, int channel, int bandNumber, std::string_view filterText);
 std::string bandBypassCommand(bool output, int channel, int bandNumber, bool bypass);
 // [TAVO_ZAX|parameter|output<ch>.comp.<field>=<value>]
 std::string compCommand(int channel, std::string_view field, std::string_view value);

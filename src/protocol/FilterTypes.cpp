@@ -116,7 +116,7 @@ std::string formatBandFilterText(int bandNumber, std::string_view typeName, doub
     return s;
 }
 
-std::string formatFilterSpec(std::string_view typeName, std::uint32_t frequencyHundredths, std::uint16_t qHundredths,
+std::string formatFilterText(std::string_view typeName, std::uint32_t frequencyHundredths, std::uint16_t qHundredths,
                              std::int16_t gainTenths)
 {
     const std::string_view name = wireTypeName(typeName);

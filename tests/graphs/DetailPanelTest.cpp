@@ -215,7 +215,7 @@ TEST_F(DetailFixture, DraggingAMarkerDesignsSendsAndIsOneGesture)
     const BandRecord r = model.live.input(1).band(3);
     EXPECT_EQ(r.frequency, static_cast<std::uint32_t>(std::lround(band.Freq() * 10)) * 10);
     EXPECT_EQ(r.gain, static_cast<std::int16_t>(std::lround(band.Gain() * 10)));
-    EXPECT_EQ(lastSent(), bandCommand(false, 1, 4, formatFilterSpec("PARAMETRIC", r.frequency, 409, r.gain)));
+    EXPECT_EQ(lastSent(), bandCommand(false, 1, 4, formatFilterText("PARAMETRIC", r.frequency, 409, r.gain)));
     // One edit per move, all within the gesture, which the release ends.
     ASSERT_EQ(recorder.edits.size(), 2u);
     EXPECT_TRUE(recorder.edits[0].inGesture);
