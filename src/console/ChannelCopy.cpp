@@ -1,6 +1,7 @@
 #include "console/ChannelCopy.h"
 
 #include "console/LevelText.h"
+#include "protocol/Commands.h"
 #include "protocol/FilterTypes.h"
 #include "protocol/ValueCodec.h"
 
@@ -76,9 +77,10 @@ std::vector<std::pair<std::string, std::string>> pasteCommands(const ConfigMap& 
 {
     const StripFields f = fieldsOf(image, source);
     const bool toInput = target.kind == StripKind::Input;
-    const std::string ch = std::string(toInput ? "input<" : "output<") + std::to_string(target.channel) + ">.";
     std::vector<std::pair<std::string, std::string>> out;
-    auto send = [&](const std::string& field, std::string value) { out.emplace_back(ch + field, std::move(value)); };
+    auto send = [&](const std::string& field, std::string value) {
+        out.emplace_back(channelKey(!toInput, target.channel, field), std::move(value));
+    };
 
     send("eq", formatSwitch(f.eq));
     send("invert", formatSwitch(f.invert));

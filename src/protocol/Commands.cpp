@@ -50,6 +50,11 @@ std::string bandBypassKey(bool output, int channel, int bandNumber)
     return bandKey(output, channel, bandNumber) + ".bypass";
 }
 
+std::string routeKey(int output, int input, std::string_view field)
+{
+    return channelKey(true, output, indexed("route_input", input) + "." + std::string(field));
+}
+
 std::string parameterCommand(std::string_view key, std::string_view value)
 {
     std::string body(key);
@@ -85,7 +90,7 @@ std::string compCommand(int channel, std::string_view field, std::string_view va
 
 std::string routeCommand(int output, int input, std::string_view field, std::string_view value)
 {
-    return parameterCommand(channelKey(true, output, indexed("route_input", input) + "." + std::string(field)), value);
+    return parameterCommand(routeKey(output, input, field), value);
 }
 
 std::string masterCommand(std::string_view field, std::string_view value)

@@ -20,6 +20,8 @@ std::string channelKey(bool output, int channel);
 std::string channelKey(bool output, int channel, std::string_view field);
 std::string bandKey(bool output, int channel, int bandNumber);
 std::string bandBypassKey(bool output, int channel, int bandNumber);
+// "output<2>.route_input<5>.volume": a field of the matrix point of an output and an input.
+std::string routeKey(int output, int input, std::string_view field);
 
 // [TAVO_ZAX|parameter|<key>=<value>] for any key of the parameter category.
 std::string parameterCommand(std::string_view key, std::string_view value);

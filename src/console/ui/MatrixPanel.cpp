@@ -5,6 +5,7 @@
 #include "console/ui/Fader.h"
 #include "console/ui/LevelEdit.h"
 #include "link/LogTexts.h"
+#include "protocol/Commands.h"
 #include "protocol/ValueCodec.h"
 #include "widgets/StripArt.h"
 #include "widgets/TSpeedButtonNoFrame.h"
@@ -17,11 +18,6 @@ namespace zax::console {
 
 namespace {
 constexpr int kPanelHeight = 310;
-
-std::string routeKey(int output, int input, const char* field)
-{
-    return "output<" + std::to_string(output) + ">.route_input<" + std::to_string(input) + ">." + field;
-}
 
 // A click on a route letter renames the input.
 class LetterClick : public QObject {

@@ -12,6 +12,7 @@
 #include "console/ui/MatrixPanel.h"
 #include "link/LogTexts.h"
 #include "platform/TextCodec.h"
+#include "protocol/Commands.h"
 #include "protocol/ValueCodec.h"
 #include "widgets/StripArt.h"
 #include "widgets/TSpeedButtonNoFrame.h"
@@ -99,7 +100,7 @@ const QString kEditStyle =
 
 std::string StripControls::key(const char* field) const
 {
-    return std::string(ref.kind == StripKind::Input ? "input<" : "output<") + std::to_string(ref.channel) + ">." + field;
+    return channelKey(ref.kind == StripKind::Output, ref.channel, field);
 }
 
 OperatorPage::OperatorPage(ConsoleServices services, QWidget* parent)
