@@ -8,6 +8,7 @@
 #include "cli/DeviceSession.h"
 #include "cli/SubCommands.h"
 
+#include "exchange/EqExport.h"
 #include "exchange/EqFit.h"
 #include "platform/AtomicFile.h"
 #include "platform/TextCodec.h"

@@ -4,6 +4,7 @@
 #include "dsp/Curves.h"
 #include "dsp/DesignTypes.h"
 #include "dsp/FilterSet.h"
+#include "exchange/FitSearch.h"
 #include "protocol/Commands.h"
 #include "protocol/FilterTypes.h"
 #include "protocol/Interpreter.h"
@@ -14,15 +15,12 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <numeric>
 
 namespace zax::exchange {
 
 namespace {
 
-constexpr double kTopHz = 20000.0;
 constexpr double kButterworthQ = 0.70710678118654752;
-constexpr std::array<int, 7> kPeqBands{2, 3, 4, 5, 6, 7, 10};
 // The DSP gain of a channel, in dB.
 constexpr double kMinInsideVolume = -30.0, kMaxInsideVolume = 12.0;
 
@@ -36,11 +34,6 @@ struct DeviceBand {
 };
 
 int slotOf(int band) { return band - 1; }
-
-BandRecord readBand(const ConfigMap& image, ChannelRef ch, int band)
-{
-    return ch.output ? image.output(ch.channel).band(slotOf(band)) : image.input(ch.channel).band(slotOf(band));
-}
 
 DeviceBand designFromRecord(const BandRecord& r)
 {
@@ -77,7 +70,7 @@ double sumSquares(const Curve& a, const Curve& b)
 {
     const Curve& f = frequencyGrid();
     double s = 0.0;
-    for (int i = 0; i < kGridPoints && f[static_cast<std::size_t>(i)] <= kTopHz; ++i) {
+    for (int i = 0; i < kGridPoints && f[static_cast<std::size_t>(i)] <= kDeviationTopHz; ++i) {
         const double d = a[static_cast<std::size_t>(i)] - b[static_cast<std::size_t>(i)];
         s += d * d;
     }
@@ -91,31 +84,6 @@ Curve sum(const std::vector<const Curve*>& curves)
         for (std::size_t i = 0; i < out.size(); ++i)
             out[i] += (*c)[i];
     return out;
-}
-
-// Golden-section search of a one-dimensional minimum in [lo, hi].
-double goldenMinimum(double lo, double hi, const std::function<double(double)>& cost, int steps = 30)
-{
-    const double r = (std::sqrt(5.0) - 1.0) / 2.0;
-    double a = lo, b = hi;
-    double c = b - r * (b - a), d = a + r * (b - a);
-    double fc = cost(c), fd = cost(d);
-    for (int i = 0; i < steps; ++i) {
-        if (fc < fd) {
-            b = d;
-            d = c;
-            fd = fc;
-            c = b - r * (b - a);
-            fc = cost(c);
-        } else {
-            a = c;
-            c = d;
-            fc = fd;
-            d = a + r * (b - a);
-            fd = cost(d);
-        }
-    }
-    return (a + b) / 2.0;
 }
 
 std::string describeFilter(const FileFilter& f)
@@ -262,102 +230,6 @@ std::optional<DeviceBand> fitPass(const std::vector<const FileFilter*>& lines, C
     return quantise(ch, lowPass ? kLowPassBand : kHighPassBand, bestType, bestFreq, 0.0, 1.0);
 }
 
-// Indices (into `curves`) of at most `k` curves whose sum comes nearest to `target`.
-std::vector<std::size_t> bestSubset(const std::vector<Curve>& curves, const Curve& target, std::size_t k)
-{
-    const std::size_t n = curves.size();
-    std::vector<std::size_t> all(n);
-    std::iota(all.begin(), all.end(), 0);
-    if (n <= k)
-        return all;
-    // ||t − Σc||² = ||t||² − 2Σ<t,c_i> + ΣΣ<c_i,c_j>: with the products computed once, a subset
-    // costs k² additions.
-    const Curve& f = frequencyGrid();
-    std::size_t points = 0;
-    while (points < static_cast<std::size_t>(kGridPoints) && f[points] <= kTopHz)
-        ++points;
-    auto dot = [&](const Curve& a, const Curve& b) {
-        double s = 0.0;
-        for (std::size_t i = 0; i < points; ++i)
-            s += a[i] * b[i];
-        return s;
-    };
-    std::vector<double> b(n);
-    std::vector<std::vector<double>> g(n, std::vector<double>(n));
-    for (std::size_t i = 0; i < n; ++i) {
-        b[i] = dot(target, curves[i]);
-        for (std::size_t j = 0; j <= i; ++j)
-            g[i][j] = g[j][i] = dot(curves[i], curves[j]);
-    }
-    auto cost = [&](const std::vector<std::size_t>& s) {
-        double c = 0.0;
-        for (std::size_t x : s) {
-            c -= 2.0 * b[x];
-            for (std::size_t y : s)
-                c += g[x][y];
-        }
-        return c;
-    };
-    // Every subset of k while there are few enough, else dropping the least useful one by one
-    // and then trying every single exchange until none helps.
-    double combinations = 1.0;
-    for (std::size_t i = 0; i < k; ++i)
-        combinations = combinations * static_cast<double>(n - i) / static_cast<double>(i + 1);
-    std::vector<std::size_t> best;
-    if (combinations <= 2.0e6) {
-        std::vector<std::size_t> s(k);
-        std::iota(s.begin(), s.end(), 0);
-        double bestCost = INFINITY;
-        while (true) {
-            if (const double c = cost(s); c < bestCost) {
-                bestCost = c;
-                best = s;
-            }
-            std::size_t i = k;
-            while (i > 0 && s[i - 1] == n - k + i - 1)
-                --i;
-            if (i == 0)
-                break;
-            ++s[i - 1];
-            for (std::size_t j = i; j < k; ++j)
-                s[j] = s[j - 1] + 1;
-        }
-        return best;
-    }
-    best = all;
-    while (best.size() > k) {
-        std::size_t drop = 0;
-        double bestCost = INFINITY;
-        for (std::size_t i = 0; i < best.size(); ++i) {
-            std::vector<std::size_t> s = best;
-            s.erase(s.begin() + static_cast<std::ptrdiff_t>(i));
-            if (const double c = cost(s); c < bestCost) {
-                bestCost = c;
-                drop = i;
-            }
-        }
-        best.erase(best.begin() + static_cast<std::ptrdiff_t>(drop));
-    }
-    for (bool improved = true; improved;) {
-        improved = false;
-        double current = cost(best);
-        for (std::size_t i = 0; i < best.size(); ++i)
-            for (std::size_t x = 0; x < n; ++x) {
-                if (std::find(best.begin(), best.end(), x) != best.end())
-                    continue;
-                std::vector<std::size_t> s = best;
-                s[i] = x;
-                if (const double c = cost(s); c < current - 1e-9) {
-                    best = s;
-                    current = c;
-                    improved = true;
-                }
-            }
-    }
-    std::sort(best.begin(), best.end());
-    return best;
-}
-
 bool sameValue(double a, double b) { return std::abs(a - b) < 1e-9; }
 
 // The file's filters by the bands they need: the pass filters of each side, and the rest (peak
@@ -431,7 +303,7 @@ std::vector<int> freeParametricBands(const FittedBand& high, const FittedBand& l
         set.SetBypass(b->band, b->bypassed);
     }
     std::vector<int> freeBands;
-    for (int b : kPeqBands)
+    for (int b : kParametricBands)
         if (set.IsBandAvailable(b))
             freeBands.push_back(b);
     return freeBands;
@@ -456,7 +328,7 @@ BandChoice choosePositionally(const std::vector<const FileFilter*>& peaks, std::
     for (std::size_t i = 0; i < peaks.size(); ++i) {
         if (peaks[i]->shape == FilterShape::None)
             continue;
-        const int band = kPeqBands[i];
+        const int band = kParametricBands[i];
         if (peaks[i]->enabled && std::find(freeBands.begin(), freeBands.end(), band) == freeBands.end())
             return BandChoice(candidates);
         choice.bandOf[ci] = band;
@@ -513,7 +385,7 @@ std::vector<FittedBand> placeCandidates(const std::vector<Candidate>& candidates
                                         std::vector<FilterChange>& changes)
 {
     std::vector<FittedBand> peq;
-    for (int b : kPeqBands) {
+    for (int b : kParametricBands) {
         FittedBand band;
         band.band = b;
         band.bypassed = true;
@@ -579,123 +451,6 @@ void measureDeviation(const FilterBlock& block, EqFit& fit)
 
 } // namespace
 
-std::string ChannelRef::name() const
-{
-    return output ? "output." + std::to_string(channel) : std::string("input.") + static_cast<char>('A' + channel - 1);
-}
-
-std::optional<ChannelRef> parseChannelRef(std::string_view text)
-{
-    const auto dot = text.find('.');
-    if (dot == std::string_view::npos)
-        return std::nullopt;
-    std::string side(text.substr(0, dot));
-    std::transform(side.begin(), side.end(), side.begin(), [](unsigned char c) { return std::tolower(c); });
-    const std::string_view which = text.substr(dot + 1);
-    ChannelRef ref;
-    if (side == "output")
-        ref.output = true;
-    else if (side != "input")
-        return std::nullopt;
-    if (!ref.output && which.size() == 1 && std::isalpha(static_cast<unsigned char>(which[0]))) {
-        ref.channel = std::toupper(static_cast<unsigned char>(which[0])) - 'A' + 1;
-    } else {
-        const auto n = parseWholeNumber(which);
-        if (!n)
-            return std::nullopt;
-        ref.channel = static_cast<int>(*n);
-    }
-    if (ref.channel < 1 || ref.channel > 16)
-        return std::nullopt;
-    return ref;
-}
-
-Section referenceSection(const FileFilter& f)
-{
-    if (!f.enabled || f.shape == FilterShape::None)
-        return Section{};
-    const double q = f.effectiveQ();
-    double freq = f.freq;
-    if (f.shelfAtCorner)
-        freq *= std::pow(10.0, (f.shape == FilterShape::LowShelf ? 1 : -1) * std::abs(f.gain) / 80.0);
-    const double w = 2.0 * kPi * std::clamp(freq, 1.0, kSampleRate / 2.0 - 1.0) / kSampleRate;
-    const double cw = std::cos(w), alpha = std::sin(w) / (2.0 * q);
-    const double A = std::pow(10.0, f.gain / 40.0), sqA = std::sqrt(A);
-    Section s;
-    switch (f.shape) {
-    case FilterShape::Peak:
-        s = {1 + alpha * A, -2 * cw, 1 - alpha * A, 1 + alpha / A, -2 * cw, 1 - alpha / A};
-        break;
-    case FilterShape::LowShelf:
-        s = {A * ((A + 1) - (A - 1) * cw + 2 * sqA * alpha), 2 * A * ((A - 1) - (A + 1) * cw),
-             A * ((A + 1) - (A - 1) * cw - 2 * sqA * alpha), (A + 1) + (A - 1) * cw + 2 * sqA * alpha,
-             -2 * ((A - 1) + (A + 1) * cw), (A + 1) + (A - 1) * cw - 2 * sqA * alpha};
-        break;
-    case FilterShape::HighShelf:
-        s = {A * ((A + 1) + (A - 1) * cw + 2 * sqA * alpha), -2 * A * ((A - 1) + (A + 1) * cw),
-             A * ((A + 1) + (A - 1) * cw - 2 * sqA * alpha), (A + 1) - (A - 1) * cw + 2 * sqA * alpha,
-             2 * ((A - 1) - (A + 1) * cw), (A + 1) - (A - 1) * cw - 2 * sqA * alpha};
-        break;
-    case FilterShape::HighPass:
-        s = {(1 + cw) / 2, -(1 + cw), (1 + cw) / 2, 1 + alpha, -2 * cw, 1 - alpha};
-        break;
-    case FilterShape::LowPass:
-        s = {(1 - cw) / 2, 1 - cw, (1 - cw) / 2, 1 + alpha, -2 * cw, 1 - alpha};
-        break;
-    case FilterShape::Notch:
-        s = {1, -2 * cw, 1, 1 + alpha, -2 * cw, 1 - alpha};
-        break;
-    case FilterShape::BandPass:
-        s = {alpha, 0, -alpha, 1 + alpha, -2 * cw, 1 - alpha};
-        break;
-    case FilterShape::None:
-        break;
-    }
-    return s;
-}
-
-Curve referenceResponse(const FileFilter& f)
-{
-    Curve c{};
-    if (!f.enabled || f.shape == FilterShape::None)
-        return c;
-    sectionResponse(referenceSection(f), c);
-    return c;
-}
-
-Deviation deviation(const Curve& a, const Curve& b)
-{
-    const Curve& f = frequencyGrid();
-    Deviation d;
-    double squares = 0.0;
-    int n = 0;
-    for (std::size_t i = 0; i < a.size() && f[i] <= kTopHz; ++i, ++n) {
-        const double x = std::abs(a[i] - b[i]);
-        squares += x * x;
-        if (x > d.maxDb) {
-            d.maxDb = x;
-            d.worstHz = f[i];
-        }
-    }
-    d.rmsDb = n ? std::sqrt(squares / n) : 0.0;
-    return d;
-}
-
-Curve channelResponse(const ConfigMap& image, ChannelRef ch)
-{
-    FilterSet set;
-    set.startUp();
-    for (int b = 1; b < kBandCount; ++b) {
-        if (b == 8 || b == 9)
-            continue;
-        const BandRecord r = readBand(image, ch, b);
-        set.Band(b).Design(Coefficient::TypeNameOfCode(r.type), r.frequency / 100.0, r.gain / 10.0, r.q / 100.0);
-        set.SetBypass(b, r.bypass != 0);
-    }
-    set.EqEnabled = ch.output ? image.output(ch.channel).eq() : image.input(ch.channel).eq();
-    return ChannelCurve(set);
-}
-
 std::vector<KeyValue> EqFit::edits() const
 {
     const bool output = channel.output;
@@ -738,7 +493,7 @@ EqFit fitBlock(const FilterBlock& block, ChannelRef ch, bool firstChoice)
     }
 
     BandChoice choice(candidates.size());
-    if (groups.peaks.size() <= kPeqBands.size() && unfit.empty())
+    if (groups.peaks.size() <= kParametricBands.size() && unfit.empty())
         choice = choosePositionally(groups.peaks, candidates.size(), freeBands);
     if (!choice.any() && !candidates.empty())
         choice = chooseBySubset(block, candidates, freeBands, firstChoice);
@@ -765,88 +520,6 @@ EqFit fitBlock(const FilterBlock& block, ChannelRef ch, bool firstChoice)
     }
     measureDeviation(block, fit);
     return fit;
-}
-
-std::vector<FileFilter> exportChannel(const ConfigMap& image, ChannelRef ch, std::vector<std::string>& unexpressed,
-                                      std::optional<double>& preampDb)
-{
-    std::vector<FileFilter> out;
-    const double inside = (ch.output ? image.output(ch.channel).insideVolume() : image.input(ch.channel).insideVolume()) / 10.0;
-    preampDb = inside;
-    auto add = [&](const BandRecord& r, std::string token, FilterShape shape, std::optional<double> q) {
-        FileFilter f;
-        f.enabled = r.bypass == 0;
-        f.token = std::move(token);
-        f.shape = shape;
-        f.freq = r.frequency / 100.0;
-        f.gain = f.hasGain() ? r.gain / 10.0 : 0.0;
-        f.q = q;
-        out.push_back(f);
-    };
-    // Second-order sections of the Butterworth cascades, as Q values.
-    auto butterworthQs = [](int order) {
-        std::vector<double> qs;
-        for (int k = 1; k <= order / 2; ++k)
-            qs.push_back(1.0 / (2.0 * std::cos((2 * k - 1) * kPi / (2.0 * order))));
-        return qs;
-    };
-    auto passLines = [&](const BandRecord& r, bool low) {
-        const std::string name(Coefficient::TypeNameOfCode(r.type));
-        const std::string plain = low ? "LP" : "HP", withQ = low ? "LPQ" : "HPQ";
-        const FilterShape shape = low ? FilterShape::LowPass : FilterShape::HighPass;
-        auto qLines = [&](const std::vector<double>& qs) {
-            for (double q : qs)
-                add(r, withQ, shape, q);
-        };
-        if (name.rfind("12dB_BUTTERWORTH", 0) == 0)
-            add(r, plain, shape, std::nullopt);
-        else if (name.rfind("12dB_LINKWITZ-RILEY", 0) == 0)
-            qLines({0.5});
-        else if (name.rfind("24dB_BUTTERWORTH", 0) == 0)
-            qLines(butterworthQs(4));
-        else if (name.rfind("48dB_BUTTERWORTH", 0) == 0)
-            qLines(butterworthQs(8));
-        else if (name.rfind("24dB_LINKWITZ-RILEY", 0) == 0) {
-            add(r, plain, shape, std::nullopt);
-            add(r, plain, shape, std::nullopt);
-        } else if (name.rfind("48dB_LINKWITZ-RILEY", 0) == 0) {
-            qLines(butterworthQs(4));
-            qLines(butterworthQs(4));
-        } else
-            unexpressed.push_back(std::string(bandSelector(low ? kLowPassBand : kHighPassBand)) + " " + name + " "
-                                  + formatGeneral(r.frequency / 100.0) + " Hz");
-    };
-    const BandRecord hp = readBand(image, ch, kHighPassBand);
-    if (hp.type != 0)
-        passLines(hp, false);
-    for (int b : kPeqBands) {
-        const BandRecord r = readBand(image, ch, b);
-        const std::string name(Coefficient::TypeNameOfCode(r.type));
-        if (r.type == 0) {
-            FileFilter none;
-            none.token = "NONE";
-            out.push_back(none);
-        } else if (name == "PARAMETRIC")
-            add(r, "PK", FilterShape::Peak, r.q / 100.0);
-        else if (name == "LOW_SHELF")
-            add(r, "LSC", FilterShape::LowShelf, kButterworthQ);
-        else if (name == "HIGH_SHELF")
-            add(r, "HSC", FilterShape::HighShelf, kButterworthQ);
-        else if (name == "NOTCH")
-            add(r, "NO", FilterShape::Notch, r.q / 100.0);
-        else if (name == "BAND_PASS")
-            add(r, "BP", FilterShape::BandPass, r.q / 100.0);
-        else {
-            unexpressed.push_back(std::string(bandSelector(b)) + " " + name);
-            FileFilter none;
-            none.token = "NONE";
-            out.push_back(none); // keeps the places of the bands after it
-        }
-    }
-    const BandRecord lp = readBand(image, ch, kLowPassBand);
-    if (lp.type != 0)
-        passLines(lp, true);
-    return out;
 }
 
 } // namespace zax::exchange

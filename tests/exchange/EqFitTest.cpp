@@ -3,6 +3,7 @@
 // back bit for bit.
 #include "exchange/EqFit.h"
 
+#include "exchange/EqExport.h"
 #include "protocol/Commands.h"
 #include "protocol/Interpreter.h"
 

@@ -1,5 +1,6 @@
 #include "graphs/ui/EqFileActions.h"
 
+#include "exchange/EqExport.h"
 #include "exchange/EqFit.h"
 #include "platform/AtomicFile.h"
 
