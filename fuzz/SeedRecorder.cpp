@@ -9,9 +9,9 @@
 #include "FuzzInput.h"
 #include "LinkParts.h"
 
-#include "admin/EventLog.h"
 #include "admin/LogFile.h"
 #include "device/DeviceEngine.h"
+#include "eventlog/EventLog.h"
 #include "presets/BackupImage.h"
 #include "presets/FieldTable.h"
 #include "presets/ParamBlock.h"

@@ -5,8 +5,8 @@
 
 #include "FuzzInput.h"
 
-#include "admin/EventLog.h"
 #include "admin/LogFile.h"
+#include "admin/LogRows.h"
 #include "device/DeviceEngine.h"
 #include "presets/BackupImage.h"
 #include "presets/TransferPackages.h"
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     openOffline(image, model);
     EventLog log;
     log.loadImage(image.logRing(), image.macPages());
-    for (const LogRow& row : log.rows(formatCalendarFixed, [](const std::string&) { return std::string(); }))
+    for (const LogRow& row : eventLogRows(log, formatCalendarFixed, [](const std::string&) { return std::string(); }))
         (void)logFileLine(row);
 
     // Restored into a device.

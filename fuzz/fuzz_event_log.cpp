@@ -8,8 +8,8 @@
 #include "FuzzInput.h"
 
 #include "admin/CalendarTime.h"
-#include "admin/EventLog.h"
 #include "admin/LogFile.h"
+#include "admin/LogRows.h"
 #include "link/LinkPorts.h"
 #include "protocol/Packages.h"
 
@@ -79,9 +79,9 @@ void checkLog(const EventLog& log, const std::vector<std::string>& oldLines, std
     ZAX_FUZZ_CHECK(entries.empty() || !entries.back().entry.erased());
 
     const auto labels = [](const std::string& mac) { return mac.substr(0, 2) == "00" ? std::string("known") : std::string(); };
-    const std::vector<LogRow> rows = log.rows(formatCalendarFixed, labels);
+    const std::vector<LogRow> rows = eventLogRows(log, formatCalendarFixed, labels);
     ZAX_FUZZ_CHECK(rows.size() == log.rowCount() && rows.size() == entries.size() + log.macs().size());
-    (void)log.countText();
+    (void)eventLogCountText(log);
 
     // Whatever the old file holds, none of its lines is lost.
     const std::vector<std::string> merged = mergeLogFile(oldLines, rows);

@@ -1,6 +1,6 @@
 #include "admin/EventTable.h"
 
-#include "admin/EventCodes.h"
+#include "eventlog/EventCodes.h"
 
 #include <array>
 #include <cstdio>

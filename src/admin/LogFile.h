@@ -3,7 +3,7 @@
 // the history the file already holds, so the file keeps entries that the device's ring has since
 // overwritten. Pure functions from lines to lines; reading and writing the file is the caller's.
 
-#include "admin/EventLog.h"
+#include "admin/LogRows.h"
 
 #include <array>
 #include <cstdint>

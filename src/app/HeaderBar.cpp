@@ -49,7 +49,23 @@ HeaderBar::HeaderBar(const PageServices& services, link::DebugLog& log, QWidget*
 {
     setObjectName("pnlHeader");
     setFixedHeight(80);
+    buildPageButtons();
+    buildStatusDisplays();
+    buildDeveloperFields();
+    deviceIdentityReset();
+    m_edtStartBuildTime->setText(" \t \t" + QString::fromStdString(buildCode(parseBuildStamp(applicationBuildStamp()))));
+    setAccessibleNames();
 
+    // A named child like the controls, so that a test finds it and moves the lamp without waiting.
+    m_tmLed.setParent(this);
+    m_tmLed.setObjectName("tmLed");
+    m_tmLed.setInterval(100);
+    connect(&m_tmLed, &QTimer::timeout, this, &HeaderBar::tmLedTimer);
+    m_tmLed.start();
+}
+
+void HeaderBar::buildPageButtons()
+{
     m_pageButtons[0] = makeButton("SpeedButtonNoFrame2", "console", 8, 0);
     m_pageButtons[2] = makeButton("SpeedButtonNoFrame4", "system", 56, 2);
     m_btnSaveFlashToFile = makeButton("btnSaveFlashToFile", "backup", 104, 0);
@@ -65,7 +81,12 @@ HeaderBar::HeaderBar(const PageServices& services, link::DebugLog& log, QWidget*
     m_pageButtons[0]->latchDown();
     // Without a device the monitor page exists only for developers.
     m_pageButtons[1]->setVisible(m_developer);
+}
 
+// The transfer progress, the device's name and firmware, the three lamps, running time and
+// versions, and the logo.
+void HeaderBar::buildStatusDisplays()
+{
     m_pbBackup = new QProgressBar(this);
     m_pbBackup->setObjectName("pbBackup");
     m_pbBackup->setGeometry(328, 47, 281, 17);
@@ -101,7 +122,11 @@ HeaderBar::HeaderBar(const PageServices& services, link::DebugLog& log, QWidget*
     m_imgLogo->setPixmap(logoPicture());
     m_imgLogo->move(1309, 3);
     m_imgLogo->adjustSize();
+}
 
+// Build codes, keep-alive statistics and the device's identity, shown in developer mode only.
+void HeaderBar::buildDeveloperFields()
+{
     m_edtStartBuildTime = makeIdentityEdit("edtStartBuildTime", 8, 0, 601);
     m_lblKeepLiveCheck = new QLabel(this);
     m_lblKeepLiveCheck->setObjectName("lblKeepLiveCheck");
@@ -114,11 +139,11 @@ HeaderBar::HeaderBar(const PageServices& services, link::DebugLog& log, QWidget*
     for (QWidget* w : {static_cast<QWidget*>(m_edtStartBuildTime), static_cast<QWidget*>(m_lblKeepLiveCheck),
                        static_cast<QWidget*>(m_edtDeviceType), static_cast<QWidget*>(m_edtDeviceFullName)})
         w->setVisible(m_developer);
+}
 
-    deviceIdentityReset();
-    m_edtStartBuildTime->setText(" \t \t" + QString::fromStdString(buildCode(parseBuildStamp(applicationBuildStamp()))));
-
-    // What assistive technology and test clients find these controls by.
+// What assistive technology and test clients find these controls by.
+void HeaderBar::setAccessibleNames()
+{
     const std::pair<QWidget*, const char*> names[] = {
         {m_pageButtons[0], "Console page"},
         {m_pageButtons[1], "Monitor page"},
@@ -143,13 +168,6 @@ HeaderBar::HeaderBar(const PageServices& services, link::DebugLog& log, QWidget*
     };
     for (const auto& [w, name] : names)
         w->setAccessibleName(name);
-
-    // A named child like the controls, so that a test finds it and moves the lamp without waiting.
-    m_tmLed.setParent(this);
-    m_tmLed.setObjectName("tmLed");
-    m_tmLed.setInterval(100);
-    connect(&m_tmLed, &QTimer::timeout, this, &HeaderBar::tmLedTimer);
-    m_tmLed.start();
 }
 
 TSpeedButtonNoFrame* HeaderBar::makeButton(const char* name, const QString& glyph, int x, int tag)

@@ -76,6 +76,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void buildPageButtons();
+    void buildStatusDisplays();
+    void buildDeveloperFields();
+    void setAccessibleNames();
     void tmLedTimer();
     void lblDeviceNameDblClick();
     void edtSelectAllAndCopy(QLineEdit* edit);

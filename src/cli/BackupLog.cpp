@@ -5,7 +5,7 @@
 #include "cli/LogRowsOutput.h"
 #include "cli/SubCommands.h"
 
-#include "admin/EventLog.h"
+#include "admin/LogRows.h"
 
 #include <QCommandLineParser>
 
@@ -34,7 +34,7 @@ int runLog(const QStringList& args, CliIo& io)
 
     EventLog log;
     log.loadImage(img->logRing(), img->macPages());
-    const std::vector<LogRow> rows = log.rows(formatCalendarFixed, {});
+    const std::vector<LogRow> rows = eventLogRows(log, formatCalendarFixed, {});
     printLogRows(io.out, rows, p.isSet("json"));
     return kExitOk;
 }

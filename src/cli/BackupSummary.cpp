@@ -4,7 +4,7 @@
 #include "cli/DeviceFiles.h"
 #include "cli/SubCommands.h"
 
-#include "admin/EventLog.h"
+#include "eventlog/EventLog.h"
 #include "platform/TextCodec.h"
 #include "presets/BackupImage.h"
 #include "protocol/ValueCodec.h"

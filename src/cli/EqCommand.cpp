@@ -8,10 +8,12 @@
 #include "cli/DeviceSession.h"
 #include "cli/SubCommands.h"
 
+#include "exchange/EqExport.h"
 #include "exchange/EqFit.h"
 #include "platform/AtomicFile.h"
 #include "platform/TextCodec.h"
 #include "presets/PresetFile.h"
+#include "protocol/Commands.h"
 #include "protocol/Interpreter.h"
 
 #include <QCommandLineParser>
@@ -29,6 +31,12 @@ using namespace zax::exchange;
 QString text(const std::string& s)
 {
     return QString::fromStdString(s);
+}
+
+// "key=value", as zaxctl set and apply take it.
+QString text(const KeyValue& e)
+{
+    return text(e.key + "=" + e.value);
 }
 
 QString kindText(FilterChange::Kind k)
@@ -150,15 +158,15 @@ int runImport(const QStringList& args, CliIo& io)
     const auto fit = fitFile(p, p.positionalArguments().front(), who, io);
     if (!fit)
         return kExitFailure;
-    const std::vector<std::string> commands = fit->commands();
+    const std::vector<KeyValue> commands = fit->edits();
     if (p.isSet("json")) {
         QJsonArray list;
-        for (const std::string& c : commands)
+        for (const KeyValue& c : commands)
             list.append(text(c));
         QJsonObject o{{"commands", list}, {"report", reportJson(*fit)}};
         io.out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
     } else {
-        for (const std::string& c : commands)
+        for (const KeyValue& c : commands)
             io.out << text(c) << '\n';
         printReport(*fit, io.out);
     }
@@ -170,9 +178,9 @@ int runImport(const QStringList& args, CliIo& io)
         return kExitFailure;
     ConfigMap image = *loaded;
     GlobalConfig config;
-    for (const std::string& c : commands) {
+    for (const KeyValue& c : commands) {
         ChangedOffsets changed;
-        if (interpretCommand("[TAVO_ZAX|parameter|" + c + "]", image, config, changed) != Refusal::None)
+        if (interpretCommand(parameterCommand(c.key, c.value), image, config, changed) != Refusal::None)
             return failure(io, who, "the command " + text(c) + " was refused; " + path + " is unchanged");
     }
     return saveFile(path, encodePresetFile(image), who, io) ? kExitOk : kExitFailure;
@@ -205,16 +213,16 @@ int runApply(const QStringList& args, CliIo& io)
     QStringList missed;
     // One import is one step for whoever undoes it in a console.
     const auto group = s.edits().group(link::Origin::Import, "Import EQ onto " + fit->channel.name());
-    for (const std::string& c : fit->commands()) {
-        const auto eq = c.find('=');
-        const bool acked = s.linked() && s.edits().edit(c.substr(0, eq), c.substr(eq + 1)).sent()
+    const std::vector<KeyValue> commands = fit->edits();
+    for (const KeyValue& c : commands) {
+        const bool acked = s.linked() && s.edits().edit(c.key, c.value).sent()
                            && s.waitFor([&] { return s.status().commandsPending == 0; }) && s.linked();
         if (!acked)
             missed << text(c);
     }
     if (!missed.isEmpty())
         return s.fail("not acknowledged: " + missed.join(", "));
-    io.out << "applied " << fit->commands().size() << " commands to " << text(fit->channel.name()) << '\n';
+    io.out << "applied " << commands.size() << " commands to " << text(fit->channel.name()) << '\n';
     return kExitOk;
 }
 

@@ -4,6 +4,7 @@
 #include "cli/DeviceSession.h"
 #include "cli/LogRowsOutput.h"
 #include "admin/LogFile.h"
+#include "admin/LogRows.h"
 #include "platform/AtomicFile.h"
 #include "platform/TextCodec.h"
 
@@ -36,7 +37,7 @@ int runLog(const QStringList& args, CliIo& io)
     if (!s.waitFor([&] { return s.logUpdates > 0; }, static_cast<int>(s.options().timeoutS * 1000) + 10000))
         return s.fail("the device did not deliver its log");
 
-    const auto rows = s.actions().eventLog().rows(formatCalendarFixed, [](const std::string&) { return std::string(); });
+    const auto rows = eventLogRows(s.actions().eventLog(), formatCalendarFixed, [](const std::string&) { return std::string(); });
     printLogRows(io.out, rows, s.options().json);
 
     if (p.isSet("save")) {

@@ -1,7 +1,7 @@
 #pragma once
 // The event-log rows as zaxctl prints them: five tab-separated cells a line, or a JSON list.
 
-#include "admin/EventLog.h"
+#include "admin/LogRows.h"
 
 #include <QTextStream>
 

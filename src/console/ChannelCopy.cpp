@@ -1,6 +1,7 @@
 #include "console/ChannelCopy.h"
 
 #include "console/LevelText.h"
+#include "protocol/Commands.h"
 #include "protocol/FilterTypes.h"
 #include "protocol/ValueCodec.h"
 
@@ -47,11 +48,11 @@ std::string insideVolumeValue(int tenths)
     return buf;
 }
 
-std::string bandSpecOf(const BandRecord& b)
+std::string filterTextOf(const BandRecord& b)
 {
     const FilterTypeRow* row = filterTypeByCode(b.type);
     // An unset slot (type 0) is a flat parametric band.
-    return formatFilterSpec(row ? row->name : std::string_view("PARAMETRIC"), b.frequency, b.q, b.gain);
+    return formatFilterText(row ? row->name : std::string_view("PARAMETRIC"), b.frequency, b.q, b.gain);
 }
 
 } // namespace
@@ -76,9 +77,10 @@ std::vector<std::pair<std::string, std::string>> pasteCommands(const ConfigMap& 
 {
     const StripFields f = fieldsOf(image, source);
     const bool toInput = target.kind == StripKind::Input;
-    const std::string ch = std::string(toInput ? "input<" : "output<") + std::to_string(target.channel) + ">.";
     std::vector<std::pair<std::string, std::string>> out;
-    auto send = [&](const std::string& field, std::string value) { out.emplace_back(ch + field, std::move(value)); };
+    auto send = [&](const std::string& field, std::string value) {
+        out.emplace_back(channelKey(!toInput, target.channel, field), std::move(value));
+    };
 
     send("eq", formatSwitch(f.eq));
     send("invert", formatSwitch(f.invert));
@@ -98,7 +100,7 @@ std::vector<std::pair<std::string, std::string>> pasteCommands(const ConfigMap& 
     for (const int b : {1, 11, 3, 4, 5, 6, 7, 2, 10}) { // HPF, LPF, peq<2…6>, peq<1>, peq<7>
         const BandRecord& band = f.bands[static_cast<std::size_t>(b - 1)];
         const std::string selector(bandSelector(b));
-        send(selector, bandSpecOf(band));
+        send(selector, filterTextOf(band));
         send(selector + ".bypass", formatSwitch(band.bypass != 0));
     }
     if (!toInput && source.kind == StripKind::Output && outputCompressors) {

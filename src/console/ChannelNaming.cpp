@@ -1,13 +1,14 @@
 #include "console/ChannelNaming.h"
 
+#include "protocol/Commands.h"
 #include "protocol/ValueCodec.h"
 
 namespace zax::console {
 
 namespace {
-std::string channelKey(const StripRef& s)
+std::string nameKey(const StripRef& s)
 {
-    return std::string(s.kind == StripKind::Input ? "input<" : "output<") + std::to_string(s.channel) + ">.name";
+    return channelKey(s.kind == StripKind::Output, s.channel, "name");
 }
 } // namespace
 
@@ -20,7 +21,7 @@ std::optional<NameCommit> commitName(const StripRef& strip, const std::string& l
     c.label = typed;
     while (c.label.size() < static_cast<std::size_t>(kNameLabelMinChars))
         c.label += ' ';
-    c.key = (globalNames ? "config." : "") + channelKey(strip);
+    c.key = (globalNames ? "config." : "") + nameKey(strip);
     c.value = std::string(cutText(c.label, kNameChars));
     return c;
 }

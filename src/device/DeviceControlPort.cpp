@@ -4,8 +4,8 @@
 
 #include "device/DeviceEngine.h"
 
-#include "admin/EventCodes.h"
 #include "device/DeviceSignals.h"
+#include "eventlog/EventCodes.h"
 #include "protocol/Commands.h"
 #include "protocol/Interpreter.h"
 #include "protocol/Message.h"

@@ -1,8 +1,8 @@
 #include "device/DeviceEngine.h"
 
-#include "admin/EventLog.h"
-#include "admin/EventCodes.h"
 #include "device/DeviceSignals.h"
+#include "eventlog/EventCodes.h"
+#include "eventlog/EventLog.h"
 #include "presets/FieldTable.h"
 #include "presets/FlashMap.h"
 #include "protocol/Commands.h"

@@ -3,7 +3,6 @@
 #include "dsp/DesignTypes.h"
 #include "protocol/Commands.h"
 #include "protocol/FilterTypes.h"
-#include "protocol/NumberFormat.h"
 #include "protocol/ValueCodec.h"
 
 #include <algorithm>
@@ -42,16 +41,6 @@ ShownChannel decodeTag(int tag)
     if (tag >= 101 && tag <= 100 + kMaxChannels)
         return {true, tag - 100};
     return {};
-}
-
-// The family name the wire carries: without the "_LOW" or "_HIGH" of the user interface.
-std::string familyName(const std::string& typeName)
-{
-    if (typeName.find("_LOW") != std::string::npos)
-        return typeName.substr(0, typeName.size() - 4);
-    if (typeName.find("_HIGH") != std::string::npos)
-        return typeName.substr(0, typeName.size() - 5);
-    return typeName;
 }
 
 } // namespace
@@ -203,16 +192,10 @@ void FilterSet::SendBandParameters(int b)
     if (b == 0 || !writeBandRecord(b))
         return;
     const Coefficient& band = Band(b);
-    const std::string family = familyName(band.TypeName());
-    const FilterTypeRow* row = lookupFilterType(family, classOfSlot(b - 1));
-    const std::string qText = row && row->hasQ ? format0_00(band.Q()) : std::string(kNotApplicable);
-    const std::string gainText = row && row->hasGain ? format0_0(band.Gain()) + "dB" : std::string(kNotApplicable);
-    std::string value = family + "," + format0_0(band.Freq()) + "Hz";
-    if (qText != kNotApplicable || gainText != kNotApplicable)
-        value += "," + qText + "," + gainText;
     const ShownChannel shown = decodeTag(m_shownChannel);
     if (m_sink)
-        m_sink->queuedSend(bandCommand(shown.output, shown.channel, b, value));
+        m_sink->edit(bandKey(shown.output, shown.channel, b),
+                     formatBandFilterText(b, band.TypeName(), band.Freq(), band.Q(), band.Gain()));
 }
 
 void FilterSet::SendBandBypass(int b)
@@ -222,7 +205,7 @@ void FilterSet::SendBandBypass(int b)
         return;
     const ShownChannel shown = decodeTag(m_shownChannel);
     if (m_sink)
-        m_sink->queuedSend(bandBypassCommand(shown.output, shown.channel, b, IsBypassed(b)));
+        m_sink->edit(bandBypassKey(shown.output, shown.channel, b), formatSwitch(IsBypassed(b)));
 }
 
 void FilterSet::resetParametric(int b, std::string_view type, std::string label)

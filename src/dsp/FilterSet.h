@@ -34,12 +34,13 @@ public:
     }
 };
 
-// Where the band commands go: the control channel's queued send (acknowledged by echo,
-// replacing a pending command for the same key).
+// Where the band commands go: a key as the wire spells it ("output<2>.peq<3>",
+// "input<1>.HPF.bypass") and its value text, for the edit path, which writes the image and sends
+// by the control channel's queued send.
 class BandCommandSink {
 public:
     virtual ~BandCommandSink() = default;
-    virtual void queuedSend(const std::string& message) = 0;
+    virtual void edit(const std::string& key, const std::string& value) = 0;
 };
 
 // The 12-byte band record as the band set writes it: code, trunc(gain × 10), trunc(freq × 100),
@@ -81,7 +82,7 @@ public:
     int SectionCount(int b) const;
 
     // The band commands of band b (0 = the current band). With a channel shown they write the
-    // band record into the image and hand the message to the sink; otherwise nothing happens.
+    // band record into the image and hand key and value to the sink; otherwise nothing happens.
     void SendBandParameters(int b = 0);
     void SendBandBypass(int b = 0);
     // Resets the parametric bands to their start-up designs, active, and sends them; the

@@ -4,6 +4,8 @@
 #include "dsp/Curves.h"
 #include "dsp/DesignTypes.h"
 #include "dsp/FilterSet.h"
+#include "exchange/FitSearch.h"
+#include "protocol/Commands.h"
 #include "protocol/FilterTypes.h"
 #include "protocol/Interpreter.h"
 #include "protocol/NumberFormat.h"
@@ -13,15 +15,12 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <numeric>
 
 namespace zax::exchange {
 
 namespace {
 
-constexpr double kTopHz = 20000.0;
 constexpr double kButterworthQ = 0.70710678118654752;
-constexpr std::array<int, 7> kPeqBands{2, 3, 4, 5, 6, 7, 10};
 // The DSP gain of a channel, in dB.
 constexpr double kMinInsideVolume = -30.0, kMaxInsideVolume = 12.0;
 
@@ -36,11 +35,6 @@ struct DeviceBand {
 
 int slotOf(int band) { return band - 1; }
 
-BandRecord readBand(const ConfigMap& image, ChannelRef ch, int band)
-{
-    return ch.output ? image.output(ch.channel).band(slotOf(band)) : image.input(ch.channel).band(slotOf(band));
-}
-
 DeviceBand designFromRecord(const BandRecord& r)
 {
     DeviceBand d;
@@ -54,24 +48,6 @@ DeviceBand designFromRecord(const BandRecord& r)
     return d;
 }
 
-// The band command's value as the console's band set writes it.
-std::string bandSpec(int band, std::string_view typeName, double freq, double gain, double q)
-{
-    const std::string family(wireTypeName(typeName));
-    const FilterTypeRow* row = lookupFilterType(family, classOfSlot(slotOf(band)));
-    std::string value = family + "," + format0_0(freq) + "Hz";
-    const bool hasQ = row && row->hasQ, hasGain = row && row->hasGain;
-    if (hasQ || hasGain)
-        value += "," + (hasQ ? format0_00(q) : std::string(kNotApplicable)) + ","
-                 + (hasGain ? format0_0(gain) + "dB" : std::string(kNotApplicable));
-    return value;
-}
-
-std::string bandKey(ChannelRef ch, int band)
-{
-    return ch.keyPrefix() + "." + std::string(bandSelector(band));
-}
-
 // Puts the band through the device's own reading of the command: what comes back is exactly what
 // the device will store. nullopt when the device would refuse the value.
 std::optional<DeviceBand> quantise(ChannelRef ch, int band, std::string_view typeName, double freq, double gain, double q)
@@ -83,7 +59,8 @@ std::optional<DeviceBand> quantise(ChannelRef ch, int band, std::string_view typ
     static thread_local ConfigMap scratch = defaultPreset();
     GlobalConfig config;
     ChangedOffsets changed;
-    const std::string command = "[TAVO_ZAX|parameter|" + bandKey(ch, band) + "=" + bandSpec(band, typeName, freq, gain, q) + "]";
+    const std::string command =
+        parameterCommand(bandKey(ch.output, ch.channel, band), formatBandFilterText(band, typeName, freq, q, gain));
     if (interpretCommand(command, scratch, config, changed) != Refusal::None)
         return std::nullopt;
     return designFromRecord(readBand(scratch, ch, band));
@@ -93,7 +70,7 @@ double sumSquares(const Curve& a, const Curve& b)
 {
     const Curve& f = frequencyGrid();
     double s = 0.0;
-    for (int i = 0; i < kGridPoints && f[static_cast<std::size_t>(i)] <= kTopHz; ++i) {
+    for (int i = 0; i < kGridPoints && f[static_cast<std::size_t>(i)] <= kDeviationTopHz; ++i) {
         const double d = a[static_cast<std::size_t>(i)] - b[static_cast<std::size_t>(i)];
         s += d * d;
     }
@@ -107,31 +84,6 @@ Curve sum(const std::vector<const Curve*>& curves)
         for (std::size_t i = 0; i < out.size(); ++i)
             out[i] += (*c)[i];
     return out;
-}
-
-// Golden-section search of a one-dimensional minimum in [lo, hi].
-double goldenMinimum(double lo, double hi, const std::function<double(double)>& cost, int steps = 30)
-{
-    const double r = (std::sqrt(5.0) - 1.0) / 2.0;
-    double a = lo, b = hi;
-    double c = b - r * (b - a), d = a + r * (b - a);
-    double fc = cost(c), fd = cost(d);
-    for (int i = 0; i < steps; ++i) {
-        if (fc < fd) {
-            b = d;
-            d = c;
-            fd = fc;
-            c = b - r * (b - a);
-            fc = cost(c);
-        } else {
-            a = c;
-            c = d;
-            fc = fd;
-            d = a + r * (b - a);
-            fd = cost(d);
-        }
-    }
-    return (a + b) / 2.0;
 }
 
 std::string describeFilter(const FileFilter& f)
@@ -278,379 +230,162 @@ std::optional<DeviceBand> fitPass(const std::vector<const FileFilter*>& lines, C
     return quantise(ch, lowPass ? kLowPassBand : kHighPassBand, bestType, bestFreq, 0.0, 1.0);
 }
 
-// Indices (into `curves`) of at most `k` curves whose sum comes nearest to `target`.
-std::vector<std::size_t> bestSubset(const std::vector<Curve>& curves, const Curve& target, std::size_t k)
-{
-    const std::size_t n = curves.size();
-    std::vector<std::size_t> all(n);
-    std::iota(all.begin(), all.end(), 0);
-    if (n <= k)
-        return all;
-    // ||t − Σc||² = ||t||² − 2Σ<t,c_i> + ΣΣ<c_i,c_j>: with the products computed once, a subset
-    // costs k² additions.
-    const Curve& f = frequencyGrid();
-    std::size_t points = 0;
-    while (points < static_cast<std::size_t>(kGridPoints) && f[points] <= kTopHz)
-        ++points;
-    auto dot = [&](const Curve& a, const Curve& b) {
-        double s = 0.0;
-        for (std::size_t i = 0; i < points; ++i)
-            s += a[i] * b[i];
-        return s;
-    };
-    std::vector<double> b(n);
-    std::vector<std::vector<double>> g(n, std::vector<double>(n));
-    for (std::size_t i = 0; i < n; ++i) {
-        b[i] = dot(target, curves[i]);
-        for (std::size_t j = 0; j <= i; ++j)
-            g[i][j] = g[j][i] = dot(curves[i], curves[j]);
-    }
-    auto cost = [&](const std::vector<std::size_t>& s) {
-        double c = 0.0;
-        for (std::size_t x : s) {
-            c -= 2.0 * b[x];
-            for (std::size_t y : s)
-                c += g[x][y];
-        }
-        return c;
-    };
-    // Every subset of k while there are few enough, else dropping the least useful one by one
-    // and then trying every single exchange until none helps.
-    double combinations = 1.0;
-    for (std::size_t i = 0; i < k; ++i)
-        combinations = combinations * static_cast<double>(n - i) / static_cast<double>(i + 1);
-    std::vector<std::size_t> best;
-    if (combinations <= 2.0e6) {
-        std::vector<std::size_t> s(k);
-        std::iota(s.begin(), s.end(), 0);
-        double bestCost = INFINITY;
-        while (true) {
-            if (const double c = cost(s); c < bestCost) {
-                bestCost = c;
-                best = s;
-            }
-            std::size_t i = k;
-            while (i > 0 && s[i - 1] == n - k + i - 1)
-                --i;
-            if (i == 0)
-                break;
-            ++s[i - 1];
-            for (std::size_t j = i; j < k; ++j)
-                s[j] = s[j - 1] + 1;
-        }
-        return best;
-    }
-    best = all;
-    while (best.size() > k) {
-        std::size_t drop = 0;
-        double bestCost = INFINITY;
-        for (std::size_t i = 0; i < best.size(); ++i) {
-            std::vector<std::size_t> s = best;
-            s.erase(s.begin() + static_cast<std::ptrdiff_t>(i));
-            if (const double c = cost(s); c < bestCost) {
-                bestCost = c;
-                drop = i;
-            }
-        }
-        best.erase(best.begin() + static_cast<std::ptrdiff_t>(drop));
-    }
-    for (bool improved = true; improved;) {
-        improved = false;
-        double current = cost(best);
-        for (std::size_t i = 0; i < best.size(); ++i)
-            for (std::size_t x = 0; x < n; ++x) {
-                if (std::find(best.begin(), best.end(), x) != best.end())
-                    continue;
-                std::vector<std::size_t> s = best;
-                s[i] = x;
-                if (const double c = cost(s); c < current - 1e-9) {
-                    best = s;
-                    current = c;
-                    improved = true;
-                }
-            }
-    }
-    std::sort(best.begin(), best.end());
-    return best;
-}
-
 bool sameValue(double a, double b) { return std::abs(a - b) < 1e-9; }
 
-} // namespace
-
-std::string ChannelRef::keyPrefix() const
-{
-    return std::string(output ? "output<" : "input<") + std::to_string(channel) + ">";
-}
-
-std::string ChannelRef::name() const
-{
-    return output ? "output." + std::to_string(channel) : std::string("input.") + static_cast<char>('A' + channel - 1);
-}
-
-std::optional<ChannelRef> parseChannelRef(std::string_view text)
-{
-    const auto dot = text.find('.');
-    if (dot == std::string_view::npos)
-        return std::nullopt;
-    std::string side(text.substr(0, dot));
-    std::transform(side.begin(), side.end(), side.begin(), [](unsigned char c) { return std::tolower(c); });
-    const std::string_view which = text.substr(dot + 1);
-    ChannelRef ref;
-    if (side == "output")
-        ref.output = true;
-    else if (side != "input")
-        return std::nullopt;
-    if (!ref.output && which.size() == 1 && std::isalpha(static_cast<unsigned char>(which[0]))) {
-        ref.channel = std::toupper(static_cast<unsigned char>(which[0])) - 'A' + 1;
-    } else {
-        const auto n = parseWholeNumber(which);
-        if (!n)
-            return std::nullopt;
-        ref.channel = static_cast<int>(*n);
-    }
-    if (ref.channel < 1 || ref.channel > 16)
-        return std::nullopt;
-    return ref;
-}
-
-Section referenceSection(const FileFilter& f)
-{
-    if (!f.enabled || f.shape == FilterShape::None)
-        return Section{};
-    const double q = f.effectiveQ();
-    double freq = f.freq;
-    if (f.shelfAtCorner)
-        freq *= std::pow(10.0, (f.shape == FilterShape::LowShelf ? 1 : -1) * std::abs(f.gain) / 80.0);
-    const double w = 2.0 * kPi * std::clamp(freq, 1.0, kSampleRate / 2.0 - 1.0) / kSampleRate;
-    const double cw = std::cos(w), alpha = std::sin(w) / (2.0 * q);
-    const double A = std::pow(10.0, f.gain / 40.0), sqA = std::sqrt(A);
-    Section s;
-    switch (f.shape) {
-    case FilterShape::Peak:
-        s = {1 + alpha * A, -2 * cw, 1 - alpha * A, 1 + alpha / A, -2 * cw, 1 - alpha / A};
-        break;
-    case FilterShape::LowShelf:
-        s = {A * ((A + 1) - (A - 1) * cw + 2 * sqA * alpha), 2 * A * ((A - 1) - (A + 1) * cw),
-             A * ((A + 1) - (A - 1) * cw - 2 * sqA * alpha), (A + 1) + (A - 1) * cw + 2 * sqA * alpha,
-             -2 * ((A - 1) + (A + 1) * cw), (A + 1) + (A - 1) * cw - 2 * sqA * alpha};
-        break;
-    case FilterShape::HighShelf:
-        s = {A * ((A + 1) + (A - 1) * cw + 2 * sqA * alpha), -2 * A * ((A - 1) + (A + 1) * cw),
-             A * ((A + 1) + (A - 1) * cw - 2 * sqA * alpha), (A + 1) - (A - 1) * cw + 2 * sqA * alpha,
-             2 * ((A - 1) - (A + 1) * cw), (A + 1) - (A - 1) * cw - 2 * sqA * alpha};
-        break;
-    case FilterShape::HighPass:
-        s = {(1 + cw) / 2, -(1 + cw), (1 + cw) / 2, 1 + alpha, -2 * cw, 1 - alpha};
-        break;
-    case FilterShape::LowPass:
-        s = {(1 - cw) / 2, 1 - cw, (1 - cw) / 2, 1 + alpha, -2 * cw, 1 - alpha};
-        break;
-    case FilterShape::Notch:
-        s = {1, -2 * cw, 1, 1 + alpha, -2 * cw, 1 - alpha};
-        break;
-    case FilterShape::BandPass:
-        s = {alpha, 0, -alpha, 1 + alpha, -2 * cw, 1 - alpha};
-        break;
-    case FilterShape::None:
-        break;
-    }
-    return s;
-}
-
-Curve referenceResponse(const FileFilter& f)
-{
-    Curve c{};
-    if (!f.enabled || f.shape == FilterShape::None)
-        return c;
-    sectionResponse(referenceSection(f), c);
-    return c;
-}
-
-Deviation deviation(const Curve& a, const Curve& b)
-{
-    const Curve& f = frequencyGrid();
-    Deviation d;
-    double squares = 0.0;
-    int n = 0;
-    for (std::size_t i = 0; i < a.size() && f[i] <= kTopHz; ++i, ++n) {
-        const double x = std::abs(a[i] - b[i]);
-        squares += x * x;
-        if (x > d.maxDb) {
-            d.maxDb = x;
-            d.worstHz = f[i];
-        }
-    }
-    d.rmsDb = n ? std::sqrt(squares / n) : 0.0;
-    return d;
-}
-
-Curve channelResponse(const ConfigMap& image, ChannelRef ch)
-{
-    FilterSet set;
-    set.startUp();
-    for (int b = 1; b < kBandCount; ++b) {
-        if (b == 8 || b == 9)
-            continue;
-        const BandRecord r = readBand(image, ch, b);
-        set.Band(b).Design(Coefficient::TypeNameOfCode(r.type), r.frequency / 100.0, r.gain / 10.0, r.q / 100.0);
-        set.SetBypass(b, r.bypass != 0);
-    }
-    set.EqEnabled = ch.output ? image.output(ch.channel).eq() : image.input(ch.channel).eq();
-    return ChannelCurve(set);
-}
-
-std::vector<std::string> EqFit::commands() const
-{
-    std::vector<std::string> out{channel.keyPrefix() + ".eq=on"};
-    for (const FittedBand& b : bands) {
-        if (!b.typeName.empty())
-            out.push_back(bandKey(channel, b.band) + "=" + bandSpec(b.band, b.typeName, b.freq, b.gain, b.q));
-        out.push_back(bandKey(channel, b.band) + ".bypass=" + (b.bypassed ? "on" : "off"));
-    }
-    if (insideVolumeDb)
-        out.push_back(channel.keyPrefix() + ".inside_volume=" + format0_0(*insideVolumeDb) + "dB");
-    return out;
-}
-
-EqFit fitBlock(const FilterBlock& block, ChannelRef ch, bool firstChoice)
-{
-    EqFit fit;
-    fit.channel = ch;
-    FitReport& report = fit.report;
-
+// The file's filters by the bands they need: the pass filters of each side, and the rest (peak
+// types and empty slots) in file order.
+struct FilterGroups {
     std::vector<const FileFilter*> highs, lows, peaks;
+};
+
+FilterGroups groupFilters(const FilterBlock& block)
+{
+    FilterGroups g;
     for (const FileFilter& f : block.filters) {
         if (f.shape == FilterShape::HighPass)
-            highs.push_back(&f);
+            g.highs.push_back(&f);
         else if (f.shape == FilterShape::LowPass)
-            lows.push_back(&f);
+            g.lows.push_back(&f);
         else
-            peaks.push_back(&f); // peak types and empty slots, in file order
+            g.peaks.push_back(&f);
     }
+    return g;
+}
 
-    // The pass bands first: a steep one takes the processing of neighbouring parametric bands.
-    auto passBand = [&](const std::vector<const FileFilter*>& lines, bool lowPass) {
-        FittedBand band;
-        band.band = lowPass ? kLowPassBand : kHighPassBand;
-        band.bypassed = true;
-        if (lines.empty())
-            return band;
-        if (const auto d = fitPass(lines, ch, lowPass)) {
-            band.typeName = d->typeName;
-            band.freq = d->freq;
-            band.q = d->q;
-            band.gain = d->gain;
-        }
-        band.bypassed = std::none_of(lines.begin(), lines.end(), [](const FileFilter* f) { return f->enabled; });
-        for (const FileFilter* f : lines)
-            band.sourceLines.push_back(f->line);
+// The pass band of one side for the file's pass filters of that side; bypassed when the file has
+// none or disables them all.
+FittedBand fitPassBand(const std::vector<const FileFilter*>& lines, ChannelRef ch, bool lowPass)
+{
+    FittedBand band;
+    band.band = lowPass ? kLowPassBand : kHighPassBand;
+    band.bypassed = true;
+    if (lines.empty())
         return band;
-    };
-    const FittedBand high = passBand(highs, false);
-    const FittedBand low = passBand(lows, true);
-    for (const auto* group : {&highs, &lows}) {
-        const FittedBand& b = group == &highs ? high : low;
-        for (const FileFilter* f : *group) {
-            FilterChange c;
-            c.line = f->line;
-            c.before = describeFilter(*f);
-            c.after = b.typeName.empty() ? "no pass filter of ours fits" : describeBand(b);
-            const bool exactButterworth = f->token == "HP" || f->token == "LP";
-            c.kind = group->size() > 1                                         ? FilterChange::Kind::Merged
-                     : (exactButterworth && b.typeName.rfind("12dB_BUTTERWORTH", 0) == 0 && sameValue(b.freq, f->freq))
-                         ? FilterChange::Kind::Kept
-                         : FilterChange::Kind::Retyped;
-            report.changes.push_back(c);
-        }
+    if (const auto d = fitPass(lines, ch, lowPass)) {
+        band.typeName = d->typeName;
+        band.freq = d->freq;
+        band.q = d->q;
+        band.gain = d->gain;
     }
+    band.bypassed = std::none_of(lines.begin(), lines.end(), [](const FileFilter* f) { return f->enabled; });
+    for (const FileFilter* f : lines)
+        band.sourceLines.push_back(f->line);
+    return band;
+}
 
+// What became of the pass filters of one side: several merge into the band, a single one is kept
+// when our 12 dB Butterworth says the same, otherwise re-typed.
+void reportPassFilters(const std::vector<const FileFilter*>& lines, const FittedBand& band, std::vector<FilterChange>& changes)
+{
+    for (const FileFilter* f : lines) {
+        FilterChange c;
+        c.line = f->line;
+        c.before = describeFilter(*f);
+        c.after = band.typeName.empty() ? "no pass filter of ours fits" : describeBand(band);
+        const bool exactButterworth = f->token == "HP" || f->token == "LP";
+        c.kind = lines.size() > 1 ? FilterChange::Kind::Merged
+                 : (exactButterworth && band.typeName.rfind("12dB_BUTTERWORTH", 0) == 0 && sameValue(band.freq, f->freq))
+                     ? FilterChange::Kind::Kept
+                     : FilterChange::Kind::Retyped;
+        changes.push_back(c);
+    }
+}
+
+// The parametric bands left for the file's other filters: a steep pass band takes the processing
+// of its neighbours.
+std::vector<int> freeParametricBands(const FittedBand& high, const FittedBand& low)
+{
     FilterSet set;
     set.startUp();
-    auto place = [&](const FittedBand& b) {
-        if (!b.typeName.empty())
-            set.Band(b.band).Design(b.typeName, b.freq, b.gain, b.q);
-        set.SetBypass(b.band, b.bypassed);
-    };
-    place(high);
-    place(low);
+    for (const FittedBand* b : {&high, &low}) {
+        if (!b->typeName.empty())
+            set.Band(b->band).Design(b->typeName, b->freq, b->gain, b->q);
+        set.SetBypass(b->band, b->bypassed);
+    }
     std::vector<int> freeBands;
-    for (int b : kPeqBands)
+    for (int b : kParametricBands)
         if (set.IsBandAvailable(b))
             freeBands.push_back(b);
+    return freeBands;
+}
 
-    // Our candidate band for every filter that needs a parametric slot.
-    std::vector<Candidate> candidates;
-    std::vector<const FileFilter*> unfit;
-    for (const FileFilter* f : peaks) {
-        if (f->shape == FilterShape::None)
+// Which candidate goes to which band: candidate i to band bandOf[i] when chosen[i].
+struct BandChoice {
+    std::vector<bool> chosen;
+    std::vector<int> bandOf;
+
+    explicit BandChoice(std::size_t candidates) : chosen(candidates, false), bandOf(candidates, 0) {}
+    bool any() const { return std::find(chosen.begin(), chosen.end(), true) != chosen.end(); }
+};
+
+// A file that fits slot for slot keeps its order, empty and disabled filters included: one
+// candidate for every filter that is not empty, in file order. Nothing is chosen when an enabled
+// filter would land on a band a pass band has taken.
+BandChoice choosePositionally(const std::vector<const FileFilter*>& peaks, std::size_t candidates, const std::vector<int>& freeBands)
+{
+    BandChoice choice(candidates);
+    std::size_t ci = 0;
+    for (std::size_t i = 0; i < peaks.size(); ++i) {
+        if (peaks[i]->shape == FilterShape::None)
             continue;
-        if (auto c = fitPeakType(*f, ch, freeBands.empty() ? 2 : freeBands.front()))
-            candidates.push_back(*c);
-        else
-            unfit.push_back(f);
+        const int band = kParametricBands[i];
+        if (peaks[i]->enabled && std::find(freeBands.begin(), freeBands.end(), band) == freeBands.end())
+            return BandChoice(candidates);
+        choice.bandOf[ci] = band;
+        choice.chosen[ci++] = true;
     }
+    return choice;
+}
 
-    std::vector<bool> chosen(candidates.size(), false);
-    std::vector<int> bandOf(candidates.size(), 0);
-    // A file that fits slot for slot keeps its order, empty and disabled filters included.
-    const std::size_t slotsWanted = peaks.size();
-    if (slotsWanted <= kPeqBands.size() && unfit.empty()) {
-        std::size_t ci = 0;
-        bool positional = true;
-        for (std::size_t i = 0; i < peaks.size(); ++i) {
-            if (peaks[i]->shape == FilterShape::None)
-                continue;
-            const int band = kPeqBands[i];
-            if (peaks[i]->enabled && !set.IsBandAvailable(band))
-                positional = false;
-            bandOf[ci] = band;
-            chosen[ci++] = true;
-        }
-        if (!positional)
-            std::fill(chosen.begin(), chosen.end(), false);
+// Active filters compete for the free bands by how much of the file's response they carry
+// (`firstChoice`: the first ones in file order win); disabled ones take what is left.
+BandChoice chooseBySubset(const FilterBlock& block, const std::vector<Candidate>& candidates, const std::vector<int>& freeBands,
+                          bool firstChoice)
+{
+    BandChoice choice(candidates.size());
+    std::vector<std::size_t> active, inactive;
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        (candidates[i].filter->enabled ? active : inactive).push_back(i);
+    std::vector<Curve> curves;
+    std::vector<const Curve*> targetParts;
+    std::vector<Curve> refs;
+    refs.reserve(block.filters.size());
+    for (const FileFilter& f : block.filters)
+        if (f.enabled && f.shape != FilterShape::None && !isPass(f.shape))
+            refs.push_back(referenceResponse(f));
+    for (const Curve& r : refs)
+        targetParts.push_back(&r);
+    const Curve target = sum(targetParts);
+    for (std::size_t i : active)
+        curves.push_back(candidates[i].band.curve);
+    std::vector<std::size_t> keep;
+    if (firstChoice) {
+        for (std::size_t i = 0; i < std::min(active.size(), freeBands.size()); ++i)
+            keep.push_back(i);
+    } else {
+        keep = bestSubset(curves, target, freeBands.size());
     }
-    if (std::none_of(chosen.begin(), chosen.end(), [](bool b) { return b; }) && !candidates.empty()) {
-        // Active filters compete for the free bands by how much of the file's response they carry;
-        // disabled ones take what is left.
-        std::vector<std::size_t> active, inactive;
-        for (std::size_t i = 0; i < candidates.size(); ++i)
-            (candidates[i].filter->enabled ? active : inactive).push_back(i);
-        std::vector<Curve> curves;
-        std::vector<const Curve*> targetParts;
-        std::vector<Curve> refs;
-        refs.reserve(block.filters.size());
-        for (const FileFilter& f : block.filters)
-            if (f.enabled && f.shape != FilterShape::None && !isPass(f.shape))
-                refs.push_back(referenceResponse(f));
-        for (const Curve& r : refs)
-            targetParts.push_back(&r);
-        const Curve target = sum(targetParts);
-        for (std::size_t i : active)
-            curves.push_back(candidates[i].band.curve);
-        std::vector<std::size_t> keep;
-        if (firstChoice) {
-            for (std::size_t i = 0; i < std::min(active.size(), freeBands.size()); ++i)
-                keep.push_back(i);
-        } else {
-            keep = bestSubset(curves, target, freeBands.size());
-        }
-        std::size_t next = 0;
-        for (std::size_t k : keep) {
-            chosen[active[k]] = true;
-            bandOf[active[k]] = freeBands[next++];
-        }
-        for (std::size_t i : inactive) {
-            if (next >= freeBands.size())
-                break;
-            chosen[i] = true;
-            bandOf[i] = freeBands[next++];
-        }
+    std::size_t next = 0;
+    for (std::size_t k : keep) {
+        choice.chosen[active[k]] = true;
+        choice.bandOf[active[k]] = freeBands[next++];
     }
+    for (std::size_t i : inactive) {
+        if (next >= freeBands.size())
+            break;
+        choice.chosen[i] = true;
+        choice.bandOf[i] = freeBands[next++];
+    }
+    return choice;
+}
 
-    // The bands, in band order, and what became of every filter.
+// The seven parametric bands, in band order, with the chosen candidates designed again for their
+// own band, and what became of every candidate.
+std::vector<FittedBand> placeCandidates(const std::vector<Candidate>& candidates, const BandChoice& choice, ChannelRef ch,
+                                        std::vector<FilterChange>& changes)
+{
     std::vector<FittedBand> peq;
-    for (int b : kPeqBands) {
+    for (int b : kParametricBands) {
         FittedBand band;
         band.band = b;
         band.bypassed = true;
@@ -661,16 +396,17 @@ EqFit fitBlock(const FilterBlock& block, ChannelRef ch, bool firstChoice)
         FilterChange change;
         change.line = c.filter->line;
         change.before = describeFilter(*c.filter);
-        if (!chosen[i]) {
+        if (!choice.chosen[i]) {
             change.kind = FilterChange::Kind::Dropped;
             change.after = c.filter->enabled ? "dropped: no free band, and the other filters carry more of the response"
                                              : "dropped: disabled in the file and no free band left";
-            report.changes.push_back(change);
+            changes.push_back(change);
             continue;
         }
-        // The band is designed again for its own slot (the same values: slots differ only in name).
-        const auto d = quantise(ch, bandOf[i], c.band.typeName, c.band.freq, c.band.gain, c.band.q);
-        FittedBand& band = *std::find_if(peq.begin(), peq.end(), [&](const FittedBand& x) { return x.band == bandOf[i]; });
+        // The same values: slots differ only in name.
+        const int bandOf = choice.bandOf[i];
+        const auto d = quantise(ch, bandOf, c.band.typeName, c.band.freq, c.band.gain, c.band.q);
+        FittedBand& band = *std::find_if(peq.begin(), peq.end(), [&](const FittedBand& x) { return x.band == bandOf; });
         band.typeName = d ? d->typeName : c.band.typeName;
         band.freq = d ? d->freq : c.band.freq;
         band.gain = d ? d->gain : c.band.gain;
@@ -685,11 +421,87 @@ EqFit fitBlock(const FilterBlock& block, ChannelRef ch, bool firstChoice)
         change.kind = c.retyped ? FilterChange::Kind::Retyped
                       : valuesKept ? FilterChange::Kind::Kept
                                    : FilterChange::Kind::Quantised;
-        report.changes.push_back(change);
+        changes.push_back(change);
     }
+    return peq;
+}
+
+// Intended against done: the file's filters as its format defines them, and the channel as the
+// device will hold it once the fit's commands are in.
+void measureDeviation(const FilterBlock& block, EqFit& fit)
+{
+    std::vector<Curve> refs;
+    refs.reserve(block.filters.size());
+    for (const FileFilter& f : block.filters)
+        refs.push_back(referenceResponse(f));
+    std::vector<const Curve*> parts;
+    for (const Curve& r : refs)
+        parts.push_back(&r);
+    const Curve intended = sum(parts);
+    ConfigMap image = defaultPreset();
+    GlobalConfig config;
+    ChangedOffsets changed;
+    for (const KeyValue& e : fit.edits())
+        (void)interpretCommand(parameterCommand(e.key, e.value), image, config, changed);
+    const Deviation d = deviation(intended, channelResponse(image, fit.channel));
+    fit.report.maxDeviationDb = d.maxDb;
+    fit.report.rmsDeviationDb = d.rmsDb;
+    fit.report.worstFrequencyHz = d.worstHz;
+}
+
+} // namespace
+
+std::vector<KeyValue> EqFit::edits() const
+{
+    const bool output = channel.output;
+    const int ch = channel.channel;
+    std::vector<KeyValue> out{{channelKey(output, ch, "eq"), formatSwitch(true)}};
+    for (const FittedBand& b : bands) {
+        if (!b.typeName.empty())
+            out.push_back({bandKey(output, ch, b.band), formatBandFilterText(b.band, b.typeName, b.freq, b.q, b.gain)});
+        out.push_back({bandBypassKey(output, ch, b.band), formatSwitch(b.bypassed)});
+    }
+    if (insideVolumeDb)
+        out.push_back({channelKey(output, ch, "inside_volume"), format0_0(*insideVolumeDb) + "dB"});
+    return out;
+}
+
+EqFit fitBlock(const FilterBlock& block, ChannelRef ch, bool firstChoice)
+{
+    EqFit fit;
+    fit.channel = ch;
+    FitReport& report = fit.report;
+    const FilterGroups groups = groupFilters(block);
+
+    // The pass bands first: a steep one takes the processing of neighbouring parametric bands.
+    const FittedBand high = fitPassBand(groups.highs, ch, false);
+    const FittedBand low = fitPassBand(groups.lows, ch, true);
+    reportPassFilters(groups.highs, high, report.changes);
+    reportPassFilters(groups.lows, low, report.changes);
+    const std::vector<int> freeBands = freeParametricBands(high, low);
+
+    // Our candidate band for every filter that needs a parametric slot.
+    std::vector<Candidate> candidates;
+    std::vector<const FileFilter*> unfit;
+    for (const FileFilter* f : groups.peaks) {
+        if (f->shape == FilterShape::None)
+            continue;
+        if (auto c = fitPeakType(*f, ch, freeBands.empty() ? 2 : freeBands.front()))
+            candidates.push_back(*c);
+        else
+            unfit.push_back(f);
+    }
+
+    BandChoice choice(candidates.size());
+    if (groups.peaks.size() <= kParametricBands.size() && unfit.empty())
+        choice = choosePositionally(groups.peaks, candidates.size(), freeBands);
+    if (!choice.any() && !candidates.empty())
+        choice = chooseBySubset(block, candidates, freeBands, firstChoice);
+
+    const std::vector<FittedBand> peq = placeCandidates(candidates, choice, ch, report.changes);
     for (const FileFilter* f : unfit)
         report.changes.push_back({f->line, FilterChange::Kind::Dropped, describeFilter(*f), "dropped: the device cannot take it"});
-    for (const FileFilter* f : peaks)
+    for (const FileFilter* f : groups.peaks)
         if (f->shape == FilterShape::None)
             report.changes.push_back({f->line, FilterChange::Kind::Empty, describeFilter(*f), "empty slot"});
     std::sort(report.changes.begin(), report.changes.end(),
@@ -706,109 +518,8 @@ EqFit fitBlock(const FilterBlock& block, ChannelRef ch, bool firstChoice)
         fit.insideVolumeDb = std::round(std::clamp(block.preampDb, kMinInsideVolume, kMaxInsideVolume) * 10.0) / 10.0;
         report.gainAfter = fit.insideVolumeDb;
     }
-
-    // Intended against done: the file's filters as its format defines them, and the channel as
-    // the device will hold it.
-    std::vector<Curve> refs;
-    refs.reserve(block.filters.size());
-    for (const FileFilter& f : block.filters)
-        refs.push_back(referenceResponse(f));
-    std::vector<const Curve*> parts;
-    for (const Curve& r : refs)
-        parts.push_back(&r);
-    const Curve intended = sum(parts);
-    ConfigMap image = defaultPreset();
-    GlobalConfig config;
-    ChangedOffsets changed;
-    for (const std::string& c : fit.commands())
-        (void)interpretCommand("[TAVO_ZAX|parameter|" + c + "]", image, config, changed);
-    const Deviation d = deviation(intended, channelResponse(image, ch));
-    report.maxDeviationDb = d.maxDb;
-    report.rmsDeviationDb = d.rmsDb;
-    report.worstFrequencyHz = d.worstHz;
+    measureDeviation(block, fit);
     return fit;
-}
-
-std::vector<FileFilter> exportChannel(const ConfigMap& image, ChannelRef ch, std::vector<std::string>& unexpressed,
-                                      std::optional<double>& preampDb)
-{
-    std::vector<FileFilter> out;
-    const double inside = (ch.output ? image.output(ch.channel).insideVolume() : image.input(ch.channel).insideVolume()) / 10.0;
-    preampDb = inside;
-    auto add = [&](const BandRecord& r, std::string token, FilterShape shape, std::optional<double> q) {
-        FileFilter f;
-        f.enabled = r.bypass == 0;
-        f.token = std::move(token);
-        f.shape = shape;
-        f.freq = r.frequency / 100.0;
-        f.gain = f.hasGain() ? r.gain / 10.0 : 0.0;
-        f.q = q;
-        out.push_back(f);
-    };
-    // Second-order sections of the Butterworth cascades, as Q values.
-    auto butterworthQs = [](int order) {
-        std::vector<double> qs;
-        for (int k = 1; k <= order / 2; ++k)
-            qs.push_back(1.0 / (2.0 * std::cos((2 * k - 1) * kPi / (2.0 * order))));
-        return qs;
-    };
-    auto passLines = [&](const BandRecord& r, bool low) {
-        const std::string name(Coefficient::TypeNameOfCode(r.type));
-        const std::string plain = low ? "LP" : "HP", withQ = low ? "LPQ" : "HPQ";
-        const FilterShape shape = low ? FilterShape::LowPass : FilterShape::HighPass;
-        auto qLines = [&](const std::vector<double>& qs) {
-            for (double q : qs)
-                add(r, withQ, shape, q);
-        };
-        if (name.rfind("12dB_BUTTERWORTH", 0) == 0)
-            add(r, plain, shape, std::nullopt);
-        else if (name.rfind("12dB_LINKWITZ-RILEY", 0) == 0)
-            qLines({0.5});
-        else if (name.rfind("24dB_BUTTERWORTH", 0) == 0)
-            qLines(butterworthQs(4));
-        else if (name.rfind("48dB_BUTTERWORTH", 0) == 0)
-            qLines(butterworthQs(8));
-        else if (name.rfind("24dB_LINKWITZ-RILEY", 0) == 0) {
-            add(r, plain, shape, std::nullopt);
-            add(r, plain, shape, std::nullopt);
-        } else if (name.rfind("48dB_LINKWITZ-RILEY", 0) == 0) {
-            qLines(butterworthQs(4));
-            qLines(butterworthQs(4));
-        } else
-            unexpressed.push_back(std::string(bandSelector(low ? kLowPassBand : kHighPassBand)) + " " + name + " "
-                                  + formatGeneral(r.frequency / 100.0) + " Hz");
-    };
-    const BandRecord hp = readBand(image, ch, kHighPassBand);
-    if (hp.type != 0)
-        passLines(hp, false);
-    for (int b : kPeqBands) {
-        const BandRecord r = readBand(image, ch, b);
-        const std::string name(Coefficient::TypeNameOfCode(r.type));
-        if (r.type == 0) {
-            FileFilter none;
-            none.token = "NONE";
-            out.push_back(none);
-        } else if (name == "PARAMETRIC")
-            add(r, "PK", FilterShape::Peak, r.q / 100.0);
-        else if (name == "LOW_SHELF")
-            add(r, "LSC", FilterShape::LowShelf, kButterworthQ);
-        else if (name == "HIGH_SHELF")
-            add(r, "HSC", FilterShape::HighShelf, kButterworthQ);
-        else if (name == "NOTCH")
-            add(r, "NO", FilterShape::Notch, r.q / 100.0);
-        else if (name == "BAND_PASS")
-            add(r, "BP", FilterShape::BandPass, r.q / 100.0);
-        else {
-            unexpressed.push_back(std::string(bandSelector(b)) + " " + name);
-            FileFilter none;
-            none.token = "NONE";
-            out.push_back(none); // keeps the places of the bands after it
-        }
-    }
-    const BandRecord lp = readBand(image, ch, kLowPassBand);
-    if (lp.type != 0)
-        passLines(lp, true);
-    return out;
 }
 
 } // namespace zax::exchange

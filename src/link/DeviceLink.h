@@ -4,7 +4,7 @@
 // control socket, connecting and disconnecting, and the preset operations. The console window
 // and zaxctl each own one and bind its ticks to timers and its transport to a socket.
 
-#include "admin/EventLog.h"
+#include "eventlog/EventLog.h"
 #include "link/ChangeFeed.h"
 #include "link/ControlChannel.h"
 #include "link/DeviceList.h"

@@ -23,54 +23,79 @@ std::string indexListText(std::span<const int> idx)
 }
 
 namespace {
-std::string param(std::string_view key, std::string_view value)
+// "input<3>", "route_input<5>"
+std::string indexed(std::string_view name, int index)
+{
+    return std::string(name) + "<" + std::to_string(index) + ">";
+}
+} // namespace
+
+std::string channelKey(bool output, int channel)
+{
+    return indexed(output ? "output" : "input", channel);
+}
+
+std::string channelKey(bool output, int channel, std::string_view field)
+{
+    return channelKey(output, channel) + "." + std::string(field);
+}
+
+std::string bandKey(bool output, int channel, int bandNumber)
+{
+    return channelKey(output, channel, bandSelector(bandNumber));
+}
+
+std::string bandBypassKey(bool output, int channel, int bandNumber)
+{
+    return bandKey(output, channel, bandNumber) + ".bypass";
+}
+
+std::string routeKey(int output, int input, std::string_view field)
+{
+    return channelKey(true, output, indexed("route_input", input) + "." + std::string(field));
+}
+
+std::string parameterCommand(std::string_view key, std::string_view value)
 {
     std::string body(key);
     body += "=";
     body += value;
     return buildMessage(Category::Parameter, body);
 }
-std::string channelKey(std::string_view side, int channel)
-{
-    return std::string(side) + "<" + std::to_string(channel) + ">";
-}
-} // namespace
 
 std::string inputCommand(int channel, std::string_view field, std::string_view value)
 {
-    return param(channelKey("input", channel) + "." + std::string(field), value);
+    return parameterCommand(channelKey(false, channel, field), value);
 }
 
 std::string outputCommand(int channel, std::string_view field, std::string_view value)
 {
-    return param(channelKey("output", channel) + "." + std::string(field), value);
+    return parameterCommand(channelKey(true, channel, field), value);
 }
 
-std::string bandCommand(bool output, int channel, int bandNumber, std::string_view filterSpec)
+std::string bandCommand(bool output, int channel, int bandNumber, std::string_view filterText)
 {
-    return param(channelKey(output ? "output" : "input", channel) + "." + std::string(bandSelector(bandNumber)),
-                 filterSpec);
+    return parameterCommand(bandKey(output, channel, bandNumber), filterText);
 }
 
 std::string bandBypassCommand(bool output, int channel, int bandNumber, bool bypass)
 {
-    return param(channelKey(output ? "output" : "input", channel) + "." + std::string(bandSelector(bandNumber)) + ".bypass",
-                 formatSwitch(bypass));
+    return parameterCommand(bandBypassKey(output, channel, bandNumber), formatSwitch(bypass));
 }
 
 std::string compCommand(int channel, std::string_view field, std::string_view value)
 {
-    return param(channelKey("output", channel) + ".comp." + std::string(field), value);
+    return parameterCommand(channelKey(true, channel, "comp." + std::string(field)), value);
 }
 
 std::string routeCommand(int output, int input, std::string_view field, std::string_view value)
 {
-    return param(channelKey("output", output) + "." + channelKey("route_input", input) + "." + std::string(field), value);
+    return parameterCommand(routeKey(output, input, field), value);
 }
 
 std::string masterCommand(std::string_view field, std::string_view value)
 {
-    return param("master." + std::string(field), value);
+    return parameterCommand("master." + std::string(field), value);
 }
 
 std::string configCommand(std::string_view key, std::string_view value)

@@ -14,11 +14,22 @@ namespace zax {
 // Index list text: {1} → "1", {1,2,3,5} → "1-3,5".
 std::string indexListText(std::span<const int> indices);
 
+// Keys as the wire spells them: "input<3>", "output<2>.comp.ratio", "output<2>.peq<3>",
+// "input<1>.HPF.bypass". Band numbers b = slot + 1 (1…11); the selector comes from bandSelector().
+std::string channelKey(bool output, int channel);
+std::string channelKey(bool output, int channel, std::string_view field);
+std::string bandKey(bool output, int channel, int bandNumber);
+std::string bandBypassKey(bool output, int channel, int bandNumber);
+// "output<2>.route_input<5>.volume": a field of the matrix point of an output and an input.
+std::string routeKey(int output, int input, std::string_view field);
+
+// [TAVO_ZAX|parameter|<key>=<value>] for any key of the parameter category.
+std::string parameterCommand(std::string_view key, std::string_view value);
 // [TAVO_ZAX|parameter|input<ch>.<field>=<value>]
 std::string inputCommand(int channel, std::string_view field, std::string_view value);
 std::string outputCommand(int channel, std::string_view field, std::string_view value);
 // Band keys: band number b = slot + 1 (1…11); the selector comes from bandSelector().
-std::string bandCommand(bool output, int channel, int bandNumber, std::string_view filterSpec);
+std::string bandCommand(bool output, int channel, int bandNumber, std::string_view filterText);
 std::string bandBypassCommand(bool output, int channel, int bandNumber, bool bypass);
 // [TAVO_ZAX|parameter|output<ch>.comp.<field>=<value>]
 std::string compCommand(int channel, std::string_view field, std::string_view value);

@@ -98,7 +98,25 @@ std::string_view wireTypeName(std::string_view n)
     return n;
 }
 
-std::string formatFilterSpec(std::string_view typeName, std::uint32_t frequencyHundredths, std::uint16_t qHundredths,
+std::string formatBandFilterText(int bandNumber, std::string_view typeName, double freq, double q, double gain)
+{
+    const std::string_view name = wireTypeName(typeName);
+    const FilterTypeRow* row = lookupFilterType(name, classOfSlot(bandNumber - 1));
+    const bool hasQ = row && row->hasQ;
+    const bool hasGain = row && row->hasGain;
+    std::string s(name);
+    s += ",";
+    s += format0_0(freq) + "Hz";
+    if (!hasQ && !hasGain)
+        return s;
+    s += ",";
+    s += hasQ ? format0_00(q) : std::string(kNotApplicable);
+    s += ",";
+    s += hasGain ? format0_0(gain) + "dB" : std::string(kNotApplicable);
+    return s;
+}
+
+std::string formatFilterText(std::string_view typeName, std::uint32_t frequencyHundredths, std::uint16_t qHundredths,
                              std::int16_t gainTenths)
 {
     const std::string_view name = wireTypeName(typeName);

@@ -1,6 +1,7 @@
 #pragma once
 // The filter type table shared by the band commands, the interpreter and the filter designs,
-// the band selectors of the band keys, and the filter-specification value text.
+// the band selectors of the band keys, and a band's filter text, the value of its band key
+// ("PARAMETRIC,1000.0Hz,1.00,3.0dB").
 
 #include <array>
 #include <cstdint>
@@ -44,10 +45,14 @@ FilterClass classOfSlot(int slot);
 // Removes the user interface's "_HIGH" / "_LOW" suffix of a pass-filter name.
 std::string_view wireTypeName(std::string_view uiName);
 
-// Value text of a band key: "PARAMETRIC,100.0Hz,4.09,0.0dB", "12dB_BUTTERWORTH,20.0Hz",
+// Filter text of a band record's stored values: "PARAMETRIC,100.0Hz,4.09,0.0dB", "12dB_BUTTERWORTH,20.0Hz",
 // "BAND_PASS,1000.0Hz,2.00,NA". `typeName` may carry the "_HIGH"/"_LOW" suffix. Types without Q
 // and gain get the two-field form; a type that is not in the table is sent with both fields.
-std::string formatFilterSpec(std::string_view typeName, std::uint32_t frequencyHundredths, std::uint16_t qHundredths,
+std::string formatFilterText(std::string_view typeName, std::uint32_t frequencyHundredths, std::uint16_t qHundredths,
                              std::int16_t gainTenths);
+// The same text from a band's designed values, as the band set sends it for band number b
+// (1…11): frequency to 0.1 Hz, Q to 0.01, gain to 0.1 dB. The Q and gain fields follow the row of
+// the type in the band's class; a type without such a row gets the two-field form.
+std::string formatBandFilterText(int bandNumber, std::string_view typeName, double freq, double q, double gain);
 
 } // namespace zax

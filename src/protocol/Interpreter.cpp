@@ -134,8 +134,8 @@ void writeInt32(Writer& w, std::size_t at, std::int32_t v)
     w.wrote(static_cast<std::int32_t>(at));
 }
 
-// Step "filter specification": the band's new 12 bytes, or nullopt when any part fails.
-std::optional<BandRecord> applyFilterSpec(BandRecord band, std::string_view value, FilterClass selector)
+// A band key's filter text: the band's new 12 bytes, or nullopt when any part fails.
+std::optional<BandRecord> applyFilterText(BandRecord band, std::string_view value, FilterClass selector)
 {
     const auto fields = split(value, ',');
     if (fields.size() != 2 && fields.size() != 4)
@@ -310,7 +310,7 @@ void applyBands(Writer& w, const std::vector<int>& channels, bool outputs, const
                 w.wrote(static_cast<std::int32_t>(at));
                 continue;
             }
-            auto band = applyFilterSpec(BandRecord::read(w.img(), at), value, classOfSlot(slot));
+            auto band = applyFilterText(BandRecord::read(w.img(), at), value, classOfSlot(slot));
             if (band) {
                 band->write(w.img(), at);
                 w.wrote(static_cast<std::int32_t>(at));

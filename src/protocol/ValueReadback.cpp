@@ -21,12 +21,12 @@ constexpr std::string_view kConfigSwitches[] = {"lock_key", "use_global_name", "
                                                 "usart1_ack", "usart3_ack", "lock_parameter"};
 constexpr int kBandNumbers[] = {1, 2, 3, 4, 5, 6, 7, 10, 11}; // b = slot + 1 of the addressable bands
 
-std::string bandSpec(const BandRecord& b)
+std::string bandFilterText(const BandRecord& b)
 {
     const FilterTypeRow* row = filterTypeByCode(b.type);
     if (!row)
         return "";
-    return formatFilterSpec(row->name, b.frequency, b.q, b.gain);
+    return formatFilterText(row->name, b.frequency, b.q, b.gain);
 }
 
 std::optional<std::string> inputValue(const ConfigMap& m, int c, std::string_view f)
@@ -213,7 +213,7 @@ std::optional<std::vector<std::pair<std::string, std::string>>> readKey(const Co
             for (int slot : slots) {
                 const BandRecord b = input ? image.input(c).band(slot) : image.output(c).band(slot);
                 const std::string k = indexed(side, c) + "." + std::string(bandSelector(slot + 1)) + (bypass ? ".bypass" : "");
-                out.emplace_back(k, bypass ? formatSwitch(b.bypass != 0) : bandSpec(b));
+                out.emplace_back(k, bypass ? formatSwitch(b.bypass != 0) : bandFilterText(b));
             }
         }
         return out;

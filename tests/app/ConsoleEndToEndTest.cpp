@@ -64,7 +64,7 @@ TEST_F(ConsoleEndToEnd, DraggingAnEqualiserMarkerChangesTheDevicesBand)
     const BandRecord r = form->model().live.input(1).band(3);
     EXPECT_EQ(r.gain, static_cast<std::int16_t>(std::lround(s.gainAt(to.y()) * 10)));
     EXPECT_EQ(zaxctlGet(sim.ip(), "input<1>.peq<3>"),
-              QString::fromStdString("input<1>.peq<3>=" + formatFilterSpec("PARAMETRIC", r.frequency, r.q, r.gain)));
+              QString::fromStdString("input<1>.peq<3>=" + formatFilterText("PARAMETRIC", r.frequency, r.q, r.gain)));
 }
 
 TEST_F(ConsoleEndToEnd, AFaderDraggedInTheWindowIsUndoneWithCtrlZ)

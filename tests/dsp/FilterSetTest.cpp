@@ -12,7 +12,7 @@ namespace {
 struct Recorder : BandCommandSink, FilterSetObserver {
     std::vector<std::string> sent;
     std::vector<std::string> events;
-    void queuedSend(const std::string& m) override { sent.push_back(m); }
+    void edit(const std::string& key, const std::string& value) override { sent.push_back(key + "=" + value); }
     void repaintGraphs() override { events.push_back("repaint"); }
     void refreshBandPanel(int b) override { events.push_back("refresh " + std::to_string(b)); }
     void highlightBandPanel(int b, bool on) override { events.push_back((on ? "on " : "off ") + std::to_string(b)); }
@@ -135,21 +135,21 @@ TEST_F(FilterSetTest, BandCommandsSendExactTextsAndWriteTheImage)
         int tag, band;
         const char* type;
         double freq, gain, q;
-        const char* message;
+        const char* edit; // key=value as the sink got it
         BandRecord record;
     };
     const Case kCases[] = {
-        {103, 1, "12dB_BUTTERWORTH_HIGH", 80, 0, 4.09, "[TAVO_ZAX|parameter|output<3>.HPF=12dB_BUTTERWORTH,80.0Hz]",
+        {103, 1, "12dB_BUTTERWORTH_HIGH", 80, 0, 4.09, "output<3>.HPF=12dB_BUTTERWORTH,80.0Hz",
          {1201, 0, 8000, 409, 1, 0}},
-        {1, 5, "PARAMETRIC", 500, -3.5, 4.09, "[TAVO_ZAX|parameter|input<1>.peq<4>=PARAMETRIC,500.0Hz,4.09,-3.5dB]",
+        {1, 5, "PARAMETRIC", 500, -3.5, 4.09, "input<1>.peq<4>=PARAMETRIC,500.0Hz,4.09,-3.5dB",
          {1, -35, 50000, 409, 0, 0}},
-        {2, 2, "BAND_PASS", 50, 3, 4.09, "[TAVO_ZAX|parameter|input<2>.peq<1>=BAND_PASS,50.0Hz,4.09,NA]",
+        {2, 2, "BAND_PASS", 50, 3, 4.09, "input<2>.peq<1>=BAND_PASS,50.0Hz,4.09,NA",
          {2, 30, 5000, 409, 0, 0}},
-        {16, 10, "NOTCH", 12345.678, -7.25, 0.5, "[TAVO_ZAX|parameter|input<16>.peq<7>=NOTCH,12345.7Hz,0.50,NA]",
+        {16, 10, "NOTCH", 12345.678, -7.25, 0.5, "input<16>.peq<7>=NOTCH,12345.7Hz,0.50,NA",
          {5, -72, 1234567, 50, 0, 0}},
         {116, 11, "24dB_LINKWITZ-RILEY_LOW", 80, 0, 4.09,
-         "[TAVO_ZAX|parameter|output<16>.LPF=24dB_LINKWITZ-RILEY,80.0Hz]", {2413, 0, 8000, 409, 1, 0}},
-        {101, 10, "HIGH_SHELF", 8000, 14, 0.707, "[TAVO_ZAX|parameter|output<1>.peq<7>=HIGH_SHELF,8000.0Hz,0.71,12.0dB]",
+         "output<16>.LPF=24dB_LINKWITZ-RILEY,80.0Hz", {2413, 0, 8000, 409, 1, 0}},
+        {101, 10, "HIGH_SHELF", 8000, 14, 0.707, "output<1>.peq<7>=HIGH_SHELF,8000.0Hz,0.71,12.0dB",
          {3, 120, 800000, 70, 0, 0}},
     };
     for (const Case& c : kCases) {
@@ -158,7 +158,7 @@ TEST_F(FilterSetTest, BandCommandsSendExactTextsAndWriteTheImage)
         set.Band(c.band).Design(c.type, c.freq, c.gain, c.q);
         set.SendBandParameters(c.band);
         ASSERT_EQ(rec.sent.size(), 1u) << c.type;
-        EXPECT_EQ(rec.sent[0], c.message);
+        EXPECT_EQ(rec.sent[0], c.edit);
         const int slot = c.band - 1;
         const BandRecord stored = c.tag > 100 ? image.output(c.tag - 100).band(slot) : image.input(c.tag).band(slot);
         EXPECT_EQ(stored, c.record) << c.type;
@@ -172,8 +172,7 @@ TEST_F(FilterSetTest, BandCommandsSendExactTextsAndWriteTheImage)
     set.SendBandBypass();
     set.SetBypass(3, false);
     set.SendBandBypass(3);
-    EXPECT_EQ(rec.sent, (std::vector<std::string>{"[TAVO_ZAX|parameter|input<4>.peq<2>.bypass=on]",
-                                                  "[TAVO_ZAX|parameter|input<4>.peq<2>.bypass=off]"}));
+    EXPECT_EQ(rec.sent, (std::vector<std::string>{"input<4>.peq<2>.bypass=on", "input<4>.peq<2>.bypass=off"}));
     EXPECT_EQ(image.input(4).band(2), (BandRecord{1, 0, 10000, 409, 0, 0}));
 }
 
@@ -209,10 +208,10 @@ TEST_F(FilterSetTest, ResetEqRestoresParametricBandsAndLeavesCrossovers)
     set.ResetEq();
 
     ASSERT_EQ(rec.sent.size(), 14u);
-    EXPECT_EQ(rec.sent[0], "[TAVO_ZAX|parameter|output<5>.peq<2>=PARAMETRIC,100.0Hz,4.09,0.0dB]");
-    EXPECT_EQ(rec.sent[1], "[TAVO_ZAX|parameter|output<5>.peq<2>.bypass=off]");
-    EXPECT_EQ(rec.sent[10], "[TAVO_ZAX|parameter|output<5>.peq<1>=LOW_SHELF,50.0Hz,4.09,0.0dB]");
-    EXPECT_EQ(rec.sent[13], "[TAVO_ZAX|parameter|output<5>.peq<7>.bypass=off]");
+    EXPECT_EQ(rec.sent[0], "output<5>.peq<2>=PARAMETRIC,100.0Hz,4.09,0.0dB");
+    EXPECT_EQ(rec.sent[1], "output<5>.peq<2>.bypass=off");
+    EXPECT_EQ(rec.sent[10], "output<5>.peq<1>=LOW_SHELF,50.0Hz,4.09,0.0dB");
+    EXPECT_EQ(rec.sent[13], "output<5>.peq<7>.bypass=off");
     EXPECT_EQ(rec.events.front(), "repaint");
     EXPECT_EQ(rec.events[1], "refresh 3");
 

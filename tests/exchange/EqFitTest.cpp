@@ -3,6 +3,8 @@
 // back bit for bit.
 #include "exchange/EqFit.h"
 
+#include "exchange/EqExport.h"
+#include "protocol/Commands.h"
 #include "protocol/Interpreter.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +29,8 @@ ConfigMap applied(const EqFit& fit, ConfigMap image = defaultPreset())
 {
     GlobalConfig config;
     ChangedOffsets changed;
-    for (const std::string& c : fit.commands())
-        EXPECT_EQ(interpretCommand("[TAVO_ZAX|parameter|" + c + "]", image, config, changed), Refusal::None) << c;
+    for (const KeyValue& e : fit.edits())
+        EXPECT_EQ(interpretCommand(parameterCommand(e.key, e.value), image, config, changed), Refusal::None) << e.key;
     return image;
 }
 
@@ -61,10 +63,10 @@ TEST(EqFit, FiltersOurBandsCanSayFitAlmostExactly)
     EXPECT_DOUBLE_EQ(*fit.insideVolumeDb, -4.5);
     EXPECT_EQ(fit.bands.front().typeName, "12dB_BUTTERWORTH_HIGH");
     EXPECT_EQ(fit.bands.back().typeName, "12dB_LINKWITZ-RILEY_LOW");
-    const std::vector<std::string> commands = fit.commands();
-    EXPECT_EQ(commands.front(), "output<3>.eq=on");
-    EXPECT_NE(std::find(commands.begin(), commands.end(), "output<3>.peq<1>=PARAMETRIC,120.5Hz,1.24,-3.5dB"), commands.end());
-    EXPECT_EQ(commands.back(), "output<3>.inside_volume=-4.5dB");
+    const std::vector<KeyValue> edits = fit.edits();
+    EXPECT_EQ(edits.front(), (KeyValue{"output<3>.eq", "on"}));
+    EXPECT_NE(std::find(edits.begin(), edits.end(), KeyValue{"output<3>.peq<1>", "PARAMETRIC,120.5Hz,1.24,-3.5dB"}), edits.end());
+    EXPECT_EQ(edits.back(), (KeyValue{"output<3>.inside_volume", "-4.5dB"}));
     // What the report promises is what the channel does once the commands are in.
     const Curve done = channelResponse(applied(fit), kOutput3);
     Curve intended{};

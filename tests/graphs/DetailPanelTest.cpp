@@ -7,6 +7,7 @@
 #include "dsp/ui/BandPanels.h"
 #include "graphs/ui/CompressorGraph.h"
 #include "graphs/ui/DspDetailPanel.h"
+#include "graphs/ui/EqFileActions.h"
 #include "graphs/ui/ResponseGraph.h"
 #include "link/DeviceActions.h"
 #include "link/DeviceLink.h"
@@ -212,7 +213,7 @@ TEST_F(DetailFixture, DraggingAMarkerDesignsSendsAndIsOneGesture)
     const BandRecord r = model.live.input(1).band(3);
     EXPECT_EQ(r.frequency, static_cast<std::uint32_t>(std::lround(band.Freq() * 10)) * 10);
     EXPECT_EQ(r.gain, static_cast<std::int16_t>(std::lround(band.Gain() * 10)));
-    EXPECT_EQ(lastSent(), bandCommand(false, 1, 4, formatFilterSpec("PARAMETRIC", r.frequency, 409, r.gain)));
+    EXPECT_EQ(lastSent(), bandCommand(false, 1, 4, formatFilterText("PARAMETRIC", r.frequency, 409, r.gain)));
     // One edit per move, both in the group of the gesture, which the release ends.
     ASSERT_EQ(recorder.edits.size(), 2u);
     EXPECT_EQ(recorder.edits[0].key, "input<1>.peq<3>");
@@ -688,16 +689,17 @@ TEST_F(DetailFixture, EqualiserFilesAreImportedAfterTheReportAndExported)
     open(true, 2);
     QStringList reports, notes;
     bool confirm = false;
-    panel->chooseEqFile = [&](bool save) {
-        return std::make_optional(std::make_pair(save ? out : in, DspDetailPanel::EqFileFormat::Configuration));
+    EqFileActions& files = panel->eqFiles();
+    files.chooseFile = [&](bool save) {
+        return std::make_optional(std::make_pair(save ? out : in, EqFileActions::Format::Configuration));
     };
-    panel->confirmEqImport = [&](const QString& r) {
+    files.confirmImport = [&](const QString& r) {
         reports << r;
         return confirm;
     };
-    panel->showEqMessage = [&](const QString& m) { notes << m; };
+    files.showMessage = [&](const QString& m) { notes << m; };
 
-    panel->importEq(); // cancelled at the report: nothing is sent
+    files.importEq(); // cancelled at the report: nothing is sent
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].contains("line 2, kept: PK 80 Hz -6 dB Q 3")) << reports[0].toStdString();
     EXPECT_TRUE(recorder.edits.empty());
@@ -718,7 +720,7 @@ TEST_F(DetailFixture, EqualiserFilesAreImportedAfterTheReportAndExported)
     EXPECT_NE(std::find(sent.begin(), sent.end(), "[TAVO_ZAX|parameter|output<2>.peq<1>=PARAMETRIC,80.0Hz,3.00,-6.0dB]"),
               sent.end());
 
-    panel->exportEq();
+    files.exportEq();
     EXPECT_TRUE(notes.isEmpty()) << notes.join('\n').toStdString();
     QFile written(out);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -732,7 +734,7 @@ TEST_F(DetailFixture, EqualiserFilesAreImportedAfterTheReportAndExported)
     f.write("Filter 1: ON PK Fc 90 Hz Gain x dB Q 3\n");
     f.close();
     acknowledgeAll();
-    panel->importEq();
+    files.importEq();
     ASSERT_EQ(notes.size(), 1);
     EXPECT_TRUE(notes[0].contains("line 1: Gain is not a number")) << notes[0].toStdString();
     EXPECT_TRUE(wire().empty());

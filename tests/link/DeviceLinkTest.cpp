@@ -547,7 +547,6 @@ TEST_F(LinkFixture, EventLogPagesAreAssembled)
     EXPECT_EQ(sentTo(kLogPort).size(), 20u);
     EXPECT_EQ(link.eventLog().entries().size(), 2u);
     EXPECT_EQ(link.eventLog().macs().size(), 1u);
-    EXPECT_EQ(link.eventLog().countText(), "日志数量：2   MAC数量：1");
     // an answer nobody waits for is logged
     link.onDatagram(kLogPort, Bytes(40));
     EXPECT_TRUE(sink.contains("Reply Buff"));

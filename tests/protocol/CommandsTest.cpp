@@ -52,6 +52,10 @@ TEST(Commands, KeyFamilyBuilders)
     EXPECT_EQ(configCommand("name", "Hall B"), "[TAVO_ZAX|control|config.name=Hall B]");
     EXPECT_EQ(configCommand("active_preset", "2"), "[TAVO_ZAX|parameter|config.active_preset=2]");
     EXPECT_EQ(configCommand("input<3>.name", "VOX"), "[TAVO_ZAX|parameter|config.input<3>.name=VOX]");
+    EXPECT_EQ(channelKey(false, 3, "delay"), "input<3>.delay");
+    EXPECT_EQ(bandKey(true, 2, 4), "output<2>.peq<3>");
+    EXPECT_EQ(bandBypassKey(false, 1, 1), "input<1>.HPF.bypass");
+    EXPECT_EQ(parameterCommand("output<2>.peq<3>", "PINK,1000.0Hz"), "[TAVO_ZAX|parameter|output<2>.peq<3>=PINK,1000.0Hz]");
 
     EXPECT_EQ(keepAliveMessage(42), "[TAVO_ZAX|keep_live|config.action.keeplive=42]");
     EXPECT_EQ(replyAckMessage(7), "[TAVO_ZAX|reply|config.action.syn_msg_id=7]");

@@ -65,16 +65,21 @@ TEST(FilterTypes, BandSelectorsBothWays)
     EXPECT_EQ(classOfSlot(9), FilterClass::Peq);
 }
 
-TEST(FilterTypes, SpecificationText)
+TEST(FilterTypes, FilterText)
 {
-    EXPECT_EQ(formatFilterSpec("PARAMETRIC", 10000, 409, 0), "PARAMETRIC,100.0Hz,4.09,0.0dB");
-    EXPECT_EQ(formatFilterSpec("HIGH_SHELF", 800000, 70, 120), "HIGH_SHELF,8000.0Hz,0.70,12.0dB");
-    EXPECT_EQ(formatFilterSpec("BAND_PASS", 100000, 200, 55), "BAND_PASS,1000.0Hz,2.00,NA");
-    EXPECT_EQ(formatFilterSpec("NOTCH", 100000, 1000, 0), "NOTCH,1000.0Hz,10.00,NA");
-    EXPECT_EQ(formatFilterSpec("24dB_LINKWITZ-RILEY_HIGH", 8000, 27, 0), "24dB_LINKWITZ-RILEY,80.0Hz");
-    EXPECT_EQ(formatFilterSpec("12dB_BUTTERWORTH_LOW", 2000000, 409, 0), "12dB_BUTTERWORTH,20000.0Hz");
-    EXPECT_EQ(formatFilterSpec("PINK", 100000, 27, 0), "PINK,1000.0Hz");
-    EXPECT_EQ(formatFilterSpec("PARAMETRIC", 12345, 409, -35), "PARAMETRIC,123.5Hz,4.09,-3.5dB");
+    EXPECT_EQ(formatFilterText("PARAMETRIC", 10000, 409, 0), "PARAMETRIC,100.0Hz,4.09,0.0dB");
+    EXPECT_EQ(formatFilterText("HIGH_SHELF", 800000, 70, 120), "HIGH_SHELF,8000.0Hz,0.70,12.0dB");
+    EXPECT_EQ(formatFilterText("BAND_PASS", 100000, 200, 55), "BAND_PASS,1000.0Hz,2.00,NA");
+    EXPECT_EQ(formatFilterText("NOTCH", 100000, 1000, 0), "NOTCH,1000.0Hz,10.00,NA");
+    EXPECT_EQ(formatFilterText("24dB_LINKWITZ-RILEY_HIGH", 8000, 27, 0), "24dB_LINKWITZ-RILEY,80.0Hz");
+    EXPECT_EQ(formatFilterText("12dB_BUTTERWORTH_LOW", 2000000, 409, 0), "12dB_BUTTERWORTH,20000.0Hz");
+    EXPECT_EQ(formatFilterText("PINK", 100000, 27, 0), "PINK,1000.0Hz");
+    EXPECT_EQ(formatFilterText("PARAMETRIC", 12345, 409, -35), "PARAMETRIC,123.5Hz,4.09,-3.5dB");
+    // From a band's designed values: rounded to the wire's digits; the band's class picks the row,
+    // and a type without one is sent without Q and gain.
+    EXPECT_EQ(formatBandFilterText(4, "PARAMETRIC", 1000.04, 0.996, 2.96), "PARAMETRIC,1000.0Hz,1.00,3.0dB");
+    EXPECT_EQ(formatBandFilterText(11, "24dB_LINKWITZ-RILEY_LOW", 80, 4.09, 0), "24dB_LINKWITZ-RILEY,80.0Hz");
+    EXPECT_EQ(formatBandFilterText(3, "SOMETHING", 100, 4.09, 1), "SOMETHING,100.0Hz");
     EXPECT_EQ(wireTypeName("6dB_BANSEN_low"), "6dB_BANSEN");
     EXPECT_EQ(wireTypeName("HIGH_SHELF"), "HIGH_SHELF");
 }

@@ -199,7 +199,7 @@ TEST(Interpreter, NamesAreCutWithoutSplittingACharacter)
     EXPECT_EQ(im.image.output(3).name(), "");
 }
 
-TEST(Interpreter, FilterSpecifications)
+TEST(Interpreter, FilterTexts)
 {
     struct Case {
         const char* body;

@@ -4,7 +4,7 @@
 // replaced atomically; a file that exists but cannot be read is left alone rather than replaced by
 // one without its history.
 
-#include "admin/EventLog.h"
+#include "admin/LogRows.h"
 #include "link/Problem.h"
 
 #include <QString>

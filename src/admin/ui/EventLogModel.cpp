@@ -88,7 +88,7 @@ const LogRow& EventLogModel::logRow(int row) const
 {
     std::optional<LogRow>& slot = m_cache.at(static_cast<std::size_t>(row));
     if (!slot)
-        slot = m_log.row(static_cast<std::size_t>(row), &EventLogModel::calendarText, &noLabel);
+        slot = eventLogRow(m_log, static_cast<std::size_t>(row), &EventLogModel::calendarText, &noLabel);
     return *slot;
 }
 

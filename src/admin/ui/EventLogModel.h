@@ -6,7 +6,7 @@
 // and kept until the next reading. Assistive technology hears each cell with its whole row and,
 // since it cannot see the colour, whether the row is an error or a warning.
 
-#include "admin/EventLog.h"
+#include "admin/LogRows.h"
 
 #include <QAbstractTableModel>
 

@@ -1,6 +1,7 @@
 #include "admin/ui/EventLogView.h"
 
 #include "admin/DeviceDiagnostics.h"
+#include "admin/LogRows.h"
 #include "admin/ui/EventLogFile.h"
 #include "admin/ui/EventLogModel.h"
 #include "platform/TextCodec.h"
@@ -130,7 +131,7 @@ void EventLogView::eventLogUpdated()
 {
     m_btnGetLog->setEnabled(true);
     m_model->showLog();
-    const QString count = QString::fromStdString(m_services.actions.eventLog().countText());
+    const QString count = QString::fromStdString(eventLogCountText(m_services.actions.eventLog()));
     m_lblLogCount->setText(count);
     m_lblLogCount->setAccessibleDescription(count);
 }

@@ -95,7 +95,17 @@ SystemPage::~SystemPage() = default;
 
 void SystemPage::buildControls()
 {
-    // --- network --------------------------------------------------------------------------
+    QWidget* network = buildNetworkPlate();
+    QWidget* device = buildDevicePlate();
+    QWidget* keys = buildKeysPlate();
+    QWidget* admin = buildAdminPlate();
+    layOutPlates(network, device, keys, admin);
+    setKeyboardOrder();
+    connectGestures();
+}
+
+QWidget* SystemPage::buildNetworkPlate()
+{
     auto* network = plate("pnlNetwork", this);
     m_rbStatic = new QRadioButton(tr("静态IP地址"), network);
     m_rbStatic->setObjectName("rbStaticIpEnabled");
@@ -124,8 +134,11 @@ void SystemPage::buildControls()
     g->addWidget(label44, 2, 1, 1, 2);
     g->addWidget(macLabel, 3, 0);
     g->addWidget(m_edtMAC, 3, 1);
+    return network;
+}
 
-    // --- name and presets -------------------------------------------------------------------
+QWidget* SystemPage::buildDevicePlate()
+{
     auto* device = plate("pnlDevice", this);
     auto* nameLabel = plainLabel(tr("设备名称："), device);
     m_edtDeviceName = new QLineEdit(device);
@@ -141,16 +154,19 @@ void SystemPage::buildControls()
     m_cbPresetAutoSaved = new QCheckBox(tr("自动保存Preset"), device);
     m_cbPresetAutoSaved->setObjectName("cbPresetAutoSaved");
     m_cbPresetAutoSaved->setAccessibleName("Save presets automatically");
-    g = new QGridLayout(device);
+    auto* g = new QGridLayout(device);
     g->addWidget(nameLabel, 0, 0);
     g->addWidget(m_edtDeviceName, 0, 1);
     g->addWidget(m_btnDeviceName, 0, 2);
     g->addWidget(m_cbGlobalDspName, 1, 0, 1, 3);
     g->addWidget(m_cbPresetAutoSaved, 2, 0, 1, 3);
+    return device;
+}
 
-    // --- front-panel keys -------------------------------------------------------------------
+QWidget* SystemPage::buildKeysPlate()
+{
     auto* keys = plate("pnlKeys", this);
-    g = new QGridLayout(keys);
+    auto* g = new QGridLayout(keys);
     const struct {
         QComboBox** list;
         const char* name;
@@ -184,8 +200,11 @@ void SystemPage::buildControls()
     m_cbLockKeys->setAccessibleName("Lock panel keys");
     g->addWidget(m_btnResetKeys, row, 1);
     g->addWidget(m_cbLockKeys, row + 1, 0, 1, 2);
+    return keys;
+}
 
-    // --- administration ---------------------------------------------------------------------
+QWidget* SystemPage::buildAdminPlate()
+{
     auto* admin = plate("pnlAdmin", this);
     auto* passwordLabel = plainLabel(tr("管理密码："), admin);
     m_edtAdminPassword = new QLineEdit(admin);
@@ -209,14 +228,18 @@ void SystemPage::buildControls()
     m_btnReset = new QPushButton(tr("恢复出厂设置"), admin);
     m_btnReset->setObjectName("btnResetAllConfig");
     m_btnReset->setAccessibleName("Factory reset");
-    g = new QGridLayout(admin);
+    auto* g = new QGridLayout(admin);
     g->addWidget(passwordLabel, 0, 0);
     g->addWidget(m_edtAdminPassword, 0, 1);
     g->addWidget(m_btnAdminPassword, 0, 2);
     g->addWidget(m_cbLockParameter, 1, 0, 1, 3);
     g->addWidget(m_btnReboot, 2, 0);
     g->addWidget(m_btnReset, 2, 1);
+    return admin;
+}
 
+void SystemPage::layOutPlates(QWidget* network, QWidget* device, QWidget* keys, QWidget* admin)
+{
     auto* columns = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->addWidget(network);
@@ -234,8 +257,11 @@ void SystemPage::buildControls()
     page->setContentsMargins(24 + 180 + 24, 24, 24, 24);
     page->addLayout(columns);
     page->addStretch(1);
+}
 
-    // Keyboard order follows the groups.
+// Keyboard order follows the groups.
+void SystemPage::setKeyboardOrder()
+{
     setTabOrder(m_rbDhcp, m_rbStatic);
     setTabOrder(m_rbStatic, m_ip);
     setTabOrder(m_ip->field(3), m_btnSetIp);
@@ -254,8 +280,11 @@ void SystemPage::buildControls()
     setTabOrder(m_btnAdminPassword, m_cbLockParameter);
     setTabOrder(m_cbLockParameter, m_btnReboot);
     setTabOrder(m_btnReboot, m_btnReset);
+}
 
-    // User gestures only: a refresh sets the controls without these signals.
+// User gestures only: a refresh sets the controls without these signals.
+void SystemPage::connectGestures()
+{
     connect(m_btnSetIp, &QPushButton::clicked, this, &SystemPage::btnSetIpClick);
     connect(m_btnDeviceName, &QPushButton::clicked, this, &SystemPage::btnDeviceNameClick);
     connect(m_edtDeviceName, &QLineEdit::returnPressed, this, &SystemPage::btnDeviceNameClick);

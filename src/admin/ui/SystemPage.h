@@ -69,7 +69,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The four plates of controls (network, name and presets, front-panel keys, administration)
+    // in two columns beside the preset list, their keyboard order and their gestures.
     void buildControls();
+    QWidget* buildNetworkPlate();
+    QWidget* buildDevicePlate();
+    QWidget* buildKeysPlate();
+    QWidget* buildAdminPlate();
+    void layOutPlates(QWidget* network, QWidget* device, QWidget* keys, QWidget* admin);
+    void setKeyboardOrder();
+    void connectGestures();
     void keyFunctionChanged(QComboBox* list, const char* key);
     void openMacDialog();
     void say(const QString& text) const;

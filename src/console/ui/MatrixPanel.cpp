@@ -4,9 +4,10 @@
 #include "console/StripLayout.h"
 #include "console/ui/Fader.h"
 #include "console/ui/LevelEdit.h"
-#include "console/ui/StripArt.h"
 #include "link/LogTexts.h"
+#include "protocol/Commands.h"
 #include "protocol/ValueCodec.h"
+#include "widgets/StripArt.h"
 #include "widgets/TSpeedButtonNoFrame.h"
 
 #include <QEvent>
@@ -17,11 +18,6 @@ namespace zax::console {
 
 namespace {
 constexpr int kPanelHeight = 310;
-
-std::string routeKey(int output, int input, const char* field)
-{
-    return "output<" + std::to_string(output) + ">.route_input<" + std::to_string(input) + ">." + field;
-}
 
 // A click on a route letter renames the input.
 class LetterClick : public QObject {
@@ -49,7 +45,7 @@ MatrixPanel::MatrixPanel(ConsoleServices& services, QWidget* parent) : QWidget(p
     setAccessibleName("Matrix panel");
     m_close = new widgets::TSpeedButtonNoFrame(this);
     m_close->setObjectName("SpeedButtonNoFrame3");
-    m_close->setGlyph(stripButtonGlyph(QStringLiteral("✕"), kMuteLit));
+    m_close->setGlyph(widgets::stripButtonGlyph(QStringLiteral("✕"), widgets::kMuteLit));
     m_close->setGeometry(3, 2, 39, 18);
     m_close->setAccessibleName("Close matrix panel");
     connect(m_close, &QAbstractButton::clicked, this, [this] {
@@ -62,7 +58,7 @@ MatrixPanel::MatrixPanel(ConsoleServices& services, QWidget* parent) : QWidget(p
         const QString suffix = i == 1 ? QString() : QString("_%1").arg(i);
         r.mute = new widgets::TSpeedButtonNoFrame(this);
         r.mute->setObjectName("pnlmix_mute" + suffix);
-        r.mute->setGlyph(stripButtonGlyph("MUTE", kMuteLit));
+        r.mute->setGlyph(widgets::stripButtonGlyph("MUTE", widgets::kMuteLit));
         r.mute->setGeometry(5 + x, 32, 39, 18);
         r.mute->setCheckable(true); // a toggle of its own
         r.level = new LevelEdit(this);
@@ -169,7 +165,7 @@ void MatrixPanel::paintEvent(QPaintEvent*)
     p.fillRect(rect(), QColor(30, 40, 54));
     p.fillRect(QRect(0, 0, width(), 24), QColor(20, 28, 38));
     for (int i = 0; i < m_inputs; ++i)
-        paintStripTemplate(p, QRect(48 * i, 25, 48, height() - 25), false);
+        widgets::paintStripTemplate(p, QRect(48 * i, 25, 48, height() - 25), false);
     p.setPen(QColor(0, 255, 255));
     QFont f = font();
     f.setBold(true);

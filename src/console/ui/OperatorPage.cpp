@@ -10,10 +10,11 @@
 #include "console/ui/LevelEdit.h"
 #include "console/ui/LevelMeter.h"
 #include "console/ui/MatrixPanel.h"
-#include "console/ui/StripArt.h"
 #include "link/LogTexts.h"
 #include "platform/TextCodec.h"
+#include "protocol/Commands.h"
 #include "protocol/ValueCodec.h"
+#include "widgets/StripArt.h"
 #include "widgets/TSpeedButtonNoFrame.h"
 
 #include <QContextMenuEvent>
@@ -76,7 +77,7 @@ TSpeedButtonNoFrame* makeStripButton(QWidget* parent, const QString& name, const
 {
     auto* b = new TSpeedButtonNoFrame(parent);
     b->setObjectName(name);
-    b->setGlyph(stripButtonGlyph(caption, lit));
+    b->setGlyph(widgets::stripButtonGlyph(caption, lit));
     b->resize(39, 18);
     b->setCheckable(true);
     return b;
@@ -99,7 +100,7 @@ const QString kEditStyle =
 
 std::string StripControls::key(const char* field) const
 {
-    return std::string(ref.kind == StripKind::Input ? "input<" : "output<") + std::to_string(ref.channel) + ">." + field;
+    return channelKey(ref.kind == StripKind::Output, ref.channel, field);
 }
 
 OperatorPage::OperatorPage(ConsoleServices services, QWidget* parent)
@@ -182,17 +183,17 @@ void OperatorPage::buildStrip(StripControls& s)
 
     const QString dspCaption = in ? QString("DSP %1").arg(QChar(inputLetter(k)))
                                   : (k == 1 ? QString("DSP 1") : QString("DSP%1").arg(k));
-    s.dsp = makeStripButton(this, name("dsp_btn"), dspCaption, kDspLit);
+    s.dsp = makeStripButton(this, name("dsp_btn"), dspCaption, widgets::kDspLit);
     s.dsp->setTag(in ? k : 100 + k);
-    s.eq = makeStripButton(this, name("eq_btn"), "EQ", kEqLit);
+    s.eq = makeStripButton(this, name("eq_btn"), "EQ", widgets::kEqLit);
     if (!in) {
-        s.comp = makeStripButton(this, name("comp_btn"), "COMP", kCompLit);
-        s.matrix = makeStripButton(this, name("number_btn"), QString("MIX %1").arg(k), kMatrixLit);
+        s.comp = makeStripButton(this, name("comp_btn"), "COMP", widgets::kCompLit);
+        s.matrix = makeStripButton(this, name("number_btn"), QString("MIX %1").arg(k), widgets::kMatrixLit);
     }
-    s.invert = makeStripButton(this, name("invert_btn"), "Ø", kInvertLit);
+    s.invert = makeStripButton(this, name("invert_btn"), "Ø", widgets::kInvertLit);
     if (in)
-        s.noise = makeStripButton(this, name("noise_btn"), "GATE", kNoiseLit);
-    s.mute = makeStripButton(this, name("mute_btn"), "MUTE", kMuteLit);
+        s.noise = makeStripButton(this, name("noise_btn"), "GATE", widgets::kNoiseLit);
+    s.mute = makeStripButton(this, name("mute_btn"), "MUTE", widgets::kMuteLit);
     s.thumb = new ChannelThumbnail(m_services.model.live, m_curves, in ? ChannelSide::Input : ChannelSide::Output, k, this);
     s.thumb->setObjectName(name("thumb"));
     s.level = new LevelEdit(this);
@@ -255,7 +256,7 @@ void OperatorPage::buildMaster()
 {
     m_lblMaster = makeLabel(this, "lblMaster", kNameStyle);
     m_lblMaster->setText("Master");
-    m_masterMute = makeStripButton(this, "btnMasterMute", "MUTE", kMuteLit);
+    m_masterMute = makeStripButton(this, "btnMasterMute", "MUTE", widgets::kMuteLit);
     m_masterMute->setAccessibleName("Master mute");
     m_masterLevel = new LevelEdit(this);
     m_masterLevel->setObjectName("master_panel_level_edit");

@@ -10,9 +10,9 @@
 #include "console/ui/LevelMeter.h"
 #include "console/ui/MatrixPanel.h"
 #include "console/ui/OperatorPage.h"
-#include "console/ui/StripArt.h"
 #include "platform/TextCodec.h"
 #include "widgets/Artwork.h"
+#include "widgets/StripArt.h"
 #include "widgets/TSpeedButtonNoFrame.h"
 
 #include <QMenu>
@@ -114,16 +114,16 @@ void OperatorPage::rebuildBackground()
     QPainter p(&m_background);
     p.drawPixmap(0, 0, widgets::bodyPicture(size()));
     for (int k = 1; k <= m_inputCount; ++k) {
-        paintHeaderTemplate(p, QRect(m_geometry.inputLeft(k), 0, 48, kHeaderHeight));
-        paintStripTemplate(p, QRect(m_geometry.inputLeft(k), kHeaderHeight, 48, height() - kHeaderHeight), false);
+        widgets::paintHeaderTemplate(p, QRect(m_geometry.inputLeft(k), 0, 48, kHeaderHeight));
+        widgets::paintStripTemplate(p, QRect(m_geometry.inputLeft(k), kHeaderHeight, 48, height() - kHeaderHeight), false);
     }
     for (int k = 1; k <= m_outputCount; ++k) {
-        paintHeaderTemplate(p, QRect(m_geometry.outputLeft(k), 0, 48, kHeaderHeight));
-        paintStripTemplate(p, QRect(m_geometry.outputLeft(k), kHeaderHeight, 48, height() - kHeaderHeight), true);
+        widgets::paintHeaderTemplate(p, QRect(m_geometry.outputLeft(k), 0, 48, kHeaderHeight));
+        widgets::paintStripTemplate(p, QRect(m_geometry.outputLeft(k), kHeaderHeight, 48, height() - kHeaderHeight), true);
     }
     // The master section: the preset display above, the master strip in its right half.
-    paintHeaderTemplate(p, QRect(m_geometry.masterLeft, 0, 96, kHeaderHeight));
-    paintStripTemplate(p, QRect(m_geometry.masterLeft + 48, kHeaderHeight, 48, height() - kHeaderHeight), true);
+    widgets::paintHeaderTemplate(p, QRect(m_geometry.masterLeft, 0, 96, kHeaderHeight));
+    widgets::paintStripTemplate(p, QRect(m_geometry.masterLeft + 48, kHeaderHeight, 48, height() - kHeaderHeight), true);
 }
 
 // ---- refresh from the image ---------------------------------------------------------------------

@@ -1,46 +1,44 @@
 #pragma once
 // The DSP detail panel (`pnlDspDetail`) of one channel: internal gain and delay sliders with their
-// fields, the equaliser (band panels and response graph), the equaliser, compressor and phantom
-// switches, the reset, and for outputs the compressor fields and the compressor graph. It opens
-// from a strip's DSP button through the console's narrow `ChannelDetail` interface, shows the
-// live image, and sends every edit through the one edit path; a drag is one gesture.
+// fields, the equaliser, compressor and phantom switches and the reset, composed with the band
+// section (band panels and response graph), the compressor section (fields and graph, for
+// outputs) and the equaliser-file actions. It opens from a strip's DSP button through the
+// console's narrow `ChannelDetail` interface, shows the live image, and sends every edit through
+// the one edit path; a drag is one gesture.
 
 #include "console/ChannelDetail.h"
-#include "dsp/FilterSet.h"
-#include "graphs/CompressorRules.h"
-#include "graphs/MarkerRules.h"
+#include "graphs/DetailChannel.h"
 #include "link/LinkPorts.h"
 #include "link/ParameterEdits.h"
 #include "protocol/DeviceModel.h"
 
 #include <QWidget>
 
-#include <functional>
 #include <memory>
-#include <optional>
-#include <utility>
 
-class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QSlider;
-class QFrame;
+
+namespace zax {
+class FilterSet;
+}
 
 namespace zax::widgets {
 class TSpeedButtonNoFrame;
 }
 
 namespace zax::dsp {
-class BandField;
 class PanelAgent;
-} // namespace zax::dsp
+}
 
 namespace zax::graphs {
 
+class BandSection;
 class CompressorGraph;
+class CompressorSection;
+class EqFileActions;
 class ResponseGraph;
-class KeyReceiver;
 
 struct DetailServices {
     const DeviceModel& model;
@@ -63,42 +61,22 @@ public:
     void fieldChanged(const ImageField& field) override;
     void refreshAll() override;
 
-    // Equaliser files of measurement and equaliser tools ("Import EQ…" Ctrl+I, "Export EQ…"
-    // Ctrl+E, also in the response graph's context menu). The dialogs are these hooks, which tests
-    // replace: a file to open or to save with its format (nothing when cancelled), the fit report
-    // to confirm (true sends), a block of the file to choose, and a message.
-    void importEq();
-    void exportEq();
-    enum class EqFileFormat { Generic, Configuration };
-    std::function<std::optional<std::pair<QString, EqFileFormat>>(bool save)> chooseEqFile;
-    std::function<bool(const QString& report)> confirmEqImport;
-    std::function<std::optional<QString>(const QStringList& blocks)> chooseEqBlock;
-    std::function<void(const QString& text)> showEqMessage;
+    // "Import EQ…" and "Export EQ…" with their dialogs.
+    EqFileActions& eqFiles() { return *m_eqFiles; }
 
     // For the window, the tests and the benchmark.
-    FilterSet& bandSet() { return m_set; }
-    dsp::PanelAgent& agent() { return *m_agent; }
-    ResponseGraph* responseGraph() const { return m_graph; }
-    CompressorGraph* compressorGraph() const { return m_compGraph; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    FilterSet& bandSet();
+    dsp::PanelAgent& agent();
+    ResponseGraph* responseGraph() const;
+    CompressorGraph* compressorGraph() const;
 
 private:
-    class EditSink;
-
-    void buildControls();
-    void buildCompressor();
+    void buildGainAndDelay();
+    void buildSwitches();
     void setAccessibleNames();
     // Fills every control from the image (the refresh flag set by the caller).
     void loadChannel();
-    bool isOutput() const { return m_tag > 100; }
-    int channel() const { return isOutput() ? m_tag - 100 : m_tag; }
-    std::string key(const char* field) const;
-    CompStored storedComp() const;
-    int storedValue(CompField f) const;
-    std::string compKey(CompField f) const;
-    QLineEdit* compEdit(CompField f) const;
+    DetailChannel shown() const { return {m_tag}; }
 
     void gainSliderChanged(int p);
     void delaySliderChanged(int p);
@@ -108,24 +86,17 @@ private:
     void compClicked(bool down);
     void phantomClicked(bool down);
     void resetClicked();
-    void autoTimeClicked();
-    void showAutoTimes(bool automatic, const CompStored& c);
-    // A compressor field's key: Enter, the arrows or the page keys.
-    void compFieldKey(CompField f, CompKey k);
-    // The compressor field shows the image's value and takes it as by Enter; nothing is sent.
-    void showStoredComp(CompField f);
     void repaintGraphs();
-    void updateReadout();
     // Tells the page that a field its strip shows changed here (a switch, a band).
     void notifyEdited(FieldId id);
 
     DetailServices m_services;
-    FilterSet m_set;
-    MarkerOrder m_order;
-    std::unique_ptr<EditSink> m_sink;
-    dsp::PanelAgent* m_agent = nullptr;
     int m_tag = 0;
     bool m_notifying = false;
+    // Built in the order of the tab chain; they go before the child widgets, which refer to them.
+    std::unique_ptr<BandSection> m_bands;
+    std::unique_ptr<EqFileActions> m_eqFiles;
+    std::unique_ptr<CompressorSection> m_comp;
 
     QLabel* m_title = nullptr;
     QLineEdit* m_gainEdit = nullptr;
@@ -134,26 +105,11 @@ private:
     QSlider* m_delaySlider = nullptr;
     QLabel* m_inputScale = nullptr;
     QLabel* m_outputScale = nullptr;
-    ResponseGraph* m_graph = nullptr;
-    CompressorGraph* m_compGraph = nullptr;
-    QFrame* m_pnlComp = nullptr;
-    QLineEdit* m_ratio = nullptr;
-    QLineEdit* m_threshold = nullptr;
-    QLineEdit* m_compGain = nullptr;
-    QLineEdit* m_attack = nullptr;
-    QLineEdit* m_release = nullptr;
-    QCheckBox* m_autoTime = nullptr;
     widgets::TSpeedButtonNoFrame* m_btnComp = nullptr;
     widgets::TSpeedButtonNoFrame* m_btnPhantom = nullptr;
     widgets::TSpeedButtonNoFrame* m_btnClose = nullptr;
     widgets::TSpeedButtonNoFrame* m_btnEq = nullptr;
     widgets::TSpeedButtonNoFrame* m_btnReset = nullptr;
-    KeyReceiver* m_keys = nullptr;
-    QLineEdit* m_edit2 = nullptr;
-    QLineEdit* m_edit3 = nullptr;
-    QPlainTextEdit* m_coeff = nullptr;
-    std::uint64_t m_readoutShown = ~std::uint64_t{0};
-    int m_readoutBand = -1;
 };
 
 } // namespace zax::graphs

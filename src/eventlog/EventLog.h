@@ -1,16 +1,14 @@
 #pragma once
 // The device's event log: a ring of 2,304 eight-byte entries in flash and up to 256 MAC
 // records beside it. This turns the raw pages (read from the device or taken from a backup
-// image) into the newest-first entry list with reconstructed calendar times, and into the rows
-// of the diagnostics list.
+// image) into the newest-first entry list with reconstructed calendar times. The link keeps the
+// application's copy; the rows of the diagnostics list are made from it in admin/LogRows.h.
 
-#include "admin/CalendarTime.h"
 #include "presets/FlashMap.h"
 #include "protocol/Bytes.h"
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,30 +68,6 @@ struct MacRecord {
 };
 // The records of one 1,024-byte MAC page, empty records (eight 0xFF bytes) skipped.
 std::vector<MacRecord> macRecordsOfPage(ByteSpan page);
-std::string formatMacDashed(const std::array<std::uint8_t, 6>& mac); // "%02X-…-%02X"
-
-// Known machines by MAC text ("00-1A-…"); an empty label for an unknown address.
-using MachineLabels = std::function<std::string(const std::string& macText)>;
-
-// One row of the list, five cells (UTF-8).
-struct LogRow {
-    std::string address;       // "0x0803A010"; empty for a MAC row
-    std::string runningTime;   // "_1:00:00.0"; "mac" for a MAC row
-    std::string eventType;     // MAC text for a MAC row
-    std::string info;          // machine label for a MAC row
-    std::string calibrated;    // empty when no calendar time is known, and for a MAC row
-    bool isMac = false;
-    bool operator==(const LogRow&) const = default;
-};
-
-LogRow logRow(const LogListEntry& e, const CalendarFormatter& format);
-LogRow macRow(const MacRecord& r, const MachineLabels& labels);
-
-enum class RowColour { Normal, Error, Warning }; // Error red, Warning blue
-RowColour rowColour(const LogRow& row);
-
-// "日志数量：N   MAC数量：M"
-std::string logCountText(std::size_t entries, std::size_t macs);
 
 // The twenty page addresses a reading requests, in order: the ring, then the two MAC pages.
 std::vector<std::uint32_t> logPageAddresses();
@@ -120,10 +94,14 @@ public:
     std::uint32_t writePosition() const { return m_writePosition; }
     const std::vector<LogListEntry>& entries() const { return m_entries; }
     std::vector<MacRecord> macs() const;
-    std::size_t rowCount() const { return m_entries.size() + m_macPage1.size() + m_macPage2.size(); }
-    LogRow row(std::size_t k, const CalendarFormatter& format, const MachineLabels& labels) const;
-    std::vector<LogRow> rows(const CalendarFormatter& format, const MachineLabels& labels) const;
-    std::string countText() const;
+    std::size_t macCount() const { return m_macPage1.size() + m_macPage2.size(); }
+    // MAC record k (below macCount()), those of the first page first, without copying the list.
+    const MacRecord& mac(std::size_t k) const
+    {
+        return k < m_macPage1.size() ? m_macPage1[k] : m_macPage2[k - m_macPage1.size()];
+    }
+    // The rows of the diagnostics list: the entries, then the MAC records.
+    std::size_t rowCount() const { return m_entries.size() + macCount(); }
 
 private:
     void rebuild(std::uint32_t writePosition);

@@ -1,38 +1,19 @@
-#include "admin/EventLog.h"
+// Decoding the device's event log: the write position of a ring, the newest-first entry list,
+// calendar times from the time synchronisations, and a reading assembled from its pages.
+#include "eventlog/EventLog.h"
 
+#include "eventlog/LogRing.h"
 #include "protocol/Packages.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace zax;
+using zax::test::Ring;
 
 namespace {
-
-// A log ring; entries written one after another from a chosen index, as the device does.
-struct Ring {
-    Bytes bytes = Bytes(kLogRingSize, 0xFF);
-    int next = 0;
-
-    void set(int index, std::uint32_t time, std::uint16_t code, std::uint16_t p = 0)
-    {
-        writeU32(bytes, 8 * static_cast<std::size_t>(index), time);
-        writeU32(bytes, 8 * static_cast<std::size_t>(index) + 4, code | (static_cast<std::uint32_t>(p) << 16));
-    }
-    Ring& add(std::uint32_t time, std::uint16_t code, std::uint16_t p = 0)
-    {
-        set(next, time, code, p);
-        next = (next + 1) % kLogEntries;
-        return *this;
-    }
-    // The four entries of a time synchronisation for run offset v.
-    Ring& sync(std::uint32_t time, std::uint64_t v)
-    {
-        return add(time, 20).add(time, 21, static_cast<std::uint16_t>(v >> 32))
-            .add(time, 22, static_cast<std::uint16_t>(v >> 16)).add(time, 23, static_cast<std::uint16_t>(v));
-    }
-};
 
 std::vector<std::uint16_t> codes(const std::vector<LogListEntry>& list)
 {
@@ -43,29 +24,6 @@ std::vector<std::uint16_t> codes(const std::vector<LogListEntry>& list)
 }
 
 } // namespace
-
-TEST(EventLog, CalendarTimes)
-{
-    struct Case {
-        std::uint64_t tenths;
-        CalendarTime t;
-        std::string fixed;
-    };
-    const Case cases[] = {
-        {0, {2000, 1, 1, 0, 0, 0, 0}, "2000-01-01 00:00:00.0"},
-        {864000ull * 59, {2000, 2, 29, 0, 0, 0, 0}, "2000-02-29 00:00:00.0"},
-        {864000ull * 8766 + 36000 * 13 + 600 * 5 + 70 + 9, {2024, 1, 1, 13, 5, 7, 9}, "2024-01-01 13:05:07.9"},
-        {864000ull * 36524, {2099, 12, 31, 0, 0, 0, 0}, "2099-12-31 00:00:00.0"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(calendarFromTenths(c.tenths), c.t) << c.fixed;
-        EXPECT_EQ(formatCalendarFixed(c.t), c.fixed);
-    }
-    EXPECT_TRUE(calendarFromTenths(864000ull * 100).isMidnight());
-    EXPECT_FALSE(calendarFromTenths(864000ull * 100 + 1).isMidnight());
-    // The largest offset still valid stays a well-formed date far in the future.
-    EXPECT_GT(calendarFromTenths(0x00FFFFFFFFFFFFFEull + 0xFFFFFFFFull).year, 200000000);
-}
 
 TEST(EventLog, WritePositionOfAnImage)
 {
@@ -138,10 +96,6 @@ TEST(EventLog, EntryListIsNewestFirst)
     EXPECT_EQ(list[0].ringIndex, 1);
     EXPECT_EQ(list[0].entry.parameter(), 5);
     EXPECT_EQ(list[5].ringIndex, 2300);
-    const LogRow row = logRow(list[2], formatCalendarFixed);
-    EXPECT_EQ(row.address, "0x0803D7F8"); // entry 2,303
-    EXPECT_EQ(row.runningTime, "_0:00:10.3");
-    EXPECT_EQ(row.calibrated, "");
 
     // An erased entry inside the used part still counts; erased ones beyond the oldest do not.
     Ring gap;
@@ -216,17 +170,6 @@ TEST(EventLog, ReadingAssemblesPages)
     EXPECT_EQ(log.entries().size(), 3u);
     EXPECT_EQ(log.macs().size(), 2u);
     EXPECT_EQ(log.rowCount(), 5u);
-    EXPECT_EQ(log.countText(), "日志数量：3   MAC数量：2");
-    const auto rows = log.rows(formatCalendarFixed, [](const std::string& mac) {
-        return mac == "AA-BB-CC-DD-EE-FF" ? std::string("bench") : std::string();
-    });
-    EXPECT_EQ(rows[0].eventType, "电压/电流低于下限错误");
-    EXPECT_EQ(rows[0].info, "8vac");
-    EXPECT_EQ(rowColour(rows[0]), RowColour::Error);
-    EXPECT_EQ(rowColour(rows[1]), RowColour::Warning); // clock calibration warning
-    EXPECT_EQ(rowColour(rows[2]), RowColour::Normal);
-    EXPECT_EQ(rows[3], (LogRow{"", "mac", "01-02-03-04-05-06", "", "", true}));
-    EXPECT_EQ(rows[4], (LogRow{"", "mac", "AA-BB-CC-DD-EE-FF", "bench", "", true}));
 }
 
 TEST(EventLog, WritePositionOfAnAnswerOutsideTheRing)
@@ -264,6 +207,6 @@ TEST(EventLog, ImageLoadAndEmptyRing)
     log.loadImage(Bytes(kLogRingSize, 0xFF), macs);
     EXPECT_TRUE(log.entries().empty());
     ASSERT_EQ(log.rowCount(), 1u);
-    EXPECT_EQ(log.row(0, formatCalendarFixed, {}).eventType, "42-FF-FF-FF-FF-FF");
-    EXPECT_EQ(log.row(1, formatCalendarFixed, {}), LogRow{}); // beyond the rows
+    EXPECT_EQ(log.macCount(), 1u);
+    EXPECT_EQ(log.mac(0), (MacRecord{{0x42, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}));
 }

@@ -1,13 +1,13 @@
 #pragma once
-// The pictures of the console page, painted in code at the screen's pixel ratio: the strip
-// buttons' glyphs (up and down side by side), the strip and header templates blended over the
-// page background.
+// The pictures of the channel strips, painted in code at the screen's pixel ratio: the strip
+// buttons' glyphs (up and down side by side), which the DSP panel's switches share, and the strip
+// and header templates blended over the console page's background.
 
 #include <QColor>
 #include <QPixmap>
 #include <QString>
 
-namespace zax::console {
+namespace zax::widgets {
 
 // A 39 × 18 strip button: dark when up, lit in `lit` when down, with its caption.
 QPixmap stripButtonGlyph(const QString& caption, const QColor& lit);
@@ -26,4 +26,4 @@ void paintStripTemplate(class QPainter& p, const class QRect& strip, bool output
 // A header panel's picture over the page background.
 void paintHeaderTemplate(QPainter& p, const QRect& header);
 
-} // namespace zax::console
+} // namespace zax::widgets

@@ -1,11 +1,9 @@
-#include "admin/EventLog.h"
+#include "eventlog/EventLog.h"
 
-#include "admin/EventCodes.h"
-#include "admin/EventTable.h"
+#include "eventlog/EventCodes.h"
 #include "protocol/Packages.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace zax {
 
@@ -168,52 +166,6 @@ std::vector<MacRecord> macRecordsOfPage(ByteSpan page)
     return records;
 }
 
-std::string formatMacDashed(const std::array<std::uint8_t, 6>& m)
-{
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%02X-%02X-%02X-%02X-%02X-%02X", m[0], m[1], m[2], m[3], m[4], m[5]);
-    return buf;
-}
-
-LogRow logRow(const LogListEntry& e, const CalendarFormatter& format)
-{
-    char address[16];
-    std::snprintf(address, sizeof address, "0x%08X", ringAddress(e.ringIndex));
-    LogRow r;
-    r.address = address;
-    r.runningTime = formatRunningTime(e.entry.runningTime);
-    r.eventType = eventTypeText(e.entry.code(), e.entry.parameter());
-    r.info = eventInfoText(e.entry.code(), e.entry.parameter());
-    if (e.calendar && format)
-        r.calibrated = format(calendarFromTenths(*e.calendar));
-    return r;
-}
-
-LogRow macRow(const MacRecord& m, const MachineLabels& labels)
-{
-    LogRow r;
-    r.runningTime = "mac";
-    r.eventType = formatMacDashed(m.mac);
-    if (labels)
-        r.info = labels(r.eventType);
-    r.isMac = true;
-    return r;
-}
-
-RowColour rowColour(const LogRow& row)
-{
-    if (row.eventType.find("错误") != std::string::npos)
-        return RowColour::Error;
-    if (row.eventType.find("警告") != std::string::npos)
-        return RowColour::Warning;
-    return RowColour::Normal;
-}
-
-std::string logCountText(std::size_t entries, std::size_t macs)
-{
-    return "日志数量：" + std::to_string(entries) + "   MAC数量：" + std::to_string(macs);
-}
-
 std::vector<std::uint32_t> logPageAddresses()
 {
     std::vector<std::uint32_t> a;
@@ -270,33 +222,6 @@ std::vector<MacRecord> EventLog::macs() const
     std::vector<MacRecord> all = m_macPage1;
     all.insert(all.end(), m_macPage2.begin(), m_macPage2.end());
     return all;
-}
-
-LogRow EventLog::row(std::size_t k, const CalendarFormatter& format, const MachineLabels& labels) const
-{
-    if (k < m_entries.size())
-        return logRow(m_entries[k], format);
-    k -= m_entries.size();
-    if (k < m_macPage1.size())
-        return macRow(m_macPage1[k], labels);
-    k -= m_macPage1.size();
-    if (k < m_macPage2.size())
-        return macRow(m_macPage2[k], labels);
-    return {};
-}
-
-std::vector<LogRow> EventLog::rows(const CalendarFormatter& format, const MachineLabels& labels) const
-{
-    std::vector<LogRow> all;
-    all.reserve(rowCount());
-    for (std::size_t k = 0; k < rowCount(); ++k)
-        all.push_back(row(k, format, labels));
-    return all;
-}
-
-std::string EventLog::countText() const
-{
-    return logCountText(m_entries.size(), m_macPage1.size() + m_macPage2.size());
 }
 
 } // namespace zax

@@ -1,10 +1,10 @@
-#include "console/ui/StripArt.h"
+#include "widgets/StripArt.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 
-namespace zax::console {
+namespace zax::widgets {
 
 namespace {
 qreal screenRatio()
@@ -73,4 +73,4 @@ void paintHeaderTemplate(QPainter& p, const QRect& header)
     p.restore();
 }
 
-} // namespace zax::console
+} // namespace zax::widgets

@@ -1,0 +1,209 @@
+#include "graphs/ui/BandSection.h"
+
+#include "dsp/ui/BandPanels.h"
+#include "graphs/ui/ResponseGraph.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+
+namespace zax::graphs {
+
+using dsp::BandField;
+
+// The graph's key receiver (`edt4Tab`): the arrows act on the current band's fields, Shift with
+// Up and Down on its Q; every key is consumed.
+class KeyReceiver : public QLineEdit {
+public:
+    KeyReceiver(QWidget* parent, dsp::PanelAgent& agent) : QLineEdit(parent), m_agent(agent) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const int b = m_agent.BandSet.CurrentBand();
+        const bool shift = e->modifiers().testFlag(Qt::ShiftModifier);
+        switch (e->key()) {
+        case Qt::Key_Left: m_agent.frequencyKey(b, StepKey::Down); break;
+        case Qt::Key_Right: m_agent.frequencyKey(b, StepKey::Up); break;
+        case Qt::Key_Up:
+            if (shift)
+                m_agent.qKey(b, StepKey::Up);
+            else
+                m_agent.gainKey(b, StepKey::Up);
+            break;
+        case Qt::Key_Down:
+            if (shift)
+                m_agent.qKey(b, StepKey::Down);
+            else
+                m_agent.gainKey(b, StepKey::Down);
+            break;
+        default:
+            break;
+        }
+        e->accept();
+    }
+
+private:
+    dsp::PanelAgent& m_agent;
+};
+
+// The band commands reach the device through the edit path, which writes the image as the
+// device will and sends; during a marker drag they belong to one gesture.
+class BandSection::EditSink : public BandCommandSink {
+public:
+    explicit EditSink(link::ParameterEdits& edits) : m_edits(edits) {}
+
+    void edit(const std::string& key, const std::string& value) override
+    {
+        lastKey = key;
+        m_edits.edit(key, value, inGesture);
+        if (onSent)
+            onSent();
+    }
+
+    std::function<void()> onSent;
+    bool inGesture = false;
+    std::string lastKey;
+
+private:
+    link::ParameterEdits& m_edits;
+};
+
+BandSection::BandSection(QWidget& panel, link::ParameterEdits& edits, bool developerMode)
+    : m_panel(panel), m_edits(edits), m_sink(std::make_unique<EditSink>(edits))
+{
+    m_agent = new dsp::PanelAgent(m_set, &panel);
+    m_set.setObserver(m_agent);
+    m_set.setSink(m_sink.get());
+    m_sink->onSent = [this] {
+        if (onBandSent)
+            onBandSent();
+    };
+    m_set.startUp();
+    m_agent->onRepaint = [this] { requestRepaint(); };
+    m_agent->onConversionError = [this](const QString& message) {
+        auto* box = new QMessageBox(QMessageBox::Critical, QApplication::applicationName(), message, QMessageBox::Ok, &m_panel);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    };
+
+    m_graph = new ResponseGraph(m_set, m_order, &panel);
+    m_graph->setGeometry(216, 289, 545, 180);
+    m_graph->onDragging = [this](bool on) {
+        m_sink->inGesture = on;
+        if (!on && !m_sink->lastKey.empty())
+            m_edits.endGesture(m_sink->lastKey);
+    };
+    m_graph->onWheelUnused = [](bool up) {
+        // The band field with the focus takes the wheel as its arrow keys.
+        if (auto* field = qobject_cast<BandField*>(QApplication::focusWidget()); field && field->property("Tag").toInt() > 100) {
+            field->wheelStep(up);
+            return true;
+        }
+        return false;
+    };
+
+    // The graph's key receiver and its two neighbours in the tab order sit outside the visible
+    // part of the panel.
+    m_edit3 = new QLineEdit(&panel);
+    m_edit3->setObjectName("Edit3");
+    m_edit3->setGeometry(784, 40, 20, 17);
+    m_keys = new KeyReceiver(&panel, *m_agent);
+    m_keys->setObjectName("edt4Tab");
+    m_keys->setGeometry(784, 60, 20, 17);
+    m_edit2 = new QLineEdit(&panel);
+    m_edit2->setObjectName("Edit2");
+    m_edit2->setGeometry(784, 80, 20, 17);
+    QWidget::setTabOrder(m_edit3, m_keys);
+    QWidget::setTabOrder(m_keys, m_edit2);
+    m_edit2->installEventFilter(this);
+    m_edit3->installEventFilter(this);
+    m_graph->onClicked = [this] { m_keys->setFocus(Qt::MouseFocusReason); };
+
+    if (developerMode) {
+        m_coeff = new QPlainTextEdit(&panel);
+        m_coeff->setObjectName("mmCoeff");
+        m_coeff->setReadOnly(true);
+        m_coeff->setGeometry(800, 100, 240, 160);
+        m_coeff->setAccessibleName("Coefficient readout");
+    }
+}
+
+BandSection::~BandSection()
+{
+    m_set.setObserver(nullptr);
+    m_set.setSink(nullptr);
+    // The band panels outlive the band set and the sink (the detail panel deletes its children
+    // last): nothing they signal while they go may reach either.
+    delete m_agent;
+    m_agent = nullptr;
+}
+
+void BandSection::buildBandPanels()
+{
+    m_agent->buildPanels(&m_panel);
+    for (int b = 1; b < kBandCount; ++b)
+        m_agent->RefreshBand(b);
+    m_agent->UpdateEnabling();
+}
+
+void BandSection::setChannelName(const QString& ch)
+{
+    m_agent->setChannelName(ch);
+    m_graph->setAccessibleName(ch + " equaliser response graph");
+    m_keys->setAccessibleName(ch + " equaliser graph keys");
+    m_keys->setAccessibleDescription("Left and Right move the selected band's frequency, Up and Down its gain, "
+                                     "Shift with Up and Down its Q; Tab selects the next band");
+    m_edit2->setAccessibleName(ch + " next band");
+    m_edit3->setAccessibleName(ch + " previous band");
+}
+
+void BandSection::repaint()
+{
+    m_graph->update();
+    updateReadout();
+}
+
+void BandSection::requestRepaint()
+{
+    if (onRepaint)
+        onRepaint();
+}
+
+void BandSection::updateReadout()
+{
+    if (!m_coeff)
+        return;
+    const int b = m_set.CurrentBand();
+    if (b < 0 || b >= kBandCount)
+        return;
+    const Coefficient& band = m_set.Band(b);
+    if (b == m_readoutBand && band.ReadoutRevision() == m_readoutShown)
+        return;
+    m_readoutBand = b;
+    m_readoutShown = band.ReadoutRevision();
+    QStringList lines;
+    for (const std::string& l : band.ReadoutLines())
+        lines << QString::fromStdString(l);
+    m_coeff->setPlainText(lines.join('\n'));
+}
+
+// Focus reaching a neighbour of the key receiver moves the selection to the next or previous band
+// and hands the keys back to the graph.
+bool BandSection::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::FocusIn && (watched == m_edit2 || watched == m_edit3)) {
+        m_keys->setFocus(Qt::OtherFocusReason);
+        if (watched == m_edit2)
+            m_set.NextBand();
+        else
+            m_set.PreviousBand();
+        requestRepaint();
+        return false;
+    }
+    return QObject::eventFilter(watched, e);
+}
+
+} // namespace zax::graphs

@@ -1,0 +1,80 @@
+#pragma once
+// The equaliser part of the DSP detail panel: the band set of the channel shown with its band
+// panels, the response graph, the graph's key receiver (`edt4Tab`) between the two fields that
+// step through the bands from the tab chain, and in developer mode the coefficient readout. Band
+// edits reach the device through the edit path; a marker drag is one gesture.
+
+#include "dsp/FilterSet.h"
+#include "graphs/MarkerRules.h"
+#include "link/ParameterEdits.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+namespace zax::dsp {
+class PanelAgent;
+}
+
+namespace zax::graphs {
+
+class ResponseGraph;
+class KeyReceiver;
+
+class BandSection : public QObject {
+public:
+    // Builds the response graph, its key receiver with its tab neighbours and, in developer mode,
+    // the coefficient readout inside `panel`. The band set starts up here; with no channel shown
+    // its start-up designs reach neither image nor device.
+    BandSection(QWidget& panel, link::ParameterEdits& edits, bool developerMode);
+    ~BandSection() override;
+
+    // The band panels. They follow the compressor fields in the tab chain, so the detail panel
+    // builds them once those exist.
+    void buildBandPanels();
+
+    FilterSet& bandSet() { return m_set; }
+    dsp::PanelAgent& agent() { return *m_agent; }
+    ResponseGraph* graph() const { return m_graph; }
+
+    // Accessible names start with this ("Input A", "Output 3").
+    void setChannelName(const QString& channel);
+    // Repaints the response graph and brings the readout up to date.
+    void repaint();
+
+    // A band command went to the edit path.
+    std::function<void()> onBandSent;
+    // The band set asks for the graphs of the panel to be repainted.
+    std::function<void()> onRepaint;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    class EditSink;
+
+    void updateReadout();
+    void requestRepaint();
+
+    QWidget& m_panel;
+    link::ParameterEdits& m_edits;
+    FilterSet m_set;
+    MarkerOrder m_order;
+    std::unique_ptr<EditSink> m_sink;
+    dsp::PanelAgent* m_agent = nullptr;
+    ResponseGraph* m_graph = nullptr;
+    KeyReceiver* m_keys = nullptr;
+    QLineEdit* m_edit2 = nullptr;
+    QLineEdit* m_edit3 = nullptr;
+    QPlainTextEdit* m_coeff = nullptr;
+    std::uint64_t m_readoutShown = ~std::uint64_t{0};
+    int m_readoutBand = -1;
+};
+
+} // namespace zax::graphs
