@@ -1,6 +1,5 @@
 // zaxctl journal [DEVICE-MAC]: the change journal the console and this tool keep for a device.
 
-#include "changes/KeyCaption.h"
 #include "cli/CliSupport.h"
 #include "platform/AppSettings.h"
 #include "platform/JournalFiles.h"
@@ -31,7 +30,7 @@ int runJournal(const QStringList& args, CliIo& io)
 
     std::optional<LocalTime> since;
     if (p.isSet("since")) {
-        since = changes::parseJournalTime(p.value("since").toStdString());
+        since = link::parseJournalTime(p.value("since").toStdString());
         if (!since)
             return usageError(io, "journal", "'" + p.value("since") + "' is not a time (YYYY-MM-DD[ HH:MM[:SS]])");
     }
@@ -39,12 +38,12 @@ int runJournal(const QStringList& args, CliIo& io)
     platform::JournalFiles files;
     std::string name;
     if (!p.positionalArguments().isEmpty()) {
-        name = changes::journalName(p.positionalArguments().front().toStdString());
+        name = link::journalName(p.positionalArguments().front().toStdString());
         if (name == "unlinked" && p.positionalArguments().front() != "unlinked")
             return usageError(io, "journal", "'" + p.positionalArguments().front() + "' is not a MAC address");
     } else {
         const QStringList kept = files.journals();
-        const std::string last = changes::journalName(platform::AppSettings().lastId().toStdString());
+        const std::string last = link::journalName(platform::AppSettings().lastId().toStdString());
         if (last != "unlinked" && kept.contains(text(last)))
             name = last;
         else if (kept.size() == 1)
@@ -59,15 +58,15 @@ int runJournal(const QStringList& args, CliIo& io)
     if (records.empty() && !QFile::exists(files.pathOf(name)))
         return failure(io, "journal", "no journal for " + text(name) + " in " + files.folder());
     if (p.isSet("csv"))
-        io.out << QString::fromLatin1(changes::kJournalHeader.data(), static_cast<int>(changes::kJournalHeader.size()))
+        io.out << QString::fromLatin1(link::kJournalHeader.data(), static_cast<int>(link::kJournalHeader.size()))
                << '\n';
-    for (const changes::JournalRecord& r : records) {
-        if (since && changes::isBefore(r.time, *since))
+    for (const link::JournalRecord& r : records) {
+        if (since && link::isBefore(r.time, *since))
             continue;
         if (p.isSet("csv"))
-            io.out << text(changes::formatRecord(r)) << '\n';
+            io.out << text(link::formatRecord(r)) << '\n';
         else
-            io.out << text(changes::formatJournalTime(r.time)) << "  " << text(r.origin).leftJustified(11) << ' '
+            io.out << text(link::formatJournalTime(r.time)) << "  " << text(r.origin).leftJustified(11) << ' '
                    << text(r.key) << "  " << text(r.before) << " -> " << text(r.after) << '\n';
     }
     return kExitOk;

@@ -1,7 +1,7 @@
 #pragma once
 // The DSP detail panel of one channel as the console page sees it: it opens from a strip's DSP
-// button, hears about the fields of its channel that the device changed, and tells when its own
-// close button closed it. The page knows nothing else of it.
+// button, shows the image again when the page asks, and tells when its own close button closed
+// it. The page knows nothing else of it; what changes, both hear from the change feed.
 
 #include "protocol/ParameterImage.h"
 
@@ -18,17 +18,12 @@ public:
     virtual void closePanel() = 0;
     // The tag of the channel shown; 0 while closed.
     virtual int shownChannel() const = 0;
-    // A field of the shown channel changed in the image (a device-side change): the panel shows
-    // it without sending anything.
-    virtual void fieldChanged(const ImageField& field) = 0;
-    // The whole image may have changed (a recall, a preset read): the panel shows it again.
+    // The whole image was read anew (a link made, a configuration received): the panel shows it
+    // again. Single changes it hears of by itself.
     virtual void refreshAll() = 0;
 
     // Set by the page: the panel closed itself (its close button).
     std::function<void()> onClosed;
-    // Set by the page: the panel changed a field that the channel's strip shows as well (its
-    // equaliser or compressor switch); the strip shows it again.
-    std::function<void(const ImageField& field)> onFieldEdited;
 };
 
 } // namespace zax::console

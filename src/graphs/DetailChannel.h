@@ -17,6 +17,11 @@ struct DetailChannel {
     int number() const { return output() ? tag - 100 : tag; }
     // The key of one of the channel's fields: "input<3>.delay", "output<2>.comp.ratio".
     std::string key(std::string_view field) const { return channelKey(output(), number(), field); }
+    // "Input C", "Output 2".
+    std::string name() const
+    {
+        return output() ? "Output " + std::to_string(number()) : "Input " + std::string(1, static_cast<char>('A' + number() - 1));
+    }
 };
 
 } // namespace zax::graphs

@@ -27,7 +27,7 @@ QString JournalFiles::defaultFolder()
 
 QString JournalFiles::pathOf(const std::string& name) const
 {
-    return m_folder + "/" + QString::fromStdString(changes::journalName(name == "unlinked" ? "" : name)) + ".csv";
+    return m_folder + "/" + QString::fromStdString(link::journalName(name == "unlinked" ? "" : name)) + ".csv";
 }
 
 QString JournalFiles::rotatedPath(const std::string& name, int n) const
@@ -72,7 +72,7 @@ void JournalFiles::append(const std::string& name, const std::vector<std::string
         if (fresh) {
             // The journal tells what was done to a device: its owner's business alone.
             m_open->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            text += QByteArray(changes::kJournalHeader.data(), static_cast<qsizetype>(changes::kJournalHeader.size())) + '\n';
+            text += QByteArray(link::kJournalHeader.data(), static_cast<qsizetype>(link::kJournalHeader.size())) + '\n';
         }
     }
     for (const std::string& line : lines)
@@ -84,9 +84,9 @@ void JournalFiles::append(const std::string& name, const std::vector<std::string
     }
 }
 
-std::vector<changes::JournalRecord> JournalFiles::read(const std::string& name) const
+std::vector<link::JournalRecord> JournalFiles::read(const std::string& name) const
 {
-    std::vector<changes::JournalRecord> records;
+    std::vector<link::JournalRecord> records;
     QStringList paths;
     for (int n = kKeptFiles; n >= 1; --n)
         paths << rotatedPath(name, n);
@@ -99,7 +99,7 @@ std::vector<changes::JournalRecord> JournalFiles::read(const std::string& name) 
             QByteArray line = f.readLine();
             while (line.endsWith('\n') || line.endsWith('\r'))
                 line.chop(1);
-            if (auto r = changes::parseRecord(line.toStdString()))
+            if (auto r = link::parseRecord(line.toStdString()))
                 records.push_back(std::move(*r));
         }
     }

@@ -4,7 +4,7 @@
 // A file that grows past its limit is renamed to NAME.1.csv (the older ones move up to NAME.4.csv,
 // the oldest is dropped) and a new one is started, so a journal never fills the disk.
 
-#include "changes/ChangeJournal.h"
+#include "link/ChangeJournal.h"
 
 #include <QFile>
 #include <QString>
@@ -16,7 +16,7 @@
 
 namespace zax::platform {
 
-class JournalFiles : public changes::JournalStore {
+class JournalFiles : public link::JournalStore {
 public:
     static constexpr qint64 kDefaultLimit = 1 << 20; // bytes per file
     static constexpr int kKeptFiles = 4;             // rotated files kept beside the current one
@@ -34,7 +34,7 @@ public:
 
     // Every record of a journal, oldest first, over the rotated files and the current one;
     // unreadable lines are passed over.
-    std::vector<changes::JournalRecord> read(const std::string& name) const;
+    std::vector<link::JournalRecord> read(const std::string& name) const;
     // The journals kept in the folder (their names), newest change first.
     QStringList journals() const;
 

@@ -6,6 +6,7 @@
 #include "console/ui/OperatorPage.h"
 #include "dsp/ui/BandPanels.h"
 #include "graphs/ui/CompressorGraph.h"
+#include "changes/EditHistory.h"
 #include "graphs/ui/DspDetailPanel.h"
 #include "graphs/ui/EqFileActions.h"
 #include "graphs/ui/ResponseGraph.h"
@@ -542,6 +543,26 @@ TEST_F(DetailFixture, CompressorHandlesCommitThroughTheFields)
     EXPECT_EQ(recorder.edits.back().key, "output<1>.comp.ratio");
     edits.edit("output<1>.comp.ratio", "2", true);
     EXPECT_NE(recorder.edits.back().group, recorder.edits[recorder.edits.size() - 2].group) << "the release ended the drag";
+}
+
+TEST_F(DetailFixture, APasteAndItsUndoAreShownWhereverTheChannelIsShown)
+{
+    changes::EditHistory history(edits);
+    open(false, 2); // its third parametric band is the panel's fourth row
+    const QString before = find<BandField>("edtFreq4")->text();
+    {
+        const auto group = edits.group(Origin::Paste, "Paste Input A onto Input B");
+        edits.edit("input<2>.peq<3>", "PARAMETRIC,2500.0Hz,2.00,-4.5dB");
+        edits.edit("input<2>.eq", "off");
+    }
+    EXPECT_EQ(find<BandField>("edtFreq4")->text(), "2500");
+    EXPECT_FALSE(find<widgets::TSpeedButtonNoFrame>("btnDspEq")->isChecked());
+    EXPECT_FALSE(page->input(2).eq->isChecked()) << "and so does the strip";
+
+    ASSERT_EQ(history.undo().applied, 2u);
+    EXPECT_EQ(find<BandField>("edtFreq4")->text(), before);
+    EXPECT_TRUE(find<widgets::TSpeedButtonNoFrame>("btnDspEq")->isChecked());
+    EXPECT_TRUE(page->input(2).eq->isChecked());
 }
 
 TEST_F(DetailFixture, DeviceSideChangesAreShownWithoutSending)

@@ -9,11 +9,11 @@
 #include <QTemporaryDir>
 
 using namespace zax;
-using namespace zax::changes;
+using namespace zax::link;
 using namespace zax::platform;
 
 namespace {
-struct StepClock : link::Clock {
+struct StepClock : Clock {
     int second = 0;
     LocalTime now() const override { return {2026, 12, 15, 18, 0, second, 0}; }
     std::int64_t monotonicMs() const override { return second * 1000; }
@@ -27,19 +27,19 @@ TEST(JournalFiles, TheJournalSurvivesARestartOfTheConsoleWithPasswordsMasked)
     {
         // one run of the console
         JournalFiles files(dir.path());
-        link::ChangeFeed feed(clock);
+        ChangeFeed feed(clock);
         ChangeJournal journal(feed, files);
-        feed.publishReplaced({link::StateReplaced::Reason::Linked, "00:1A:2B:3C:4D:5E"});
-        feed.publish({{"input<1>.volume", "0.0dB", "-10.0dB", link::Origin::User, 1, {}}});
-        feed.publish({{"config.admin_password", "c2VjcmV0", "bmV3", link::Origin::User, 2, {}}});
+        feed.publishReplaced({StateReplaced::Reason::Linked, "00:1A:2B:3C:4D:5E"});
+        feed.publish({{"input<1>.volume", "0.0dB", "-10.0dB", Origin::User, 1, {}}});
+        feed.publish({{"config.admin_password", "c2VjcmV0", "bmV3", Origin::User, 2, {}}});
     }
     // the next run reads what the last one wrote and adds to it
     JournalFiles files(dir.path());
-    link::ChangeFeed feed(clock);
+    ChangeFeed feed(clock);
     ChangeJournal journal(feed, files);
-    feed.publishReplaced({link::StateReplaced::Reason::Linked, "00:1a:2b:3c:4d:5e"});
+    feed.publishReplaced({StateReplaced::Reason::Linked, "00:1a:2b:3c:4d:5e"});
     clock.second = 5;
-    feed.publish({{"input<1>.volume", "-10.0dB", "-3.0dB", link::Origin::Undo, 3, {}}});
+    feed.publish({{"input<1>.volume", "-10.0dB", "-3.0dB", Origin::Undo, 3, {}}});
 
     const auto records = files.read("001A2B3C4D5E");
     ASSERT_EQ(records.size(), 3u);
@@ -64,7 +64,7 @@ TEST(JournalFiles, AFullFileIsRotatedAndTheRecordsStayInOrder)
     JournalFiles files(dir.path(), 200); // a file holds two or three records
     for (int i = 0; i < 30; ++i)
         files.append("AABBCCDDEEFF",
-                     {formatRecord({{2026, 12, 15, 18, i / 60, i % 60, 0}, "user", static_cast<link::GroupId>(i + 1),
+                     {formatRecord({{2026, 12, 15, 18, i / 60, i % 60, 0}, "user", static_cast<GroupId>(i + 1),
                                     "input<1>.mute", "off", "on"})});
     const auto records = files.read("AABBCCDDEEFF");
     ASSERT_FALSE(records.empty());

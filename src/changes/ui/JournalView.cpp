@@ -57,7 +57,7 @@ QVariant JournalTableModel::data(const QModelIndex& index, int role) const
         return {};
     const JournalRecord& r = record(index.row());
     switch (index.column()) {
-    case Time: return role == Qt::UserRole ? QVariant(index.row()) : QVariant(text(formatJournalTime(r.time)));
+    case Time: return role == Qt::UserRole ? QVariant(index.row()) : QVariant(text(link::formatJournalTime(r.time)));
     case Origin: return text(r.origin);
     case Setting: return r.key == "action" ? tr("Device action") : text(keyCaption(r.key));
     case Key: return text(r.key);
@@ -218,7 +218,7 @@ void JournalView::updateCount()
 
 void JournalView::changesPublished(std::span<const link::Change> changes)
 {
-    m_model->append(journalRecords(changes, m_decoder));
+    m_model->append(link::journalRecords(changes, m_decoder));
     updateCount();
 }
 
@@ -229,7 +229,7 @@ void JournalView::stateReplaced(const link::StateReplaced&)
 
 void JournalView::irreversibleAction(const link::IrreversibleAction& a)
 {
-    m_model->append({journalRecord(a)});
+    m_model->append({link::journalRecord(a)});
     updateCount();
 }
 
@@ -238,13 +238,13 @@ QString JournalView::exportCsv(const QString& path) const
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return f.errorString();
-    QByteArray out = QByteArray(kJournalHeader.data(), static_cast<qsizetype>(kJournalHeader.size())) + '\n';
+    QByteArray out = QByteArray(link::kJournalHeader.data(), static_cast<qsizetype>(link::kJournalHeader.size())) + '\n';
     std::vector<int> rows;
     for (int i = 0; i < m_filter->rowCount(); ++i)
         rows.push_back(m_filter->mapToSource(m_filter->index(i, 0)).row());
     std::sort(rows.begin(), rows.end()); // oldest first, as the journal keeps them
     for (int row : rows)
-        out += QByteArray::fromStdString(formatRecord(m_model->record(row))) + '\n';
+        out += QByteArray::fromStdString(link::formatRecord(m_model->record(row))) + '\n';
     f.write(out);
     if (!f.commit())
         return f.errorString();

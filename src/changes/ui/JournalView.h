@@ -3,7 +3,7 @@
 // origin, the setting it concerns and the values before and after, newest first. It filters by
 // channel and by origin, follows new changes as they happen and exports what it shows as CSV.
 
-#include "changes/ChangeJournal.h"
+#include "link/ChangeJournal.h"
 #include "platform/JournalFiles.h"
 
 #include <QAbstractTableModel>
@@ -17,6 +17,10 @@ class QLabel;
 class QTableView;
 
 namespace zax::changes {
+
+using link::ChangeJournal;
+using link::JournalRecord;
+using link::TextDecoder;
 
 class JournalTableModel : public QAbstractTableModel {
 public:

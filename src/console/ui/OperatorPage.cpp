@@ -124,7 +124,6 @@ OperatorPage::OperatorPage(ConsoleServices services, QWidget* parent)
 
     if (m_services.detail) {
         m_services.detail->onClosed = [this] { dspPanelClosed(); };
-        m_services.detail->onFieldEdited = [this](const ImageField& f) { refreshField(f); };
     }
     m_matrix = new MatrixPanel(m_services, this);
     m_matrix->onClose = [this] { closeChannelPanels(); };
@@ -358,17 +357,8 @@ void OperatorPage::connectStrip(StripControls& s)
 
 void OperatorPage::switchClicked(StripControls& s, const char* field, bool down)
 {
+    // The strip, and the channel's DSP settings when they are open, show it when they hear of it.
     m_services.edits.edit(s.key(field), formatSwitch(down));
-    if (std::string_view(field) == "eq")
-        s.thumb->update();
-    // The DSP settings of the channel show these two switches as well.
-    const std::string_view name(field);
-    if (m_services.detail && (name == "eq" || name == "comp")) {
-        const bool in = s.ref.kind == StripKind::Input;
-        if (m_services.detail->shownChannel() == (in ? s.ref.channel : 100 + s.ref.channel))
-            m_services.detail->fieldChanged({in ? ChannelSide::Input : ChannelSide::Output, s.ref.channel,
-                                             name == "eq" ? FieldId::Eq : FieldId::Comp});
-    }
 }
 
 void OperatorPage::faderMoved(StripControls& s, int p)

@@ -192,9 +192,6 @@ void OperatorPage::refreshField(const ImageField& f)
     }
     const bool in = f.side == ChannelSide::Input;
     StripControls& s = strip({in ? StripKind::Input : StripKind::Output, f.channel});
-    // The DSP detail panel shows the fields of its own channel.
-    if (m_services.detail && m_services.detail->shownChannel() == (in ? f.channel : 100 + f.channel))
-        m_services.detail->fieldChanged(f);
     switch (f.id) {
     case FieldId::Eq:
         s.eq->setChecked(in ? m.live.input(f.channel).eq() : m.live.output(f.channel).eq());

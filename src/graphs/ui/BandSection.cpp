@@ -58,13 +58,13 @@ public:
     void edit(const std::string& key, const std::string& value) override
     {
         lastKey = key;
+        sending = true;
         m_edits.edit(key, value, inGesture);
-        if (onSent)
-            onSent();
+        sending = false;
     }
 
-    std::function<void()> onSent;
     bool inGesture = false;
+    bool sending = false;
     std::string lastKey;
 
 private:
@@ -77,10 +77,6 @@ BandSection::BandSection(QWidget& panel, link::ParameterEdits& edits, bool devel
     m_agent = new dsp::PanelAgent(m_set, &panel);
     m_set.setObserver(m_agent);
     m_set.setSink(m_sink.get());
-    m_sink->onSent = [this] {
-        if (onBandSent)
-            onBandSent();
-    };
     m_set.startUp();
     m_agent->onRepaint = [this] { requestRepaint(); };
     m_agent->onConversionError = [this](const QString& message) {
@@ -129,6 +125,11 @@ BandSection::BandSection(QWidget& panel, link::ParameterEdits& edits, bool devel
         m_coeff->setGeometry(800, 100, 240, 160);
         m_coeff->setAccessibleName("Coefficient readout");
     }
+}
+
+bool BandSection::sending() const
+{
+    return m_sink->sending;
 }
 
 BandSection::~BandSection()

@@ -48,8 +48,9 @@ public:
     // Repaints the response graph and brings the readout up to date.
     void repaint();
 
-    // A band command went to the edit path.
-    std::function<void()> onBandSent;
+    // True while the band set's own command is on its way through the edit path: the band set
+    // shows that band already, so the change it publishes needs no reload.
+    bool sending() const;
     // The band set asks for the graphs of the panel to be repainted.
     std::function<void()> onRepaint;
 

@@ -7,6 +7,7 @@
 #include "graphs/ui/EqFileActions.h"
 #include "graphs/ui/ResponseGraph.h"
 #include "protocol/NumberFormat.h"
+#include "protocol/ValueReadback.h"
 #include "protocol/ValueCodec.h"
 #include "widgets/StripArt.h"
 #include "widgets/TSpeedButtonNoFrame.h"
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QSlider>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zax::graphs {
@@ -73,18 +75,13 @@ DspDetailPanel::DspDetailPanel(DetailServices services, QWidget* parent) : QWidg
     // compressor fields, the band panels.
     buildGainAndDelay();
     m_bands = std::make_unique<BandSection>(*this, services.edits, services.developerMode);
-    m_bands->onBandSent = [this] { notifyEdited(FieldId::Band); };
     m_bands->onRepaint = [this] { repaintGraphs(); };
     buildSwitches();
     m_eqFiles = std::make_unique<EqFileActions>(*this, *m_bands->graph(), services.model, services.edits, *this);
-    m_eqFiles->onImported = [this] {
-        refreshAll();
-        notifyEdited(FieldId::Band);
-        notifyEdited(FieldId::Eq);
-    };
     m_comp = std::make_unique<CompressorSection>(*this, m_bands->bandSet(), *m_bands->graph(), services.model,
                                                  services.edits, services.log, *this);
     m_bands->buildBandPanels();
+    services.edits.feed().subscribe(this);
     hide();
 }
 
@@ -217,9 +214,7 @@ void DspDetailPanel::buildSwitches()
 
 void DspDetailPanel::setAccessibleNames()
 {
-    const DetailChannel shownChannel = shown();
-    const QString ch = shownChannel.output() ? QStringLiteral("Output %1").arg(shownChannel.number())
-                                             : QStringLiteral("Input %1").arg(QChar('A' + shownChannel.number() - 1));
+    const QString ch = QString::fromStdString(shown().name());
     m_bands->setChannelName(ch);
     setAccessibleName(ch + " DSP settings");
     m_gainEdit->setAccessibleName(ch + " internal gain");
@@ -318,26 +313,34 @@ void DspDetailPanel::loadChannel()
 
 // ---- device-side changes --------------------------------------------------------------------
 
-void DspDetailPanel::notifyEdited(FieldId id)
+void DspDetailPanel::changesPublished(std::span<const link::Change> changes)
 {
-    if (!onFieldEdited || m_tag == 0)
+    if (m_tag == 0)
         return;
-    // The page shows the field on the strip and hands it back here: this panel shows it already.
-    m_notifying = true;
-    onFieldEdited({shown().output() ? ChannelSide::Output : ChannelSide::Input, shown().number(), id});
-    m_notifying = false;
+    const ChannelSide side = shown().output() ? ChannelSide::Output : ChannelSide::Input;
+    std::vector<std::size_t> shownFields; // each field once per publication
+    for (const link::Change& c : changes) {
+        const auto f = fieldOfKey(c.key);
+        if (!f || f->side != side || f->channel != shown().number())
+            continue;
+        if (std::find(shownFields.begin(), shownFields.end(), f->offset) != shownFields.end())
+            continue;
+        shownFields.push_back(f->offset);
+        showField(*f);
+    }
 }
 
-void DspDetailPanel::fieldChanged(const ImageField& f)
+void DspDetailPanel::showField(const ImageField& f)
 {
-    if (m_tag == 0 || m_notifying)
-        return;
     const auto refreshing = m_services.edits.refreshing();
     const DeviceModel& m = m_services.model;
     const bool out = shown().output();
     const int n = shown().number();
     switch (f.id) {
     case FieldId::Band:
+        // The band set's own command: it shows that band as it designed it.
+        if (m_bands->sending())
+            break;
         agent().LoadFromImage(m.live);
         repaintGraphs();
         break;
@@ -437,7 +440,6 @@ void DspDetailPanel::eqClicked(bool down)
     if (m_tag == 0)
         return;
     m_services.edits.edit(shown().key("eq"), formatSwitch(down));
-    notifyEdited(FieldId::Eq);
     bandSet().EqEnabled = down ? 1 : 0;
     repaintGraphs();
 }
@@ -447,7 +449,6 @@ void DspDetailPanel::compClicked(bool down)
     if (m_tag == 0 || !shown().output())
         return;
     m_services.edits.edit(shown().key("comp"), formatSwitch(down));
-    notifyEdited(FieldId::Comp);
     bandSet().CompEnabled = down ? 1 : 0;
     repaintGraphs();
 }
@@ -461,6 +462,8 @@ void DspDetailPanel::phantomClicked(bool down)
 
 void DspDetailPanel::resetClicked()
 {
+    // One reset is one step to undo.
+    const auto group = m_services.edits.group(link::Origin::User, "Reset " + shown().name());
     bandSet().ResetEq();
     m_comp->resetFields();
     repaintGraphs();

@@ -47,7 +47,7 @@ struct DetailServices {
     bool developerMode = false;
 };
 
-class DspDetailPanel : public QWidget, public console::ChannelDetail {
+class DspDetailPanel : public QWidget, public console::ChannelDetail, public link::ChangeListener {
     Q_OBJECT
 
 public:
@@ -58,8 +58,10 @@ public:
     void openChannel(int channelTag) override;
     void closePanel() override;
     int shownChannel() const override { return m_tag; }
-    void fieldChanged(const ImageField& field) override;
     void refreshAll() override;
+
+    // The change feed: the fields of the channel shown, whoever changed them.
+    void changesPublished(std::span<const link::Change> changes) override;
 
     // "Import EQ…" and "Export EQ…" with their dialogs.
     EqFileActions& eqFiles() { return *m_eqFiles; }
@@ -87,12 +89,11 @@ private:
     void phantomClicked(bool down);
     void resetClicked();
     void repaintGraphs();
-    // Tells the page that a field its strip shows changed here (a switch, a band).
-    void notifyEdited(FieldId id);
+    // Shows a field of the channel as the image holds it; sends nothing.
+    void showField(const ImageField& f);
 
     DetailServices m_services;
     int m_tag = 0;
-    bool m_notifying = false;
     // Built in the order of the tab chain; they go before the child widgets, which refer to them.
     std::unique_ptr<BandSection> m_bands;
     std::unique_ptr<EqFileActions> m_eqFiles;

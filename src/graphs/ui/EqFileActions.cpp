@@ -95,10 +95,10 @@ void EqFileActions::importEq()
                               == QMessageBox::Ok;
     if (!go)
         return;
+    // One import is one step to undo; the panel shows the bands as it hears of the changes.
+    const auto group = m_edits.group(link::Origin::Import, "Import EQ onto " + fit.channel.name());
     for (const exchange::KeyValue& e : fit.edits())
         m_edits.edit(e.key, e.value);
-    if (onImported)
-        onImported();
 }
 
 std::optional<exchange::EqFile> EqFileActions::readFile(const QString& path)

@@ -41,8 +41,6 @@ public:
     std::function<std::optional<QString>(const QStringList& blocks)> chooseBlock;
     std::function<void(const QString& text)> showMessage;
 
-    // An import went to the edit path: the panel shows the channel again.
-    std::function<void()> onImported;
 
 private:
     // The file's filter blocks, or nothing when it cannot be read (the user is told why).

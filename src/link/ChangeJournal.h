@@ -12,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
-namespace zax::changes {
+namespace zax::link {
 
 struct JournalRecord {
     LocalTime time;
     std::string origin; // originName() of the change
-    link::GroupId group = 0;
+    GroupId group = 0;
     std::string key;    // "action" for the actions that change no field
     std::string before;
     std::string after;
@@ -45,8 +45,8 @@ using TextDecoder = std::function<std::string(std::string_view)>; // device text
 
 // The records of published changes and of an action, as the journal keeps them: password values
 // masked, device texts decoded.
-std::vector<JournalRecord> journalRecords(std::span<const link::Change> changes, const TextDecoder& decode);
-JournalRecord journalRecord(const link::IrreversibleAction& a);
+std::vector<JournalRecord> journalRecords(std::span<const Change> changes, const TextDecoder& decode);
+JournalRecord journalRecord(const IrreversibleAction& a);
 
 // Where the journal's lines go.
 class JournalStore {
@@ -58,26 +58,26 @@ public:
 };
 
 // Listens to the change feed and writes every change to the journal of the device linked.
-class ChangeJournal : public link::ChangeListener {
+class ChangeJournal : public ChangeListener {
 public:
     using Decoder = TextDecoder;
 
-    ChangeJournal(link::ChangeFeed& feed, JournalStore& store, Decoder decoder = {});
+    ChangeJournal(ChangeFeed& feed, JournalStore& store, Decoder decoder = {});
     ChangeJournal(const ChangeJournal&) = delete;
     ChangeJournal& operator=(const ChangeJournal&) = delete;
 
     // The journal written to now.
     const std::string& name() const { return m_name; }
 
-    void changesPublished(std::span<const link::Change> changes) override;
-    void stateReplaced(const link::StateReplaced& r) override;
-    void irreversibleAction(const link::IrreversibleAction& a) override;
+    void changesPublished(std::span<const Change> changes) override;
+    void stateReplaced(const StateReplaced& r) override;
+    void irreversibleAction(const IrreversibleAction& a) override;
 
 private:
-    link::ChangeFeed& m_feed;
+    ChangeFeed& m_feed;
     JournalStore& m_store;
     Decoder m_decoder;
     std::string m_name = journalName("");
 };
 
-} // namespace zax::changes
+} // namespace zax::link

@@ -1,4 +1,4 @@
-#include "changes/ChangeJournal.h"
+#include "link/ChangeJournal.h"
 
 #include "link/ChangeFeed.h"
 
@@ -7,7 +7,6 @@
 #include <map>
 
 using namespace zax;
-using namespace zax::changes;
 using namespace zax::link;
 
 namespace {

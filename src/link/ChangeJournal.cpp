@@ -1,4 +1,4 @@
-#include "changes/ChangeJournal.h"
+#include "link/ChangeJournal.h"
 
 #include "protocol/Commands.h"
 
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <tuple>
 
-namespace zax::changes {
+namespace zax::link {
 
 namespace {
 
@@ -148,35 +148,35 @@ std::string journalName(std::string_view mac)
     return name.empty() ? std::string("unlinked") : name;
 }
 
-ChangeJournal::ChangeJournal(link::ChangeFeed& feed, JournalStore& store, Decoder decoder)
+ChangeJournal::ChangeJournal(ChangeFeed& feed, JournalStore& store, Decoder decoder)
     : m_feed(feed), m_store(store), m_decoder(std::move(decoder))
 {
     m_feed.subscribe(this);
 }
 
 
-std::vector<JournalRecord> journalRecords(std::span<const link::Change> changes, const TextDecoder& decode)
+std::vector<JournalRecord> journalRecords(std::span<const Change> changes, const TextDecoder& decode)
 {
     auto text = [&](const std::string& s) { return decode ? decode(s) : s; };
     std::vector<JournalRecord> records;
     records.reserve(changes.size());
-    for (const link::Change& c : changes) {
+    for (const Change& c : changes) {
         const bool secret = isSecretKey(c.key);
-        records.push_back({c.time, std::string(link::originName(c.origin)), c.group, c.key,
+        records.push_back({c.time, std::string(originName(c.origin)), c.group, c.key,
                            secret ? std::string(kMasked) : text(c.before), secret ? std::string(kMasked) : text(c.after)});
     }
     return records;
 }
 
-JournalRecord journalRecord(const link::IrreversibleAction& a)
+JournalRecord journalRecord(const IrreversibleAction& a)
 {
-    std::string what(link::irreversibleName(a.what));
+    std::string what(irreversibleName(a.what));
     if (a.preset > 0)
         what += " " + std::to_string(a.preset);
     return {a.time, "user", 0, "action", "", what};
 }
 
-void ChangeJournal::changesPublished(std::span<const link::Change> changes)
+void ChangeJournal::changesPublished(std::span<const Change> changes)
 {
     std::vector<std::string> lines;
     for (const JournalRecord& r : journalRecords(changes, m_decoder))
@@ -184,14 +184,14 @@ void ChangeJournal::changesPublished(std::span<const link::Change> changes)
     m_store.append(m_name, lines);
 }
 
-void ChangeJournal::stateReplaced(const link::StateReplaced& r)
+void ChangeJournal::stateReplaced(const StateReplaced& r)
 {
-    m_name = journalName(r.reason == link::StateReplaced::Reason::Linked ? r.mac : std::string_view());
+    m_name = journalName(r.reason == StateReplaced::Reason::Linked ? r.mac : std::string_view());
 }
 
-void ChangeJournal::irreversibleAction(const link::IrreversibleAction& a)
+void ChangeJournal::irreversibleAction(const IrreversibleAction& a)
 {
     m_store.append(m_name, {formatRecord(journalRecord(a))});
 }
 
-} // namespace zax::changes
+} // namespace zax::link
