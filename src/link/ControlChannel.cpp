@@ -326,7 +326,7 @@ void ControlChannel::applyEntry(const ReplyMsgList::Slot& entry, ChangedOffsets&
         if (commandKey(stripPrefix(inFlight)) == commandKey(std::string_view(entry.text).substr(entry.text.empty() ? 0 : 1)))
             return;
     }
-    const std::string text = prefixOf(Category::Parameter) + (entry.text.empty() ? entry.text : entry.text.substr(1));
+    const std::string text = entryCommand(entry);
     const std::string_view key = commandKey(stripPrefix(text));
     const std::string_view bareKey = key.empty() ? key : key.substr(0, key.size() - 1);
     const auto before = m_feed && !isSecretKey(bareKey) ? readKey(m_model.live, m_model.config, bareKey) : std::nullopt;

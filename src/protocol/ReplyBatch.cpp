@@ -6,6 +6,11 @@
 
 namespace zax {
 
+std::string entryCommand(const ReplyMsgList::Slot& entry)
+{
+    return prefixOf(Category::Parameter) + (entry.text.empty() ? entry.text : entry.text.substr(1));
+}
+
 std::optional<ReplyMsgList> parseReplyBatch(ByteSpan d)
 {
     const std::string prefix = prefixOf(Category::Reply);

@@ -35,6 +35,10 @@ struct ReplyMsgList {
     bool operator==(const ReplyMsgList&) const = default;
 };
 
+// The parameter message an entry reports ("[input<1>.mute=on]" → "[TAVO_ZAX|parameter|input<1>.mute=on]"),
+// for the interpreter; an empty entry text gives the bare prefix.
+std::string entryCommand(const ReplyMsgList::Slot& entry);
+
 // Parses a whole datagram. Returns nullopt when it lacks the reply prefix.
 std::optional<ReplyMsgList> parseReplyBatch(ByteSpan datagram);
 
