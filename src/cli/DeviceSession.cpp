@@ -51,6 +51,8 @@ DeviceSession::DeviceSession(CliIo& io, QString who, OnlineOptions options)
     m_settings->setIsDisconnect(false);
     m_runtime = std::make_unique<platform::LinkRuntime>(m_model, *this, *m_settings);
     m_runtime->changes().subscribe(this);
+    // The tool's journal holds its own edits; what the device reports, a console writes down.
+    m_runtime->journal().setRecordsDeviceChanges(false);
     m_runtime->discovery().onAutoConnect = nullptr; // the tool links only to the device it was told
     if (m_options.verbose) {
         m_runtime->setLogForward([this](const std::string& line) {

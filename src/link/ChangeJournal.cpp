@@ -178,6 +178,8 @@ JournalRecord journalRecord(const IrreversibleAction& a)
 
 void ChangeJournal::changesPublished(std::span<const Change> changes)
 {
+    if (!m_deviceChanges && !changes.empty() && changes.front().origin == Origin::Device)
+        return; // a publication is of one group, and so of one origin
     std::vector<std::string> lines;
     for (const JournalRecord& r : journalRecords(changes, m_decoder))
         lines.push_back(formatRecord(r));

@@ -68,6 +68,9 @@ public:
 
     // The journal written to now.
     const std::string& name() const { return m_name; }
+    // Whether the changes the device reports are written too (the console's journal); a tool that
+    // only makes its own edits leaves them to the console, which would write them a second time.
+    void setRecordsDeviceChanges(bool on) { m_deviceChanges = on; }
 
     void changesPublished(std::span<const Change> changes) override;
     void stateReplaced(const StateReplaced& r) override;
@@ -78,6 +81,7 @@ private:
     JournalStore& m_store;
     Decoder m_decoder;
     std::string m_name = journalName("");
+    bool m_deviceChanges = true;
 };
 
 } // namespace zax::link

@@ -36,7 +36,7 @@ public:
     const link::Clock& clock() const { return m_clock; }
     // The change journals of the devices, in the user's data folder.
     JournalFiles& journalFiles() { return m_journalFiles; }
-    const link::ChangeJournal& journal() const { return m_journal; }
+    link::ChangeJournal& journal() { return m_journal; }
 
     // Where debug-log lines go (the console's memo, standard error …).
     void setLogForward(std::function<void(const std::string&)> f) { m_sink.forward = std::move(f); }

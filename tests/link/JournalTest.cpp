@@ -61,6 +61,13 @@ TEST(Journal, EveryChangeGoesToItsDevicesJournalWithPasswordsMasked)
     EXPECT_EQ(lines[1], "2026-12-15 18:01:02.345,undo,3,master.volume,0.0dB,-3.0dB");
     EXPECT_EQ(lines[2], "2026-12-15 18:01:02.345,user,0,action,,recall 4");
 
+    // a tool that leaves the device's own changes to the console writes only its own edits
+    journal.setRecordsDeviceChanges(false);
+    feed.publish({{"input<2>.mute", "off", "on", Origin::Device, 5, {}}});
+    feed.publish({{"input<2>.mute", "on", "off", Origin::User, 6, {}}});
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[3], "2026-12-15 18:01:02.345,user,6,input<2>.mute,on,off");
+
     // the MAC comes from the network: nothing but its digits can name a file
     EXPECT_EQ(journalName("../../etc/passwd"), "ECAD");
     EXPECT_EQ(journalName(""), "unlinked");
