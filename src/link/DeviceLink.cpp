@@ -389,7 +389,7 @@ Outcome DeviceLink::loadPresetFile(int preset, ByteSpan file)
     if (preset == m_model.currentPreset()) {
         m_events.liveImageReplaced();
         m_edits.replaceLive(read.image, Origin::PresetFile, "Load preset file");
-        } else {
+    } else {
         m_changes.publishIrreversible(Irreversible::PresetFileStored, preset);
     }
     if (!m_transport.isActive())
