@@ -275,6 +275,35 @@ TEST_F(CliFixture, WatchConvergesAndEndsWhenTheDeviceIsGone)
         EXPECT_EQ(last[key], value) << key.toStdString();
 }
 
+// Each loss of the link is announced once and each return once, also the second time: the end of
+// a new link's read is not yet a device that answers, and its next loss is a loss again.
+TEST_F(CliFixture, WatchAnnouncesEveryLossAndEveryReturnOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    QProcess watch;
+    watch.start(QStringLiteral(ZAXCTL_PATH), {"watch", ip});
+    QString out, err;
+    // Reads what the watcher printed so far, then tells how often `text` occurs in it.
+    const auto seen = [&](const QString& text, bool onStandardError) {
+        out += QString::fromUtf8(watch.readAllStandardOutput());
+        err += QString::fromUtf8(watch.readAllStandardError());
+        return (onStandardError ? err : out).count(text);
+    };
+    ASSERT_TRUE(waitFor([&] { return seen("status", false) > 0; }, 20000)) << err.toStdString();
+    for (int loss = 1; loss <= 2; ++loss) {
+        sim.command("disconnect"); // the device closes the link; the watcher links again by itself
+        ASSERT_TRUE(waitFor([&] { return seen("linked again", true) == loss; }, 20000)) << err.toStdString();
+        // Status answers go on arriving, and nothing more is said meanwhile.
+        const qsizetype statuses = out.count("status");
+        ASSERT_TRUE(waitFor([&] { return seen("status", false) >= statuses + 3; }, 10000)) << err.toStdString();
+        EXPECT_EQ(err.count("the link was lost; linking again"), loss) << err.toStdString();
+        EXPECT_EQ(err.count("linked again"), loss) << err.toStdString();
+    }
+    watch.terminate();
+    ASSERT_TRUE(watch.waitForFinished(5000));
+    EXPECT_EQ(watch.exitCode(), 0);
+}
+
 TEST_F(CliFixture, PasswordsAreSentEncodedAndNeverShown)
 {
     ASSERT_NO_FATAL_FAILURE(start());
