@@ -105,6 +105,8 @@ public:
 
 private:
     std::optional<link::DeviceData> find(const QString& device);
+    // After connecting: true once the device's state was read and it answers the keep-alives.
+    bool waitForLink();
 
     CliIo& m_io;
     QString m_who;
