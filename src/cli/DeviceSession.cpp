@@ -7,6 +7,7 @@
 #include "protocol/Commands.h"
 #include "protocol/Password.h"
 #include "protocol/ValueCodec.h"
+#include "protocol/ValueReadback.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -128,6 +129,32 @@ void DeviceSession::followDevice()
         if (row.mac == mac)
             (void)actions().connect(row);
     };
+}
+
+int DeviceSession::inputs() const
+{
+    return std::clamp(m_model.info.inputCount(), 1, 16);
+}
+
+int DeviceSession::outputs() const
+{
+    return std::clamp(m_model.info.outputCount(), 1, 16);
+}
+
+QString DeviceSession::channelBeyondDevice(std::string_view key) const
+{
+    const KeyChannels named = highestChannels(key);
+    const auto refuse = [&](const char* kind, int channel, int count) {
+        return QString("%1 names %2 %3, but the device has %4 %2s")
+            .arg(platform::fromDevice(std::string(key)), kind)
+            .arg(channel)
+            .arg(count);
+    };
+    if (named.output > outputs())
+        return refuse("output", named.output, outputs());
+    if (named.input > inputs())
+        return refuse("input", named.input, inputs());
+    return {};
 }
 
 std::vector<link::DeviceData> DeviceSession::discover()

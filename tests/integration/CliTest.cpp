@@ -304,6 +304,39 @@ TEST_F(CliFixture, WatchAnnouncesEveryLossAndEveryReturnOnce)
     EXPECT_EQ(watch.exitCode(), 0);
 }
 
+// Against a device with 2 inputs and 4 outputs, a channel it does not have is a usage error and
+// nothing is sent; its own channels work as before.
+TEST_F(CliFixture, ChannelsBeyondTheDevicesCountsAreRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(start({"--inputs", "2", "--outputs", "4"}));
+    QFile eq(path("room.txt"));
+    ASSERT_TRUE(eq.open(QIODevice::WriteOnly));
+    eq.write("Filter 1: ON PK Fc 100 Hz Gain -3 dB Q 2\n");
+    eq.close();
+    struct Case {
+        QStringList args;
+        QString message;
+    };
+    const Case refused[] = {
+        {{"set", ip, "input<1>.mute=on", "output<8>.mute=on"}, "output<8>.mute names output 8, but the device has 4 outputs"},
+        {{"set", ip, "output<1>.route_input<1-3>.mute=on"}, "names input 3, but the device has 2 inputs"},
+        {{"get", ip, "input<3>.volume"}, "names input 3, but the device has 2 inputs"},
+        {{"eq", "apply", ip, eq.fileName(), "--channel", "output.8"}, "output<8> names output 8, but the device has 4 outputs"},
+    };
+    for (const Case& c : refused) {
+        const CliRun r = zaxctl(c.args);
+        EXPECT_EQ(r.rc, 2) << c.args.join(' ').toStdString() << '\n' << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains("ok") || r.out.contains("applied")) << r.out.toStdString();
+    }
+    // Nothing of a refused set went out, not even its commands for channels the device has.
+    EXPECT_EQ(zaxctl({"get", ip, "input<1>.mute", "output<1>.route_input<1>.mute"}).out,
+              "input<1>.mute=off\noutput<1>.route_input<1>.mute=off\n");
+    const CliRun ok = zaxctl({"set", ip, "output<4>.route_input<2>.mute=on"});
+    EXPECT_EQ(ok.rc, 0) << ok.err.toStdString();
+    EXPECT_EQ(zaxctl({"eq", "apply", ip, eq.fileName(), "--channel", "output.4"}).rc, 0);
+}
+
 TEST_F(CliFixture, PasswordsAreSentEncodedAndNeverShown)
 {
     ASSERT_NO_FATAL_FAILURE(start());
