@@ -34,6 +34,7 @@ QString MessageTable::text(const link::Problem& p)
     case ProblemCode::PresetFileTooShort:
     case ProblemCode::PresetFileDamaged:
     case ProblemCode::BackupFileTooShort:
+    case ProblemCode::BackupFileDamaged:
         return QString::fromStdString(link::describe(p));
     case ProblemCode::PresetFileMalformed:
         return tr("The preset file is damaged (block %1 holds no preset section); nothing was loaded.").arg(p.block);

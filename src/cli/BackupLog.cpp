@@ -28,7 +28,8 @@ int runLog(const QStringList& args, CliIo& io)
         return *rc;
     if (p.positionalArguments().size() != 1)
         return usageError(io, who, "exactly one FILE is needed");
-    const auto img = loadBackup(p.positionalArguments().front(), who, io);
+    const QString path = p.positionalArguments().front();
+    const auto img = loadBackup(path, who, io, DamagedImage::Accept);
     if (!img)
         return kExitFailure;
 
@@ -36,7 +37,9 @@ int runLog(const QStringList& args, CliIo& io)
     log.loadImage(img->logRing(), img->macPages());
     const std::vector<LogRow> rows = eventLogRows(log, formatCalendarFixed, {});
     printLogRows(io.out, rows, p.isSet("json"));
-    return kExitOk;
+    // The log carries no checksum of its own: the blocks beside it tell whether the image is sound.
+    io.out.flush();
+    return reportDamage(*img, path, who, "its log cannot be trusted", io) ? kExitFailure : kExitOk;
 }
 
 } // namespace

@@ -58,11 +58,13 @@ int runRestore(const QStringList& args, CliIo& io)
 {
     Parsed a;
     if (auto rc = parse("backup restore", "Restores the configuration and the presets of a backup file into DEVICE, as "
-                                          "the console's restore button does. The link ends afterwards.",
+                                          "the console's restore button does. The link ends afterwards. A damaged "
+                                          "file is refused whole, with what is wrong in it.",
                         args, io, a))
         return *rc;
-    // The file is checked before the device is disturbed.
-    if (!loadBackup(a.file, "backup restore", io))
+    // The file is checked before the device is disturbed; a damaged one is not restored in part.
+    const auto image = loadBackup(a.file, "backup restore", io, DamagedImage::Accept);
+    if (!image || reportDamage(*image, a.file, "backup restore", "nothing was restored", io))
         return kExitFailure;
     const auto bytes = readFileBytes(a.file, static_cast<qint64>(kBackupFileSize), "backup image", "backup restore", io);
     if (!bytes)

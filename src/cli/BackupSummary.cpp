@@ -32,7 +32,9 @@ int runInspect(const QStringList& args, CliIo& io)
     const QString who = "backup inspect";
     QCommandLineParser p;
     p.setApplicationDescription("Prints the header, the configuration, the preset sections found in the flash image, "
-                                "the serial number, the configuration file name and the sizes of the event log.");
+                                "the serial number, the configuration file name and the sizes of the event log. A "
+                                "damaged image (blocks that fail their checks and were skipped, an offered preset "
+                                "without a sound section) is shown with what is wrong, and the status is 1.");
     p.addOption({"json", "One JSON object."});
     p.addOption({"images", "Also the decoded 6,224-byte image of every preset, as lower-case hex."});
     p.addPositionalArgument("FILE", "The backup image (.zax).");
@@ -40,7 +42,8 @@ int runInspect(const QStringList& args, CliIo& io)
         return *rc;
     if (p.positionalArguments().size() != 1)
         return usageError(io, who, "exactly one FILE is needed");
-    const auto img = loadBackup(p.positionalArguments().front(), who, io);
+    const QString path = p.positionalArguments().front();
+    const auto img = loadBackup(path, who, io, DamagedImage::Accept);
     if (!img)
         return kExitFailure;
 
@@ -66,6 +69,12 @@ int runInspect(const QStringList& args, CliIo& io)
         {"log_entries", static_cast<qint64>(log.entries().size())},
         {"mac_records", static_cast<qint64>(log.macs().size())},
     };
+    // What the image's checks found: skipped blocks, offered presets without a sound section.
+    QJsonArray damage;
+    for (const std::string& line : describe(checkBackupBlocks(img->flash(), c)))
+        damage.append(QString::fromStdString(line));
+    root["sound"] = damage.isEmpty();
+    root["damage"] = damage;
     QJsonArray presets;
     for (int n = 1; n <= kPresetCount; ++n) {
         QJsonArray sections;
@@ -80,9 +89,14 @@ int runInspect(const QStringList& args, CliIo& io)
     }
     root["presets"] = presets;
 
+    // A damaged image is shown as it is, and the status says it cannot be trusted.
+    const auto finish = [&] {
+        io.out.flush();
+        return reportDamage(*img, path, who, "what it shows cannot be trusted", io) ? kExitFailure : kExitOk;
+    };
     if (p.isSet("json")) {
         io.out << QJsonDocument(root).toJson(QJsonDocument::Compact) << '\n';
-        return kExitOk;
+        return finish();
     }
     for (const char* key : {"format_version", "firmware_version", "cpu_id", "mac", "device_name", "current_preset",
                             "address", "password_set", "serial", "config_filename", "log_entries", "mac_records"})
@@ -99,7 +113,9 @@ int runInspect(const QStringList& args, CliIo& io)
         if (images)
             io.out << "  image: " << preset["image"].toString() << '\n';
     }
-    return kExitOk;
+    for (const auto& line : damage)
+        io.out << "damaged: " << line.toString() << '\n';
+    return finish();
 }
 
 } // namespace

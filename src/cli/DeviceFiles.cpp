@@ -25,7 +25,19 @@ std::optional<Bytes> readFileBytes(const QString& path, qint64 size, const QStri
     return std::nullopt;
 }
 
-std::optional<BackupImage> loadBackup(const QString& path, const QString& who, CliIo& io)
+bool reportDamage(const BackupImage& image, const QString& path, const QString& who, const QString& consequence,
+                  CliIo& io)
+{
+    const BackupCheck check = checkBackupBlocks(image.flash(), image.header().config);
+    if (check.sound())
+        return false;
+    io.err << "zaxctl " << who << ": " << path << " is damaged; " << consequence << ":\n";
+    for (const std::string& line : describe(check))
+        io.err << "  " << QString::fromStdString(line) << '\n';
+    return true;
+}
+
+std::optional<BackupImage> loadBackup(const QString& path, const QString& who, CliIo& io, DamagedImage damaged)
 {
     const auto bytes = readFileBytes(path, static_cast<qint64>(kBackupFileSize), "backup image", who, io);
     if (!bytes)
@@ -36,6 +48,12 @@ std::optional<BackupImage> loadBackup(const QString& path, const QString& who, C
                              .arg(path)
                              .arg(r.version)
                              .arg(kBackupFormatVersion));
+        return std::nullopt;
+    }
+    if (r.error == BackupFileError::Damaged) {
+        if (damaged == DamagedImage::Accept)
+            return std::move(r.image);
+        reportDamage(r.image, path, who, "it is refused", io);
         return std::nullopt;
     }
     if (r.error != BackupFileError::None) {

@@ -7,12 +7,15 @@
 #include "protocol/Commands.h"
 #include "protocol/Password.h"
 #include "protocol/ValueCodec.h"
+#include "protocol/ValueReadback.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QThread>
+
+#include <algorithm>
 
 namespace zax::cli {
 
@@ -54,6 +57,8 @@ DeviceSession::DeviceSession(CliIo& io, QString who, OnlineOptions options)
     // The tool's journal holds its own edits; what the device reports, a console writes down.
     m_runtime->journal().setRecordsDeviceChanges(false);
     m_runtime->discovery().onAutoConnect = nullptr; // the tool links only to the device it was told
+    // A command has no later link to fall back on: its read asks for as long as --timeout allows.
+    m_runtime->link().transfer().setPresetReadPatience(static_cast<int>(m_options.timeoutS * 1000));
     if (m_options.verbose) {
         m_runtime->setLogForward([this](const std::string& line) {
             m_io.err << QString::fromStdString(line) << '\n';
@@ -126,6 +131,32 @@ void DeviceSession::followDevice()
     };
 }
 
+int DeviceSession::inputs() const
+{
+    return std::clamp(m_model.info.inputCount(), 1, 16);
+}
+
+int DeviceSession::outputs() const
+{
+    return std::clamp(m_model.info.outputCount(), 1, 16);
+}
+
+QString DeviceSession::channelBeyondDevice(std::string_view key) const
+{
+    const KeyChannels named = highestChannels(key);
+    const auto refuse = [&](const char* kind, int channel, int count) {
+        return QString("%1 names %2 %3, but the device has %4 %2s")
+            .arg(platform::fromDevice(std::string(key)), kind)
+            .arg(channel)
+            .arg(count);
+    };
+    if (named.output > outputs())
+        return refuse("output", named.output, outputs());
+    if (named.input > inputs())
+        return refuse("input", named.input, inputs());
+    return {};
+}
+
 std::vector<link::DeviceData> DeviceSession::discover()
 {
     auto& discovery = m_runtime->discovery();
@@ -175,7 +206,7 @@ bool DeviceSession::open(const QString& device)
         fail(connected.problem());
         return false;
     }
-    if (!waitFor([&] { return linked() && syncs > 0; }, static_cast<int>(m_options.timeoutS * 1000) + 5000)) {
+    if (!waitForLink()) {
         fail("the device did not complete the link");
         return false;
     }
@@ -195,6 +226,23 @@ bool DeviceSession::open(const QString& device)
         }
     }
     return true;
+}
+
+bool DeviceSession::waitForLink()
+{
+    // Every answer the read takes is a step of its own: the wait starts again with it. A read
+    // that gave up has closed the link, and nothing comes after that.
+    const link::PresetReader& reader = m_runtime->link().reader();
+    const auto done = [&] { return linked() && syncs > 0; };
+    const int stepMs = static_cast<int>(m_options.timeoutS * 1000) + 5000;
+    for (;;) {
+        const std::size_t pending = reader.pending();
+        const bool moved = waitFor([&] { return done() || !status().socketActive || reader.pending() != pending; }, stepMs);
+        if (done())
+            return true;
+        if (!moved || !status().socketActive)
+            return false;
+    }
 }
 
 void DeviceSession::transferStarted(link::TransferKind kind, int total)

@@ -61,6 +61,12 @@ public:
     DeviceModel& model() { return m_model; }
     platform::AppSettings& settings() { return *m_settings; }
     const OnlineOptions& options() const { return m_options; }
+    // The device's channel counts, 1…16 each, as the console lays out its strips.
+    int inputs() const;
+    int outputs() const;
+    // Why `key` cannot be sent to this device: it names a channel beyond the device's counts.
+    // Empty when it names none.
+    QString channelBeyondDevice(std::string_view key) const;
     std::string encodePassword(const QString& plain) const;
     QString who() const { return m_who; }
     int fail(const QString& message);
@@ -105,6 +111,8 @@ public:
 
 private:
     std::optional<link::DeviceData> find(const QString& device);
+    // After connecting: true once the device's state was read and it answers the keep-alives.
+    bool waitForLink();
 
     CliIo& m_io;
     QString m_who;

@@ -210,6 +210,8 @@ int runApply(const QStringList& args, CliIo& io)
     DeviceSession s(io, who, onlineOptions(p));
     if (!s.open(pos[0]))
         return kExitFailure;
+    if (const QString why = s.channelBeyondDevice(channelKey(fit->channel.output, fit->channel.channel)); !why.isEmpty())
+        return usageError(io, who, why);
     QStringList missed;
     // One import is one step for whoever undoes it in a console.
     const auto group = s.edits().group(link::Origin::Import, "Import EQ onto " + fit->channel.name());

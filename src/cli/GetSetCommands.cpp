@@ -41,8 +41,11 @@ int runGet(const QStringList& args, CliIo& io)
     DeviceSession s(io, "get", onlineOptions(p));
     if (!s.open(pos.front()))
         return kExitFailure;
+    for (const auto& key : keys)
+        if (const QString why = s.channelBeyondDevice(key); !why.isEmpty())
+            return usageError(io, "get", why);
     if (keys.empty())
-        keys = allKeys(std::clamp(s.model().info.inputCount(), 1, 16), std::clamp(s.model().info.outputCount(), 1, 16));
+        keys = allKeys(s.inputs(), s.outputs());
     QJsonObject values;
     for (const auto& key : keys) {
         const auto pairs = readKey(s.model().live, s.model().config, key);
@@ -157,6 +160,10 @@ int runSet(const QStringList& args, CliIo& io)
     DeviceSession s(io, "set", onlineOptions(p));
     if (!s.open(pos.front()))
         return kExitFailure;
+    // Nothing is sent when one command names a channel the device does not have.
+    for (const auto& c : commands)
+        if (const QString why = s.channelBeyondDevice(c.key); !why.isEmpty())
+            return usageError(io, "set", why);
     QStringList missed;
     QJsonArray results;
     for (const auto& c : commands) {

@@ -212,23 +212,19 @@ int runWatch(const QStringList& args, CliIo& io)
             loop.exit(kExitOk);
     };
     s.onChange = [&](std::span<const link::Change> changes) { fields.changed(changes); };
-    s.onSynchronised = [&] {
-        // The device was read afresh: whatever differs from what was printed is printed now.
-        fields.compareAll();
-        if (!linked) {
-            io.err << "zaxctl watch: linked again\n";
-            io.err.flush();
-        }
-        linked = true;
-    };
+    // The device was read afresh: whatever differs from what was printed is printed now.
+    s.onSynchronised = [&] { fields.compareAll(); };
     s.followDevice();
 
     QTimer check;
     check.setInterval(250);
     QObject::connect(&check, &QTimer::timeout, [&] {
-        if (linked && !s.linked()) {
-            linked = false;
-            io.err << "zaxctl watch: the link was lost; linking again\n";
+        // Linked means the device answers the keep-alives. The end of a new link's read is not
+        // yet that: the link counts as made again with the first answer after it, and only a link
+        // that was announced can be announced lost.
+        if (linked != s.linked()) {
+            linked = !linked;
+            io.err << (linked ? "zaxctl watch: linked again\n" : "zaxctl watch: the link was lost; linking again\n");
             io.err.flush();
         }
         if (sinceAnswer.elapsed() > static_cast<qint64>(lostAfterS * 1000)) {

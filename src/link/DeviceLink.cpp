@@ -434,6 +434,17 @@ Outcome DeviceLink::restoreFromFile(ByteSpan file, const std::string& fileNameDe
     }
     if (read.error == BackupFileError::NoBlocks)
         return Problem::of(ProblemCode::BackupFileNoBlocks);
+    if (read.error == BackupFileError::Damaged) {
+        Problem p = Problem::of(ProblemCode::BackupFileDamaged);
+        p.count = static_cast<int>(read.check.skipped.size());
+        if (!read.check.skipped.empty())
+            p.block = read.check.skipped.front().slot;
+        else if (read.check.configDiffers)
+            p.block = *read.check.configDiffers;
+        if (!read.check.emptyPresets.empty())
+            p.preset = read.check.emptyPresets.front();
+        return p;
+    }
     if (read.error != BackupFileError::None)
         return Problem::of(ProblemCode::BackupFileTooShort);
     restoreIntoModel(read.image, fileNameDevice, m_model);

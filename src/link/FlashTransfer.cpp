@@ -17,6 +17,7 @@ FlashTransfer::FlashTransfer(DeviceModel& model, ControlChannel& channel, Preset
 void FlashTransfer::armCountdown()
 {
     m_countdown = 3 * m_channel.transferRetryPeriod();
+    m_silentTicks = 0;
     m_timerRunning = true;
 }
 
@@ -33,9 +34,12 @@ void FlashTransfer::timerTick()
 {
     if (!m_timerRunning)
         return;
+    ++m_silentTicks;
     if (m_countdown > 0)
         --m_countdown;
     const int period = m_channel.transferRetryPeriod();
+    if (m_countdown == 0 && m_list.empty() && !m_reader.empty() && m_silentTicks < m_readPatienceTicks)
+        m_countdown = 3 * period; // the read keeps asking, one retry every period
     if (m_countdown > 0) {
         if (m_countdown % period == 1) {
             if (!m_list.empty()) {

@@ -29,10 +29,16 @@ public:
     const TPackage* inFlight() const { return m_list.empty() ? nullptr : &m_list.front(); }
 
     // --- the shared transfer timer (60 ms) --------------------------------------------
+    static constexpr int kTickMs = 60;
     void armCountdown();
     void timerTick();
     bool timerRunning() const { return m_timerRunning; }
     int countdown() const { return m_countdown; }
+    // How long a preset read goes on asking without an accepted answer before the link is closed.
+    // 0, the default, gives up as a transfer does, after 3 × the transfer retry period: the
+    // console links again by itself. A one-shot tool has no later link and waits as long as its
+    // user allows.
+    void setPresetReadPatience(int ms) { m_readPatienceTicks = ms > 0 ? (ms + kTickMs - 1) / kTickMs : 0; }
 
     // --- backup with a link -----------------------------------------------------------
     // `fileName` is the chosen file's name without its folder, in the device's code page; the
@@ -69,6 +75,8 @@ private:
     int m_total = 0;
     bool m_progressVisible = false;
     int m_countdown = 0;
+    int m_silentTicks = 0; // ticks since the countdown was last armed
+    int m_readPatienceTicks = 0;
     bool m_timerRunning = false;
     std::optional<BackupImage> m_backup;
     std::optional<BackupImage> m_lastBackup;

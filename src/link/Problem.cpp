@@ -68,6 +68,18 @@ std::string describe(const Problem& p)
         return "the backup file has format version " + std::to_string(p.version) + ", which this program does not read";
     case ProblemCode::BackupFileNoBlocks:
         return "the backup file is damaged: its flash image holds no configuration or preset block; nothing was restored";
+    case ProblemCode::BackupFileDamaged: {
+        std::string why;
+        if (p.count == 1)
+            why = "the block in slot " + std::to_string(p.block) + " fails its checks";
+        else if (p.count > 1)
+            why = std::to_string(p.count) + " blocks fail their checks, the first in slot " + std::to_string(p.block);
+        else if (p.preset > 0)
+            why = "preset " + std::to_string(p.preset) + " is offered but the file holds no sound section of it";
+        else
+            why = "its configuration differs from the configuration block in slot " + std::to_string(p.block);
+        return "the backup file is damaged: " + why + "; nothing was restored";
+    }
     case ProblemCode::ConfigurationTableMissing:
         return "the device sent its configuration without the hardware table";
     case ProblemCode::NoAvailablePreset:

@@ -35,6 +35,8 @@ enum class ProblemCode {
     BackupFileTooShort,        // fewer than 133,560 bytes
     BackupFileWrongVersion,    // `version` found
     BackupFileNoBlocks,        // the flash image holds no configuration or preset block
+    BackupFileDamaged,         // `count` blocks fail their checks, the first in slot `block`; or offered
+                               // `preset` has no sound section; or the header differs from slot `block`
     ConfigurationTableMissing, // the device's configuration came without its hardware table
     NoAvailablePreset,         // every preset would be unavailable
     InvalidPreset,             // a preset number outside 1…8
@@ -48,6 +50,8 @@ struct Problem {
     std::uint32_t hostVersion = 0;
     std::uint32_t version = 0;
     int block = -1;
+    int count = 0;
+    int preset = 0;
 
     static Problem of(ProblemCode c)
     {

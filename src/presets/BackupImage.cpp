@@ -94,6 +94,9 @@ BackupFileRead readBackupFile(ByteSpan file)
         r.error = BackupFileError::NoBlocks;
         return r;
     }
+    r.check = checkBackupBlocks(img->flash(), img->header().config);
+    if (!r.check.sound())
+        r.error = BackupFileError::Damaged;
     r.image = std::move(*img);
     return r;
 }
@@ -119,6 +122,8 @@ std::string describe(BackupFileError e)
         return "the backup file has a format version this program does not read";
     case BackupFileError::NoBlocks:
         return "the backup file is damaged: its flash image holds no configuration or preset block";
+    case BackupFileError::Damaged:
+        return "the backup file is damaged: its flash image fails its checks";
     }
     return {};
 }

@@ -4,6 +4,7 @@
 // CPU identifier and MAC address, then the device's flash from 0x08023800 (presets, event log,
 // MAC records, serial number).
 
+#include "presets/BackupCheck.h"
 #include "presets/BlockScan.h"
 #include "presets/FlashMap.h"
 #include "protocol/Bytes.h"
@@ -77,16 +78,19 @@ GlobalConfig defaultGlobalConfig();
 
 // NoBlocks: the parameter area holds neither a configuration block nor a sound preset block, as
 // in a blank or zeroed file with a valid header; restoring it would send nothing but the header.
-enum class BackupFileError { None, TooShort, WrongVersion, NoBlocks };
+// Damaged: the image fails its checks (BackupCheck): blocks that would be skipped, an offered
+// preset without a sound section, or a header that is not the image's configuration.
+enum class BackupFileError { None, TooShort, WrongVersion, NoBlocks, Damaged };
 
 struct BackupFileRead {
-    BackupImage image;           // valid when error is None
+    BackupImage image;           // valid when error is None; as read when Damaged, for a report
     BackupFileError error = BackupFileError::None;
     std::uint32_t version = 0;   // the version found, for the message
+    BackupCheck check;           // what makes a Damaged image unsound
 };
 
-// The first 133,560 bytes of a file. Shorter files, format versions other than 3 and images
-// without any configuration or preset block are refused.
+// The first 133,560 bytes of a file. Shorter files, format versions other than 3, images without
+// any configuration or preset block and damaged images are refused.
 BackupFileRead readBackupFile(ByteSpan file);
 // Whether some slot of the flash image holds a configuration block or a sound preset block.
 bool holdsParameterBlocks(ByteSpan flash);

@@ -6,6 +6,7 @@
 #include "protocol/NumberFormat.h"
 #include "protocol/ValueCodec.h"
 
+#include <algorithm>
 #include <map>
 
 namespace zax {
@@ -279,6 +280,24 @@ std::vector<FieldDifference> differingFields(const ConfigMap& imageA, const Glob
             out.push_back({key, a->front().second, b->front().second});
     }
     return out;
+}
+
+KeyChannels highestChannels(std::string_view key)
+{
+    KeyChannels k;
+    const auto cmd = parseCommand(std::string(key) + "=]");
+    if (!cmd)
+        return k;
+    for (const KeySegment& seg : cmd->segments) {
+        int* highest = nullptr;
+        if (equalsIgnoreCase(seg.name, "output"))
+            highest = &k.output;
+        else if (equalsIgnoreCase(seg.name, "input") || equalsIgnoreCase(seg.name, "route_input"))
+            highest = &k.input;
+        if (highest && !seg.indices.empty())
+            *highest = std::max(*highest, *std::ranges::max_element(seg.indices));
+    }
+    return k;
 }
 
 std::optional<ImageField> fieldOfKey(std::string_view key)

@@ -25,6 +25,16 @@ std::optional<std::vector<std::pair<std::string, std::string>>> readKey(const Co
                                                                         const GlobalConfig& config,
                                                                         std::string_view key);
 
+// The highest input and output a key names (0: none): `input<…>` and `route_input<…>` name
+// inputs, `output<…>` outputs, wherever they stand ("output<2>.route_input<1-8>.mute",
+// "config.input<3>.name").
+struct KeyChannels {
+    int input = 0;
+    int output = 0;
+    bool operator==(const KeyChannels&) const = default;
+};
+KeyChannels highestChannels(std::string_view key);
+
 // One field whose value differs between two states.
 struct FieldDifference {
     std::string key; // one field, as allKeys spells it

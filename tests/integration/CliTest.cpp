@@ -275,6 +275,68 @@ TEST_F(CliFixture, WatchConvergesAndEndsWhenTheDeviceIsGone)
         EXPECT_EQ(last[key], value) << key.toStdString();
 }
 
+// Each loss of the link is announced once and each return once, also the second time: the end of
+// a new link's read is not yet a device that answers, and its next loss is a loss again.
+TEST_F(CliFixture, WatchAnnouncesEveryLossAndEveryReturnOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    QProcess watch;
+    watch.start(QStringLiteral(ZAXCTL_PATH), {"watch", ip});
+    QString out, err;
+    // Reads what the watcher printed so far, then tells how often `text` occurs in it.
+    const auto seen = [&](const QString& text, bool onStandardError) {
+        out += QString::fromUtf8(watch.readAllStandardOutput());
+        err += QString::fromUtf8(watch.readAllStandardError());
+        return (onStandardError ? err : out).count(text);
+    };
+    ASSERT_TRUE(waitFor([&] { return seen("status", false) > 0; }, 20000)) << err.toStdString();
+    for (int loss = 1; loss <= 2; ++loss) {
+        sim.command("disconnect"); // the device closes the link; the watcher links again by itself
+        ASSERT_TRUE(waitFor([&] { return seen("linked again", true) == loss; }, 20000)) << err.toStdString();
+        // Status answers go on arriving, and nothing more is said meanwhile.
+        const qsizetype statuses = out.count("status");
+        ASSERT_TRUE(waitFor([&] { return seen("status", false) >= statuses + 3; }, 10000)) << err.toStdString();
+        EXPECT_EQ(err.count("the link was lost; linking again"), loss) << err.toStdString();
+        EXPECT_EQ(err.count("linked again"), loss) << err.toStdString();
+    }
+    watch.terminate();
+    ASSERT_TRUE(watch.waitForFinished(5000));
+    EXPECT_EQ(watch.exitCode(), 0);
+}
+
+// Against a device with 2 inputs and 4 outputs, a channel it does not have is a usage error and
+// nothing is sent; its own channels work as before.
+TEST_F(CliFixture, ChannelsBeyondTheDevicesCountsAreRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(start({"--inputs", "2", "--outputs", "4"}));
+    QFile eq(path("room.txt"));
+    ASSERT_TRUE(eq.open(QIODevice::WriteOnly));
+    eq.write("Filter 1: ON PK Fc 100 Hz Gain -3 dB Q 2\n");
+    eq.close();
+    struct Case {
+        QStringList args;
+        QString message;
+    };
+    const Case refused[] = {
+        {{"set", ip, "input<1>.mute=on", "output<8>.mute=on"}, "output<8>.mute names output 8, but the device has 4 outputs"},
+        {{"set", ip, "output<1>.route_input<1-3>.mute=on"}, "names input 3, but the device has 2 inputs"},
+        {{"get", ip, "input<3>.volume"}, "names input 3, but the device has 2 inputs"},
+        {{"eq", "apply", ip, eq.fileName(), "--channel", "output.8"}, "output<8> names output 8, but the device has 4 outputs"},
+    };
+    for (const Case& c : refused) {
+        const CliRun r = zaxctl(c.args);
+        EXPECT_EQ(r.rc, 2) << c.args.join(' ').toStdString() << '\n' << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains("ok") || r.out.contains("applied")) << r.out.toStdString();
+    }
+    // Nothing of a refused set went out, not even its commands for channels the device has.
+    EXPECT_EQ(zaxctl({"get", ip, "input<1>.mute", "output<1>.route_input<1>.mute"}).out,
+              "input<1>.mute=off\noutput<1>.route_input<1>.mute=off\n");
+    const CliRun ok = zaxctl({"set", ip, "output<4>.route_input<2>.mute=on"});
+    EXPECT_EQ(ok.rc, 0) << ok.err.toStdString();
+    EXPECT_EQ(zaxctl({"eq", "apply", ip, eq.fileName(), "--channel", "output.4"}).rc, 0);
+}
+
 TEST_F(CliFixture, PasswordsAreSentEncodedAndNeverShown)
 {
     ASSERT_NO_FATAL_FAILURE(start());

@@ -232,6 +232,45 @@ TEST_F(LinkFixture, AnswersForAnotherPartOrShortAreIgnoredAndAskedAgain)
     EXPECT_TRUE(sink.contains("上位机关闭连接: read_one_preset_package_list 超时太多"));
 }
 
+// A read given more time than a transfer (zaxctl's --timeout) keeps asking once a period while the
+// device is silent, takes a late answer, and closes the link only when the time is spent.
+TEST_F(LinkFixture, APatientPresetReadAsksUntilItsTimeIsSpent)
+{
+    link.transfer().setPresetReadPatience(3000); // 50 ticks of 60 ms
+    ASSERT_TRUE(link.connect(deviceRow()).ok());
+    link.onDatagram(kControlPort, buildKeepAliveAnswer(NotStorageCmd{}));
+    transport.clear();
+    std::vector<int> resendTicks;
+    for (int t = 1; t <= 40; ++t) {
+        const auto before = sentTo(kLinkPort).size();
+        link.transferTimerTick();
+        if (sentTo(kLinkPort).size() > before)
+            resendTicks.push_back(t);
+    }
+    EXPECT_EQ(resendTicks, (std::vector<int>{4, 9, 14, 19, 24, 29, 34, 39}));
+    ASSERT_TRUE(transport.active) << "2.4 s without an answer, within the read's time";
+
+    const std::size_t pending = link.reader().pending();
+    const Sent request{kLinkPort, link.reader().inFlight()->payload, ""};
+    ASSERT_EQ(link.onDatagram(kLinkPort, presetAnswer(request, defaultPreset())), Routed::LinkPackage);
+    EXPECT_EQ(link.reader().pending(), pending - 1) << "the late answer is taken";
+    // The next request has the whole time again, and no more.
+    for (int t = 1; t < 50; ++t)
+        link.transferTimerTick();
+    EXPECT_TRUE(transport.active);
+    for (int t = 0; t < 15 && transport.active; ++t)
+        link.transferTimerTick();
+    EXPECT_FALSE(transport.active) << "given up within a retry round after 3 s";
+    EXPECT_TRUE(sink.contains("read_one_preset_package_list 超时太多"));
+
+    // A transfer gives up after 900 ms, whatever time a read is given.
+    connectAndSync();
+    ASSERT_TRUE(link.backupToFile("dev.zax", "dev.zax"));
+    for (int t = 0; t < 15; ++t)
+        link.transferTimerTick();
+    EXPECT_FALSE(link.transfer().busy());
+}
+
 TEST_F(LinkFixture, ConnectingWhileATransferIsPendingDoesNothing)
 {
     connectAndSync();

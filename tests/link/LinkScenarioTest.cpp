@@ -175,6 +175,29 @@ TEST(LinkScenario, QueuedSendsReachTheDeviceUnderFaults)
     }
 }
 
+// A one-shot tool links once and has no later link to fall back on: at 25 % loss in each direction
+// its read, given the tool's time-out, ends with the image in every seeded run. Given up after
+// 900 ms of silence, as the console's read is, it ended in a closed link in several of them.
+TEST(LinkScenario, APatientReadLinksUnderHeavyLoss)
+{
+    const FaultRates faults{.loss = 0.25};
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        const std::string run = describe(faults, seed);
+        LinkEngineHarness net(faulty(faults, seed));
+        InProcessHost& host = net.host();
+        host.autoConnect = false;
+        host.link().transfer().setPresetReadPatience(5000);
+        ASSERT_TRUE(host.link().connect(net.discover(host))) << run;
+        ASSERT_TRUE(net.advanceUntil([&] { return host.events.syncs > 0 || !host.channel().socketActive(); }, 120000))
+            << run;
+        EXPECT_EQ(host.events.syncs, 1) << run << ": the link was closed during the read";
+        EXPECT_FALSE(host.logged("超时太多")) << run;
+        net.setFaults({});
+        EXPECT_TRUE(net.advanceUntil([&] { return host.linked(); }, 10000)) << run;
+        EXPECT_EQ(net.imageDifference(host), "") << run;
+    }
+}
+
 // A backup under loss: a page whose request and answers go missing too often ends the transfer
 // with a failure, which the user answers by starting again; the file finally written is the one
 // a clean network gives.

@@ -203,14 +203,12 @@ TEST(BackupImage, ImagesWithoutAnyParameterBlockAreRefused)
     }
     EXPECT_NE(describe(BackupFileError::NoBlocks).find("damaged"), std::string::npos);
 
-    // One sound block of either kind is enough: a device's image always holds its configuration,
-    // an offline backup only presets.
-    GlobalConfig named;
-    named.setName("HALL");
+    // One sound block of either kind is enough: a device's image always holds its configuration
+    // (the one its header carries), an offline backup only presets.
     const Bytes accepted[] = {
         withArea([&](MutableByteSpan a) {
             std::fill(a.begin(), a.end(), 0xFF);
-            sealedAt(a, 42, ParamBlock::encodeConfig(named, 7));
+            sealedAt(a, 42, ParamBlock::encodeConfig(good.header().config, 7));
         }),
         withArea([&](MutableByteSpan a) {
             std::fill(a.begin(), a.end(), 0x00);

@@ -1,5 +1,5 @@
-// Files refused by the link before anything reaches the model or the device: a blank preset file
-// and a backup whose flash image holds no parameter block, on and off line.
+// Files refused by the link before anything reaches the model or the device: a blank preset file,
+// a backup whose flash image holds no parameter block and a damaged backup, on and off line.
 
 #include "support/LinkFakes.h"
 #include "support/RecordingObserver.h"
@@ -74,6 +74,26 @@ TEST_P(FileRefusal, BackupWithoutParameterBlocks)
     const Outcome o = link.restoreFromFile(file, "blank.zax");
     expectUntouched(o, before);
     EXPECT_EQ(o.problem().code, ProblemCode::BackupFileNoBlocks);
+}
+
+// The console's restore and its offline viewer alike: a damaged image is neither sent nor shown
+// in part, and the problem names the first block that would have been skipped.
+TEST_P(FileRefusal, DamagedBackup)
+{
+    DeviceModel source;
+    for (int p = 1; p <= kPresetCount; ++p)
+        source.preset(p) = zax::test::patternedImage(10 + p);
+    Bytes file = makeOfflineBackup(source).bytes();
+    for (const int slot : {5, 9})
+        file[kBackupHeaderSize + slot * kParamBlockSize + 300] ^= 0x40;
+    const DeviceModel before = model;
+    const Outcome o = link.restoreFromFile(file, "flipped.zax");
+    expectUntouched(o, before);
+    EXPECT_EQ(o.problem().code, ProblemCode::BackupFileDamaged);
+    EXPECT_EQ(o.problem().block, 5);
+    EXPECT_EQ(o.problem().count, 2);
+    EXPECT_EQ(describe(o.problem()),
+              "the backup file is damaged: 2 blocks fail their checks, the first in slot 5; nothing was restored");
 }
 
 INSTANTIATE_TEST_SUITE_P(LinkedAndOffline, FileRefusal, ::testing::Bool());

@@ -193,6 +193,41 @@ TEST_F(PresetCli, DamagedPresetFilesAreRefused)
     EXPECT_FALSE(QFile::exists(path("x.zax")));
 }
 
+// A backup with a byte flipped in two of its preset blocks: inspect and log show what it holds and
+// say it is damaged (status 1); restore refuses it before it looks for the device.
+TEST_F(PresetCli, DamagedBackupsAreShownButNeverRestored)
+{
+    DeviceModel model;
+    Bytes file = makeOfflineBackup(model).bytes();
+    for (const int slot : {1, 30})
+        file[kBackupHeaderSize + slot * kParamBlockSize + 900] ^= 0x08;
+    const QString zax = path("flipped.zax");
+    writeAll(zax, file);
+    const QString listed = "  slot 1 (preset 1 section 1) fails its checksum\n"
+                           "  slot 30 (preset 8 section 2) fails its checksum\n";
+
+    const CliRun json = zaxctl({"backup", "inspect", "--json", zax});
+    EXPECT_EQ(json.status, 1);
+    const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_FALSE(o["sound"].toBool(true));
+    EXPECT_EQ(o["damage"].toArray(), (QJsonArray{"slot 1 (preset 1 section 1) fails its checksum",
+                                                 "slot 30 (preset 8 section 2) fails its checksum"}));
+    EXPECT_EQ(o["presets"].toArray()[0].toObject()["sections"].toArray().size(), 3) << "the skipped block is no section";
+    EXPECT_EQ(json.err, "zaxctl backup inspect: " + zax + " is damaged; what it shows cannot be trusted:\n" + listed);
+
+    const CliRun plain = zaxctl({"backup", "inspect", zax});
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_TRUE(plain.out.contains("damaged: slot 30 (preset 8 section 2) fails its checksum\n")) << plain.out.toStdString();
+    const CliRun log = zaxctl({"backup", "log", zax});
+    EXPECT_EQ(log.status, 1);
+    EXPECT_TRUE(log.err.contains("is damaged; its log cannot be trusted:\n" + listed)) << log.err.toStdString();
+
+    const CliRun restore = zaxctl({"backup", "restore", "127.0.0.1", zax, "--timeout", "1"});
+    EXPECT_EQ(restore.status, 1);
+    EXPECT_EQ(restore.err, "zaxctl backup restore: " + zax + " is damaged; nothing was restored:\n" + listed);
+    EXPECT_TRUE(restore.out.isEmpty()) << restore.out.toStdString();
+}
+
 TEST_F(PresetCli, BlankFilesAreRefused)
 {
     // Blank files pass a byte-sum checksum; every subcommand that reads them says they are damaged.

@@ -63,3 +63,24 @@ TEST(ValueReadback, ValueTextsAndLists)
     EXPECT_FALSE(keyOfOffset(-1));
     EXPECT_FALSE(keyOfOffset(1)); // reserved
 }
+
+TEST(ValueReadback, HighestChannelsAKeyNames)
+{
+    struct Case {
+        const char* key;
+        KeyChannels named;
+    };
+    const Case cases[] = {
+        {"output<8>.mute", {0, 8}},
+        {"Input<1,3,5-7>.volume", {7, 0}},
+        {"output<2>.route_input<1-12>.mute", {12, 2}}, // a route names an input too
+        {"output<4>.peq<7>", {0, 4}},                  // a band is no channel
+        {"config.input<9>.name", {9, 0}},
+        {"config.output<16>.name", {0, 16}},
+        {"config.preset_name<8>", {0, 0}},
+        {"master.volume", {0, 0}},
+        {"input<1>.bogus<", {0, 0}}, // not a key: nothing named
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(highestChannels(c.key), c.named) << c.key;
+}

@@ -1,0 +1,92 @@
+#include "presets/BackupCheck.h"
+
+#include "presets/BlockScan.h"
+
+#include <algorithm>
+
+namespace zax {
+
+namespace {
+
+bool isPresetId(std::uint32_t id)
+{
+    return id / 10 >= 1 && id / 10 <= static_cast<std::uint32_t>(kPresetCount) && id % 10 < static_cast<std::uint32_t>(kSectionsPerPreset);
+}
+
+bool uniform(ByteSpan b, std::uint8_t value)
+{
+    return std::ranges::all_of(b, [&](std::uint8_t v) { return v == value; });
+}
+
+// Why the block in a slot cannot be used; nullopt for free flash, sound blocks and sound blocks
+// of a kind this program does not know.
+std::optional<BlockFault> slotFault(ByteSpan b)
+{
+    if (uniform(b, 0xFF) || uniform(b, 0x00))
+        return std::nullopt;
+    const std::uint32_t id = blockId(b);
+    BlockFault fault = BlockFault::None;
+    if (isPresetId(id))
+        fault = checkPresetBlock(b);
+    else if (id == kConfigBlockId)
+        fault = checkConfigBlock(b);
+    else if (!blockChecksumOk(b))
+        fault = BlockFault::Checksum;
+    else if (uniform(b, b[0]))
+        fault = BlockFault::Blank;
+    if (fault == BlockFault::None)
+        return std::nullopt;
+    return fault;
+}
+
+std::string slotText(const SkippedBlock& s)
+{
+    std::string what;
+    if (isPresetId(s.id))
+        what = "preset " + std::to_string(s.id / 10) + " section " + std::to_string(s.id % 10);
+    else if (s.id == kConfigBlockId)
+        what = "configuration";
+    else
+        what = "unknown id " + std::to_string(s.id);
+    return "slot " + std::to_string(s.slot) + " (" + what + ") " + describe(s.fault);
+}
+
+} // namespace
+
+BackupCheck checkBackupBlocks(ByteSpan flash, const GlobalConfig& headerConfig)
+{
+    BackupCheck check;
+    for (int slot = 0; slot < kParamSlots; ++slot) {
+        const ByteSpan b = slotBytes(flash, slot);
+        if (b.empty())
+            break;
+        if (const auto fault = slotFault(b))
+            check.skipped.push_back({slot, blockId(b), *fault});
+    }
+    const BlockScan scan = scanBlocks(flash);
+    for (int p = 1; p <= kPresetCount; ++p) {
+        const bool stored = std::ranges::any_of(scan.sections.begin() + (p - 1) * kSectionsPerPreset,
+                                                scan.sections.begin() + p * kSectionsPerPreset,
+                                                [](const auto& s) { return s.has_value(); });
+        if (headerConfig.availablePreset(p) && !stored)
+            check.emptyPresets.push_back(p);
+    }
+    if (scan.config && configFromBlock(slotBytes(flash, scan.config->slot)) != headerConfig)
+        check.configDiffers = scan.config->slot;
+    return check;
+}
+
+std::vector<std::string> describe(const BackupCheck& check)
+{
+    std::vector<std::string> lines;
+    for (const SkippedBlock& s : check.skipped)
+        lines.push_back(slotText(s));
+    for (int p : check.emptyPresets)
+        lines.push_back("preset " + std::to_string(p) + " is offered but the image holds no sound section of it");
+    if (check.configDiffers)
+        lines.push_back("the configuration in the header differs from the configuration block in slot "
+                        + std::to_string(*check.configDiffers));
+    return lines;
+}
+
+} // namespace zax
