@@ -27,6 +27,8 @@ struct CompRange {
 CompRange compRange(CompField f);
 int clampStored(CompField f, long long v);
 CompStored clampAll(CompStored v);
+// The stored integer of one field.
+int storedOf(const CompStored& v, CompField f);
 
 // What a field shows for a stored value: the ratio as 100 / R with three significant digits
 // ("∞" for 0), the others the stored value / 10 with three significant digits, cut not rounded.

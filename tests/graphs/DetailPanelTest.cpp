@@ -154,7 +154,7 @@ TEST_F(DetailFixture, OpensFromTheStripsDspButtonsAndShowsTheImage)
     open(false, 2);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->shownChannel(), 2);
-    EXPECT_EQ(find<QLabel>("lblDSPInfo")->text(), "Input Channel 2 DSP Setup");
+    EXPECT_EQ(find<QLabel>("lblDSPInfo")->text(), "Input Channel B DSP Setup") << "inputs go by their letter";
     EXPECT_EQ(find<QLineEdit>("dsp_gain_edit")->text(), "-3.5");
     EXPECT_EQ(find<QLineEdit>("dsp_delay_edit")->text(), "1.5");
     EXPECT_EQ(find<QSlider>("dsp_gain_trackbar")->maximum(), 240);
@@ -189,6 +189,38 @@ TEST_F(DetailFixture, OpensFromTheStripsDspButtonsAndShowsTheImage)
     EXPECT_EQ(panel->shownChannel(), 0);
     EXPECT_FALSE(page->output(3).dsp->isChecked());
     EXPECT_TRUE(transport.sent.empty());
+}
+
+// An input has no compressor: its block is greyed with the start values, whatever output was
+// shown before and however often the panel is filled again.
+TEST_F(DetailFixture, AnInputShowsNoCompressorAfterAnOutput)
+{
+    model.live.output(2).setComp(true);
+    model.live.output(2).setCompRatio(25);
+    model.live.output(2).setCompThreshold(-200);
+    model.live.output(2).setCompGain(30);
+    model.live.output(2).setAutoComp(false);
+    model.live.output(2).setCompAttack(120);
+    open(true, 2);
+    auto* comp = find<widgets::TSpeedButtonNoFrame>("btnDspComp");
+    ASSERT_TRUE(comp->isChecked());
+    ASSERT_EQ(find<QLineEdit>("edtCompThreshold")->text(), "-20");
+
+    open(false, 1);
+    for (int refill = 0; refill < 2; ++refill) {
+        EXPECT_FALSE(comp->isChecked()) << refill;
+        EXPECT_FALSE(comp->isEnabled());
+        EXPECT_FALSE(find<QWidget>("pnlComp")->isEnabled());
+        EXPECT_FALSE(find<QWidget>("pbComp")->isVisible());
+        EXPECT_TRUE(find<QCheckBox>("cbCompAutoTime")->isChecked());
+        const std::pair<const char*, const char*> shown[] = {{"edtCompRatio", "1"},         {"edtCompThreshold", "-10"},
+                                                             {"edtCompGain", "0"},          {"edtCompAttackTime", "64"},
+                                                             {"edtCompReleaseTime", "1000"}};
+        for (const auto& [field, text] : shown)
+            EXPECT_EQ(find<QLineEdit>(field)->text(), text) << field << " after " << refill << " refills";
+        page->refreshAllStrips(); // as after a preset recall
+    }
+    EXPECT_TRUE(wire().empty());
 }
 
 TEST_F(DetailFixture, DraggingAMarkerDesignsSendsAndIsOneGesture)

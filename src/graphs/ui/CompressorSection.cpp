@@ -207,15 +207,7 @@ CompStored CompressorSection::storedComp() const
 
 int CompressorSection::storedValue(CompField f) const
 {
-    const CompStored c = storedComp();
-    switch (f) {
-    case CompField::Ratio: return c.ratio;
-    case CompField::Threshold: return c.threshold;
-    case CompField::Attack: return c.attack;
-    case CompField::Release: return c.release;
-    case CompField::Gain: return c.gain;
-    }
-    return 0;
+    return storedOf(storedComp(), f);
 }
 
 void CompressorSection::loadChannel()
@@ -234,11 +226,16 @@ void CompressorSection::loadChannel()
         m_pnlComp->setEnabled(compressor);
         colourFrame(m_pnlComp, compressor ? kCompColour : kGrey);
     } else {
+        // An input has no compressor: the greyed fields show the start values, never those of an
+        // output shown before.
         m_graph->hide();
         m_pnlComp->setEnabled(false);
         colourFrame(m_pnlComp, kGrey);
+        const CompStored start;
+        for (CompField f : {CompField::Ratio, CompField::Threshold, CompField::Gain})
+            compEdit(f)->setText(QString::fromStdString(compFieldText(f, storedOf(start, f))));
         m_autoTime->setChecked(true);
-        showAutoTimes(true, {});
+        showAutoTimes(true, start);
     }
 }
 

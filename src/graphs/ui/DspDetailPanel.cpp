@@ -1,5 +1,6 @@
 #include "graphs/ui/DspDetailPanel.h"
 
+#include "console/StripLayout.h"
 #include "dsp/ui/BandPanels.h"
 #include "graphs/ui/BandSection.h"
 #include "graphs/ui/CompressorGraph.h"
@@ -291,13 +292,16 @@ void DspDetailPanel::loadChannel()
     } else {
         const auto rec = m.live.input(n);
         m_gainSlider->setRange(-300, 240);
-        m_title->setText(tr("Input Channel ") + QString::number(n) + tr(" DSP Setup"));
+        // Inputs go by their letter here as on their strips and buttons.
+        m_title->setText(tr("Input Channel ") + QChar(console::inputLetter(n)) + tr(" DSP Setup"));
         m_gainSlider->setValue(rec.insideVolume());
         m_delaySlider->setValue(rec.delay());
         m_btnPhantom->setVisible(m.info.hasPhantom());
         if (m.info.hasPhantom())
             m_btnPhantom->setChecked(rec.phantom());
         responseGraph()->setGeometry(8, 289, 753, 180);
+        // An input has no compressor: the switch is off, never the state of an output shown before.
+        m_btnComp->setChecked(false);
         m_btnComp->setEnabled(false);
         eq = rec.eq();
     }
