@@ -223,6 +223,26 @@ TEST_F(DetailFixture, AnInputShowsNoCompressorAfterAnOutput)
     EXPECT_TRUE(wire().empty());
 }
 
+// The panel lines up with the strips of its channel's kind: inputs from their left edge, outputs
+// ending at their right edge; when the strips move it moves with them.
+TEST_F(DetailFixture, ThePanelSitsOverTheStripsOfItsChannel)
+{
+    model.info.setHwWord(hw::inputs, 8);
+    model.info.setHwWord(hw::outputs, 4);
+    hub.configurationReceived();
+    const StripGeometry& g = page->geometry();
+    open(false, 3);
+    EXPECT_EQ(panel->x(), g.inputLeft(1));
+    open(true, 2);
+    EXPECT_EQ(panel->x() + panel->width(), g.outputLeft(4) + 48);
+    EXPECT_EQ(panel->y(), 168);
+
+    model.info.setHwWord(hw::inputs, 16);
+    model.info.setHwWord(hw::outputs, 16);
+    hub.configurationReceived();
+    EXPECT_EQ(panel->x() + panel->width(), page->geometry().outputLeft(16) + 48) << "it follows a new layout";
+}
+
 TEST_F(DetailFixture, DraggingAMarkerDesignsSendsAndIsOneGesture)
 {
     open(false, 1);

@@ -1,5 +1,6 @@
 #include "graphs/ui/DspDetailPanel.h"
 
+#include "console/ChannelPanels.h"
 #include "console/StripLayout.h"
 #include "dsp/ui/BandPanels.h"
 #include "graphs/ui/BandSection.h"
@@ -244,11 +245,25 @@ void DspDetailPanel::openChannel(int tag)
         const auto refreshing = m_services.edits.refreshing();
         loadChannel();
     }
-    if (QWidget* p = parentWidget())
-        move(shown().output() ? std::max(0, p->width() - width()) : 0, kPanelTop);
+    placeOverStrips();
     show();
     raise();
     repaintGraphs();
+}
+
+void DspDetailPanel::stripsLaidOut(console::StripSpan inputs, console::StripSpan outputs)
+{
+    m_inputStrips = inputs;
+    m_outputStrips = outputs;
+    if (m_tag != 0)
+        placeOverStrips();
+}
+
+void DspDetailPanel::placeOverStrips()
+{
+    const bool out = shown().output();
+    const int pageWidth = parentWidget() ? parentWidget()->width() : width();
+    move(console::detailPanelLeft(out, out ? m_outputStrips : m_inputStrips, width(), pageWidth), kPanelTop);
 }
 
 void DspDetailPanel::closePanel()
