@@ -15,6 +15,7 @@
 #include "protocol/Commands.h"
 #include "protocol/FilterTypes.h"
 #include "protocol/ReplyBatch.h"
+#include "support/RecordingObserver.h"
 #include "widgets/TSpeedButtonNoFrame.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ struct DetailFixture : ::testing::Test, LinkRig {
         model.info.setHwWord(hw::phantom, 1);
         window = std::make_unique<QWidget>();
         window->resize(1664, 697);
-        panel = new DspDetailPanel({model, edits, log, true});
+        panel = new DspDetailPanel({model, edits, actions, log, true});
         ConsoleServices services{model, edits, actions, hub, log, [](const QString&, const QString&) { return true; }, panel};
         page = new OperatorPage(std::move(services), window.get());
         panel->setParent(page);
@@ -241,6 +242,27 @@ TEST_F(DetailFixture, ThePanelSitsOverTheStripsOfItsChannel)
     model.info.setHwWord(hw::outputs, 16);
     hub.configurationReceived();
     EXPECT_EQ(panel->x() + panel->width(), page->geometry().outputLeft(16) + 48) << "it follows a new layout";
+}
+
+// Opening a panel consults the hardware table: a configuration without one is reported and the
+// link dropped; the flags are read all the same.
+TEST_F(DetailFixture, AMissingHardwareTableIsReportedAndDropsTheLink)
+{
+    RecordingObserver events;
+    hub.subscribe(&events);
+    model.info.bytes[DeviceInfoBlock::kHardwareTable] = 0;
+    model.configReceived = false; // nothing read yet: nothing to report
+    open(true, 1);
+    EXPECT_TRUE(events.problems.empty());
+    EXPECT_EQ(link.channel().missCounter(), 0);
+
+    model.configReceived = true;
+    open(true, 2);
+    ASSERT_EQ(events.problems.size(), 1u);
+    EXPECT_EQ(events.problems[0].code, ProblemCode::ConfigurationTableMissing);
+    EXPECT_EQ(link.channel().missCounter(), 5);
+    EXPECT_TRUE(find<QWidget>("pbComp")->isVisible()) << "the compressor flag read all the same";
+    EXPECT_TRUE(panel->isVisible());
 }
 
 TEST_F(DetailFixture, DraggingAMarkerDesignsSendsAndIsOneGesture)

@@ -292,6 +292,9 @@ void DspDetailPanel::loadChannel()
     m_inputScale->setVisible(!out);
     m_outputScale->setVisible(out);
     bool eq = false;
+    // The compressor and phantom flags come from the hardware table; a configuration that came
+    // without one drops the link (the flags are read all the same).
+    m_services.actions.checkHardwareTable();
     if (out) {
         const auto rec = m.live.output(n);
         m_gainSlider->setRange(-300, 120);

@@ -8,6 +8,7 @@
 
 #include "console/ChannelDetail.h"
 #include "graphs/DetailChannel.h"
+#include "link/DeviceActions.h"
 #include "link/LinkPorts.h"
 #include "link/ParameterEdits.h"
 #include "protocol/DeviceModel.h"
@@ -43,6 +44,8 @@ class ResponseGraph;
 struct DetailServices {
     const DeviceModel& model;
     link::ParameterEdits& edits;
+    // Consulted for the device's hardware table, which may turn out missing.
+    link::DeviceActions& actions;
     link::DebugLog& log;
     bool developerMode = false;
 };
