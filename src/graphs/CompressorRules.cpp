@@ -89,9 +89,11 @@ std::string compWireText(CompField f, int stored)
     return compFieldText(f, stored);
 }
 
-CompKeyResult compKeyTarget(CompField f, std::string_view text, CompKey key)
+CompKeyResult compKeyTarget(CompField f, std::string_view text, CompKey key, std::optional<int> stored)
 {
     using Kind = CompKeyResult::Kind;
+    if (key == CompKey::Enter && stored && text == compFieldText(f, *stored))
+        return {Kind::Value, *stored};
     const bool timeField = f == CompField::Attack || f == CompField::Release;
     if (timeField && key != CompKey::Enter)
         return {Kind::Ignored, 0};

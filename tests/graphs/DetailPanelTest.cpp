@@ -265,6 +265,23 @@ TEST_F(DetailFixture, AMissingHardwareTableIsReportedAndDropsTheLink)
     EXPECT_TRUE(panel->isVisible());
 }
 
+// Escape in a compressor field shows the stored value as the field shows it after Enter: three
+// significant digits.
+TEST_F(DetailFixture, EscapeInACompressorFieldShowsTheDisplayedForm)
+{
+    model.live.output(2).setAutoComp(false);
+    model.live.output(2).setCompRelease(12345);
+    model.live.output(2).setCompAttack(6405);
+    open(true, 2);
+    const std::pair<const char*, const char*> cases[] = {{"edtCompReleaseTime", "1230"}, {"edtCompAttackTime", "640"}};
+    for (const auto& [field, shown] : cases) {
+        typeInto(find<QLineEdit>(field), "77", Qt::Key_Escape);
+        EXPECT_EQ(find<QLineEdit>(field)->text(), shown) << field;
+    }
+    EXPECT_EQ(model.live.output(2).compRelease(), 12345);
+    EXPECT_TRUE(wire().empty());
+}
+
 TEST_F(DetailFixture, DraggingAMarkerDesignsSendsAndIsOneGesture)
 {
     open(false, 1);

@@ -127,7 +127,7 @@ CompressorSection::CompressorSection(QWidget& panel, FilterSet& set, ResponseGra
         }
     };
     auto field = [this](CompField f, const char* name, int y) {
-        auto* e = new CompEdit(m_pnlComp, [this, f](CompKey k) { compFieldKey(f, k); }, [this, f] { showStoredComp(f); });
+        auto* e = new CompEdit(m_pnlComp, [this, f](CompKey k) { compFieldKey(f, k); }, [this, f] { restoreComp(f); });
         e->setObjectName(name);
         e->setGeometry(104, y, 101, 15);
         return e;
@@ -292,6 +292,13 @@ void CompressorSection::autoTimeClicked()
     m_edits.edit(ch.key("auto_comp"), formatSwitch(ticked));
 }
 
+void CompressorSection::restoreComp(CompField f)
+{
+    if (!shown().output())
+        return;
+    compEdit(f)->setText(QString::fromStdString(compFieldText(f, storedValue(f))));
+}
+
 void CompressorSection::showStoredComp(CompField f)
 {
     if (!shown().output())
@@ -307,7 +314,7 @@ void CompressorSection::compFieldKey(CompField f, CompKey k)
         return;
     QLineEdit* edit = compEdit(f);
     const int before = storedValue(f);
-    const CompKeyResult r = compKeyTarget(f, edit->text().toStdString(), k);
+    const CompKeyResult r = compKeyTarget(f, edit->text().toStdString(), k, before);
     if (r.kind == CompKeyResult::Kind::Ignored)
         return;
     if (r.kind == CompKeyResult::Kind::Failed) {
