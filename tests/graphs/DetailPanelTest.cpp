@@ -282,6 +282,25 @@ TEST_F(DetailFixture, EscapeInACompressorFieldShowsTheDisplayedForm)
     EXPECT_TRUE(wire().empty());
 }
 
+// Only the left button drags a marker. A right press opens the context menu, which takes the
+// release: were the press a drag, the next wheel turn would change the Q of a band nobody holds.
+TEST_F(DetailFixture, ARightPressOnAMarkerHoldsNothing)
+{
+    open(false, 1);
+    setBand(4, "PARAMETRIC", 1000, 3, 4.09);
+    acknowledgeAll();
+    ResponseGraph* g = panel->responseGraph();
+    const GraphScales& s = paintedScales();
+    const QPointF at(s.x(1000), s.y(3));
+    QMouseEvent press(QEvent::MouseButtonPress, at, g->mapToGlobal(at), Qt::RightButton, Qt::RightButton, {});
+    QCoreApplication::sendEvent(g, &press);
+    EXPECT_FALSE(g->dragging());
+    QWheelEvent wheel(at, g->mapToGlobal(at), {}, QPoint(0, 120), Qt::RightButton, {}, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(g, &wheel);
+    EXPECT_EQ(panel->bandSet().Band(4).Q(), 4.09);
+    EXPECT_TRUE(wire().empty());
+}
+
 TEST_F(DetailFixture, DraggingAMarkerDesignsSendsAndIsOneGesture)
 {
     open(false, 1);

@@ -199,7 +199,13 @@ void ResponseGraph::paintGraph(QPainter& p)
 
 void ResponseGraph::mousePressEvent(QMouseEvent* e)
 {
-    m_pressed = e->button() == Qt::LeftButton;
+    // Only the left button takes a marker. The right one opens the context menu, which takes its
+    // release: a drag begun by it would never end, and the wheel would go on changing the Q.
+    if (e->button() != Qt::LeftButton) {
+        e->ignore();
+        return;
+    }
+    m_pressed = true;
     const int b = hitMarker(m_set, m_order, m_scales, e->position().x(), e->position().y());
     if (b < 0)
         return;
