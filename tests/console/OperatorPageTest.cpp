@@ -392,3 +392,36 @@ TEST_F(ConsoleFixture, PasteCarriesTheSettingsInTheirOrder)
     EXPECT_TRUE(wire().empty());
     EXPECT_FALSE(model.live.output(6).comp());
 }
+
+// The gain-range items are drawn by the console itself: each 34 pixels wide, its text centred.
+TEST_F(ConsoleFixture, GainRangeItemsAreCentred)
+{
+    auto* menu = page->findChild<QMenu*>("PopupMenu1");
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseClick(page->input(1).gainLabel, Qt::LeftButton);
+    ASSERT_TRUE(menu->isVisible());
+    const QImage shot = menu->grab().toImage();
+    for (QAction* a : menu->actions()) {
+        if (!a->isVisible())
+            continue;
+        const QRect item = menu->actionGeometry(a);
+        EXPECT_EQ(item.width(), 34) << a->text().toStdString();
+        // The extent of the text's cyan pixels inside the item.
+        int left = item.right(), right = item.left(), top = item.bottom(), bottom = item.top();
+        for (int y = item.top(); y <= item.bottom(); ++y)
+            for (int x = item.left(); x <= item.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.green() > 160 && c.blue() > 160 && c.red() < 100) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        ASSERT_LE(left, right) << a->text().toStdString() << ": no text drawn";
+        EXPECT_TRUE(left > item.left() && right < item.right()) << a->text().toStdString() << " is cut";
+        EXPECT_LE(std::abs((left - item.left()) - (item.right() - right)), 2) << a->text().toStdString();
+        EXPECT_LE(std::abs((top - item.top()) - (item.bottom() - bottom)), 2) << a->text().toStdString();
+    }
+    menu->close();
+}
