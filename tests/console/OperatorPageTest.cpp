@@ -425,3 +425,19 @@ TEST_F(ConsoleFixture, GainRangeItemsAreCentred)
     }
     menu->close();
 }
+
+// Escape in the master level edit puts its level back and lets the next click select the whole
+// text again.
+TEST_F(ConsoleFixture, EscapeInTheMasterLevelEditRearmsTheFirstClick)
+{
+    LevelEdit* edit = page->masterLevel();
+    const QPoint at(edit->width() / 2, edit->height() / 2);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, at);
+    EXPECT_EQ(edit->selectedText(), edit->text()) << "the first click selects";
+    QTest::mouseClick(edit, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(edit->selectedText().isEmpty()) << "the second places the caret";
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, at);
+    EXPECT_FALSE(edit->text().isEmpty());
+    EXPECT_EQ(edit->selectedText(), edit->text());
+}

@@ -38,6 +38,8 @@ void LevelEdit::keyPressEvent(QKeyEvent* e)
         return;
     case Qt::Key_Escape:
         emit resendRequested();
+        if (m_rearmsOnEscape)
+            m_selectOnClick = true;
         return;
     case Qt::Key_Up:
     case Qt::Key_Down:

@@ -21,6 +21,8 @@ public:
     // Output strips let the edit move its caret on the keys it hands to the fader; input strips
     // keep the text selected instead.
     void setKeepsCaretKeys(bool keep) { m_keepsCaretKeys = keep; }
+    // The master's edit: Escape also lets the next click select the whole text again.
+    void setRearmsOnEscape(bool rearm) { m_rearmsOnEscape = rearm; }
 
 signals:
     // Enter, or the edit was left: the page reads the text (a level, or "off").
@@ -41,6 +43,7 @@ private:
 
     Fader* m_fader = nullptr;
     bool m_keepsCaretKeys = false;
+    bool m_rearmsOnEscape = false;
     bool m_selectOnClick = true;
 };
 

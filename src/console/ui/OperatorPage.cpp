@@ -262,6 +262,7 @@ void OperatorPage::buildMaster()
     m_masterLevel->setObjectName("master_panel_level_edit");
     m_masterLevel->setStyleSheet(kEditStyle);
     m_masterLevel->setKeepsCaretKeys(true);
+    m_masterLevel->setRearmsOnEscape(true);
     m_masterLevel->setAccessibleName("Master level");
     m_masterFader = new Fader(this);
     m_masterFader->setObjectName("master_panel_trackbar");
