@@ -5,6 +5,7 @@
 #include "graphs/ui/ResponseGraph.h"
 #include "protocol/NumberFormat.h"
 #include "protocol/ValueCodec.h"
+#include "widgets/WheelRouting.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -60,13 +61,14 @@ const char* compLogName(CompField f)
 
 // A compressor field: the first click selects the whole text; Enter, the arrows and the page
 // keys go to the panel, leaving the field commits as Enter does, Escape restores.
-class CompEdit : public QLineEdit {
+class CompEdit : public QLineEdit, public widgets::WheelStepped {
 public:
     CompEdit(QWidget* parent, std::function<void(CompKey)> onKey, std::function<void()> onEscape)
         : QLineEdit(parent), m_onKey(std::move(onKey)), m_onEscape(std::move(onEscape))
     {
         setFrame(false);
     }
+    void wheelStep(bool up) override { m_onKey(up ? CompKey::Up : CompKey::Down); }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override

@@ -3,6 +3,7 @@
 #include "dsp/BandSteps.h"
 #include "dsp/Curves.h"
 #include "dsp/FilterSet.h"
+#include "widgets/WheelRouting.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -212,6 +213,8 @@ void ResponseGraph::mousePressEvent(QMouseEvent* e)
     m_order.RaiseMarker(b);
     m_set.SelectBand(b);
     m_dragging = 1;
+    // While the marker is held the wheel steps its Q, wherever the pointer and the focus are.
+    widgets::grabWheel(this);
     if (onDragging)
         onDragging(true);
     update();
@@ -235,6 +238,7 @@ void ResponseGraph::mouseReleaseEvent(QMouseEvent*)
 {
     const bool wasDragging = m_dragging != 0;
     m_dragging = 0;
+    widgets::releaseWheel(this);
     if (wasDragging && onDragging)
         onDragging(false);
     if (!m_pressed)
@@ -263,10 +267,6 @@ void ResponseGraph::wheelEvent(QWheelEvent* e)
         m_set.BandChanged(b);
         m_set.SendBandParameters(b);
         update();
-        e->accept();
-        return;
-    }
-    if (onWheelUnused && onWheelUnused(dy > 0)) {
         e->accept();
         return;
     }
