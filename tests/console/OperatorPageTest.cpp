@@ -393,6 +393,68 @@ TEST_F(ConsoleFixture, PasteCarriesTheSettingsInTheirOrder)
     EXPECT_FALSE(model.live.output(6).comp());
 }
 
+// The route controls of the matrix panel and the master strip, as the device hears them.
+TEST_F(ConsoleFixture, RouteControlsAndTheMasterStripSendTheirKeys)
+{
+    model.live.output(3).setRouteMute(2, false);
+    MatrixPanel& mix = page->matrixPanel();
+    page->output(3).matrix->performClick();
+    mix.route(2).mute->performClick();
+    EXPECT_EQ(transport.lastText(), "[TAVO_ZAX|parameter|output<3>.route_input<2>.mute=on]");
+    EXPECT_TRUE(model.live.output(3).routeMute(2));
+    acknowledgeAll();
+    typeInto(mix.route(4).level, "-6");
+    EXPECT_EQ(transport.lastText(), "[TAVO_ZAX|parameter|output<3>.route_input<4>.volume=-6.0dB]");
+    EXPECT_EQ(model.live.output(3).routeVolume(4), -60);
+    EXPECT_EQ(mix.route(4).level->text(), "-6.0");
+    EXPECT_EQ(mix.route(4).fader->value(), -60);
+    acknowledgeAll();
+    typeInto(mix.route(4).level, "loud");
+    EXPECT_TRUE(sink.contains("TForm1::pnlmix_level_editKeyDown"));
+    EXPECT_EQ(model.live.output(3).routeVolume(4), -60);
+
+    // The master fader at the bottom shows and sends "Off".
+    acknowledgeAll();
+    transport.clear();
+    page->masterFader()->setValue(-720);
+    EXPECT_EQ(page->masterLevel()->text(), "Off");
+    EXPECT_EQ(transport.lastText(), "[TAVO_ZAX|parameter|master.volume=Off]");
+    EXPECT_EQ(model.live.masterVolume(), -720);
+    acknowledgeAll();
+    typeInto(page->masterLevel(), "-3.5");
+    EXPECT_EQ(transport.lastText(), "[TAVO_ZAX|parameter|master.volume=-3.5dB]");
+    EXPECT_EQ(model.live.masterVolume(), -35);
+}
+
+// Without a link a paste still carries the settings into the image and the strips; nothing goes
+// out.
+TEST_F(ConsoleFixture, APasteWithoutALinkChangesTheImageOnly)
+{
+    link.channel().markLost(LossReason::Closed);
+    link.channel().watchdogTick();
+    transport.clear();
+    model.live.input(1).setMute(true);
+    model.live.input(1).setVolume(-105);
+    model.live.input(1).setPhantom(true);
+    model.live.input(1).setDelay(2500);
+    model.live.input(2).setGain(6);
+    edits.edit("input<2>.name", "Bass"); // dropped at the send gate, kept in the image
+    const StripGeometry& g = page->geometry();
+    page->copyStripAt(g.inputLeft(1) + 10);
+    page->pasteOntoStripAt(g.inputLeft(2) + 10);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(model.live.input(2).mute());
+    EXPECT_EQ(model.live.input(2).volume(), -105);
+    EXPECT_TRUE(model.live.input(2).phantom());
+    EXPECT_EQ(model.live.input(2).delay(), 2500);
+    EXPECT_EQ(model.live.input(2).name(), "Bass") << "the target keeps its name";
+    EXPECT_EQ(model.live.input(2).gain(), 6) << "and its gain range";
+    EXPECT_TRUE(page->input(2).mute->isChecked());
+    EXPECT_EQ(page->input(2).fader->value(), -105);
+    EXPECT_TRUE(transport.sent.empty());
+    EXPECT_TRUE(link.channel().queue().empty());
+}
+
 // The gain-range items are drawn by the console itself: each 34 pixels wide, its text centred.
 TEST_F(ConsoleFixture, GainRangeItemsAreCentred)
 {
