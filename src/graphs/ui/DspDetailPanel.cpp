@@ -241,6 +241,10 @@ void DspDetailPanel::openChannel(int tag)
     m_tag = tag;
     setProperty("Tag", tag);
     bandSet().setShownChannel(tag);
+    // The compressor and phantom flags come from the hardware table; a configuration that came
+    // without one drops the link (the flags are read all the same). Opening consults it, once: the
+    // refreshes of the open panel would only say it again.
+    m_services.actions.checkHardwareTable();
     {
         const auto refreshing = m_services.edits.refreshing();
         loadChannel();
@@ -292,9 +296,6 @@ void DspDetailPanel::loadChannel()
     m_inputScale->setVisible(!out);
     m_outputScale->setVisible(out);
     bool eq = false;
-    // The compressor and phantom flags come from the hardware table; a configuration that came
-    // without one drops the link (the flags are read all the same).
-    m_services.actions.checkHardwareTable();
     if (out) {
         const auto rec = m.live.output(n);
         m_gainSlider->setRange(-300, 120);
