@@ -10,6 +10,7 @@
 #include "graphs/ui/CompressorGraph.h"
 #include "graphs/ui/DspDetailPanel.h"
 #include "graphs/ui/ResponseGraph.h"
+#include "link/DeviceActions.h"
 #include "link/DeviceLink.h"
 #include "link/EventHub.h"
 #include "link/ParameterEdits.h"
@@ -40,6 +41,7 @@ struct Panel {
     link::test::MemorySettings settings;
     link::DeviceLink deviceLink{model, transport, log, hub, files, settings};
     link::ParameterEdits& edits{deviceLink.edits()};
+    link::DeviceActions actions{deviceLink};
     std::unique_ptr<graphs::DspDetailPanel> panel;
     graphs::ResponseGraph* graph = nullptr;
     QPointF from;
@@ -62,7 +64,7 @@ struct Panel {
         s.setPresetByte(1);
         deviceLink.channel().keepAliveAnswer(s);
 
-        panel = std::make_unique<graphs::DspDetailPanel>(graphs::DetailServices{model, edits, log, false});
+        panel = std::make_unique<graphs::DspDetailPanel>(graphs::DetailServices{model, edits, actions, log, false});
         panel->openChannel(101);
         panel->show();
         paint();

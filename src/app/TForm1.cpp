@@ -5,6 +5,7 @@
 #include "app/HeaderBar.h"
 #include "app/MessageTable.h"
 #include "widgets/TSpeedButtonNoFrame.h"
+#include "widgets/WheelRouting.h"
 #include "app/pages/ConnectPage.h"
 #include "changes/EditHistory.h"
 #include "changes/StateSnapshots.h"
@@ -49,6 +50,8 @@ TForm1::TForm1(platform::AppSettings& settings, ShellOptions options, QWidget* p
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(16, 21, 28));
     setPalette(pal);
+    // A wheel turn anywhere steps the focused level edit or band field.
+    widgets::routeWheelToFocus(this);
 
     m_runtime = std::make_unique<platform::LinkRuntime>(m_model, m_events, m_settings);
     // The debug log records only while its switch is on, which it is exactly on a developer machine.

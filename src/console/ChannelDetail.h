@@ -1,8 +1,10 @@
 #pragma once
 // The DSP detail panel of one channel as the console page sees it: it opens from a strip's DSP
-// button, shows the image again when the page asks, and tells when its own close button closed
-// it. The page knows nothing else of it; what changes, both hear from the change feed.
+// button over the strips of that channel's kind, shows the image again when the page asks, and
+// tells when its own close button closed it. The page knows nothing else of it; what changes,
+// both hear from the change feed.
 
+#include "console/StripLayout.h"
 #include "protocol/ParameterImage.h"
 
 #include <functional>
@@ -21,6 +23,9 @@ public:
     // The whole image was read anew (a link made, a configuration received): the panel shows it
     // again. Single changes it hears of by itself.
     virtual void refreshAll() = 0;
+    // The strips were laid out: where the input and the output strips are now. The panel lines up
+    // with those of the channel it shows, now and when it next opens.
+    virtual void stripsLaidOut(StripSpan inputs, StripSpan outputs) = 0;
 
     // Set by the page: the panel closed itself (its close button).
     std::function<void()> onClosed;

@@ -1,5 +1,7 @@
 #include "console/ChannelPanels.h"
 
+#include <algorithm>
+
 namespace zax::console {
 
 MatrixPress pressMatrixButton(ChannelPanels& panels, int output, bool down)
@@ -31,6 +33,12 @@ int openDspPanel(ChannelPanels& panels, int channel)
 void closeChannelPanels(ChannelPanels& panels)
 {
     panels = ChannelPanels{};
+}
+
+int detailPanelLeft(bool output, StripSpan strips, int panelWidth, int pageWidth)
+{
+    const int left = output ? strips.right - panelWidth : strips.left;
+    return std::max(0, std::min(left, pageWidth - panelWidth));
 }
 
 } // namespace zax::console

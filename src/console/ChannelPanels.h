@@ -1,6 +1,9 @@
 #pragma once
 // The two panels a strip opens — the matrix panel of one output and the DSP detail panel of one
-// channel — never show at the same time. This is the rule of their buttons.
+// channel — never show at the same time. This is the rule of their buttons, and of where the DSP
+// detail panel goes.
+
+#include "console/StripLayout.h"
 
 namespace zax::console {
 
@@ -25,5 +28,10 @@ int openDspPanel(ChannelPanels& panels, int channel);
 
 // `close channel panels`: both go.
 void closeChannelPanels(ChannelPanels& panels);
+
+// The left edge of the DSP detail panel over the strips of its channel's kind: from the left edge
+// of the input strips, or ending at the right edge of the output strips. A panel wider than the
+// room the strips leave it stays on the page (a narrow window).
+int detailPanelLeft(bool output, StripSpan strips, int panelWidth, int pageWidth);
 
 } // namespace zax::console

@@ -18,6 +18,7 @@ StripGeometry layOutStrips(int inputs, int outputs, int windowWidth)
     g.inputsLeft = (g.pageWidth - row) / 2;
     g.masterLeft = g.inputsLeft + kStripWidth * nI;
     g.outputsLeft = g.masterLeft + kMasterWidth;
+    g.outputsRight = g.outputsLeft + kStripWidth * nO;
     return g;
 }
 

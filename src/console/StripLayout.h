@@ -16,11 +16,22 @@ inline constexpr int kMasterWidth = 96;
 // into that range (a count of 0 shows one strip, 17 and more show sixteen).
 int clampChannelCount(int count);
 
+// A block of strips on the page: the left edge of its first strip, the right edge of its last.
+struct StripSpan {
+    int left = 0;
+    int right = 0;
+    bool operator==(const StripSpan&) const = default;
+};
+
 struct StripGeometry {
     int pageWidth = 0;
-    int inputsLeft = 0;  // x0: left edge of input A
-    int masterLeft = 0;  // left edge of the master section
-    int outputsLeft = 0; // left edge of output 1
+    int inputsLeft = 0;   // x0: left edge of input A
+    int masterLeft = 0;   // left edge of the master section
+    int outputsLeft = 0;  // left edge of output 1
+    int outputsRight = 0; // right edge of the last visible output
+
+    StripSpan inputs() const { return {inputsLeft, masterLeft}; }
+    StripSpan outputs() const { return {outputsLeft, outputsRight}; }
 
     int inputLeft(int k) const { return inputsLeft + kStripWidth * (k - 1); }
     int outputLeft(int k) const { return outputsLeft + kStripWidth * (k - 1); }

@@ -53,6 +53,18 @@ int clampStored(CompField f, long long v)
     return static_cast<int>(std::clamp<long long>(v, r.min, r.max));
 }
 
+int storedOf(const CompStored& v, CompField f)
+{
+    switch (f) {
+    case CompField::Ratio: return v.ratio;
+    case CompField::Threshold: return v.threshold;
+    case CompField::Attack: return v.attack;
+    case CompField::Release: return v.release;
+    case CompField::Gain: return v.gain;
+    }
+    return 0;
+}
+
 CompStored clampAll(CompStored v)
 {
     v.ratio = clampStored(CompField::Ratio, v.ratio);
@@ -77,9 +89,11 @@ std::string compWireText(CompField f, int stored)
     return compFieldText(f, stored);
 }
 
-CompKeyResult compKeyTarget(CompField f, std::string_view text, CompKey key)
+CompKeyResult compKeyTarget(CompField f, std::string_view text, CompKey key, std::optional<int> stored)
 {
     using Kind = CompKeyResult::Kind;
+    if (key == CompKey::Enter && stored && text == compFieldText(f, *stored))
+        return {Kind::Value, *stored};
     const bool timeField = f == CompField::Attack || f == CompField::Release;
     if (timeField && key != CompKey::Enter)
         return {Kind::Ignored, 0};

@@ -27,6 +27,8 @@ struct CompRange {
 CompRange compRange(CompField f);
 int clampStored(CompField f, long long v);
 CompStored clampAll(CompStored v);
+// The stored integer of one field.
+int storedOf(const CompStored& v, CompField f);
 
 // What a field shows for a stored value: the ratio as 100 / R with three significant digits
 // ("∞" for 0), the others the stored value / 10 with three significant digits, cut not rounded.
@@ -54,7 +56,10 @@ struct CompKeyResult {
 // for the arrows; the page keys go to the next multiple of 0.5 dB strictly above or below (a
 // non-negative threshold steps ±0.5 dB unrounded). Attack and release take Enter only.
 // Typed decimals count as written: 2.3 dB is 23 tenths although 2.3 × 10 is just below 23.
-CompKeyResult compKeyTarget(CompField f, std::string_view text, CompKey key);
+// Enter on a field that still shows the `stored` value as the field displays it keeps that value:
+// three digits may spell it short (1230 for 12345), and nobody changed it (Escape, then leaving
+// the field, must not cut a time the device holds).
+CompKeyResult compKeyTarget(CompField f, std::string_view text, CompKey key, std::optional<int> stored = std::nullopt);
 
 // ---- the compressor graph -----------------------------------------------------------------
 

@@ -33,6 +33,9 @@ public:
     LinkStatus status() const;
     const std::optional<DeviceData>& connectedDevice() const { return m_link.connectedDevice(); }
     const std::string& rememberedMac() const { return m_link.rememberedMac(); }
+    // A page is about to read the hardware table: without one the link is dropped and the problem
+    // reported. True when the table is there (or nothing has been read yet).
+    bool checkHardwareTable() { return m_link.checkHardwareTable(); }
 
     // --- presets ------------------------------------------------------------------------
     Outcome store() { return m_link.store(); }

@@ -232,6 +232,15 @@ Outcome DeviceLink::connect(const DeviceData& row)
     return Outcome::done();
 }
 
+bool DeviceLink::checkHardwareTable()
+{
+    if (!m_model.configReceived || m_model.info.hasHardwareTable())
+        return true;
+    m_events.problem(Problem::of(ProblemCode::ConfigurationTableMissing));
+    m_channel.markLost(LossReason::Closed);
+    return false;
+}
+
 void DeviceLink::disconnect()
 {
     m_channel.setUserDisconnected(true);

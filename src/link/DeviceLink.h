@@ -65,6 +65,10 @@ public:
     // Refused while a transfer is pending, for incompatible firmware and for a full pool.
     Outcome connect(const DeviceData& row);
     void disconnect();
+    // Before a page reads the device's hardware table (its channel counts, compressor, phantom
+    // power): a configuration that came without one is reported and the link dropped. True when
+    // the table is there, or when no configuration has been read yet.
+    bool checkHardwareTable();
     const std::optional<DeviceData>& connectedDevice() const { return m_connected; }
     std::uint16_t controlPort() const { return m_controlPort; }
     const std::string& rememberedMac() const { return m_rememberedMac; }

@@ -1,12 +1,23 @@
 #include "AppFixture.h"
 
 #include "app/DebugLogPanel.h"
+#include "console/ui/Fader.h"
+#include "console/ui/LevelEdit.h"
+#include "console/ui/OperatorPage.h"
+#include "dsp/BandSteps.h"
+#include "dsp/ui/BandPanels.h"
+#include "graphs/ui/DspDetailPanel.h"
+#include "graphs/MarkerRules.h"
+#include "graphs/ui/ResponseGraph.h"
 #include "widgets/LampShape.h"
 #include "protocol/ParameterImage.h"
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QWheelEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -248,4 +259,50 @@ TEST_F(AppFixture, MonitorButtonFollowsTheHardwareTable)
     info.setHwWord(hw::monitor, 0);
     form->events().configurationReceived();
     EXPECT_FALSE(shown("btnMonitor"));
+}
+
+// A wheel turn anywhere in the window steps the focused level edit or band field; a held
+// equaliser marker takes it first.
+TEST_F(AppFixture, TheWheelGoesToTheFocusedFieldWhereverThePointerIs)
+{
+    makeForm(false);
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    console::OperatorPage& page = form->operatorPage();
+    auto turn = [](QWidget* over, int dy) {
+        const QPointF at(over->width() / 2.0, over->height() / 2.0);
+        QWheelEvent e(at, over->mapToGlobal(at), {}, QPoint(0, dy), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(over, &e);
+    };
+
+    const int level = page.output(2).fader->value();
+    page.output(2).level->setFocus();
+    turn(&form->header(), 240);
+    EXPECT_EQ(page.output(2).fader->value(), level + 2) << "two notches over the header";
+    turn(page.input(5).name, -120);
+    EXPECT_EQ(page.output(2).fader->value(), level + 1);
+
+    page.input(1).dsp->performClick();
+    auto* freq = child<dsp::BandField>("edtFreq5");
+    auto* panel = child<graphs::DspDetailPanel>("pnlDspDetail");
+    Coefficient& band = panel->bandSet().Band(5);
+    const double f = band.Freq();
+    freq->setFocus();
+    turn(page.output(9).name, 120);
+    EXPECT_EQ(band.Freq(), frequencyKeyTarget(f, StepKey::Up)) << "over the output strips, outside the panel";
+
+    // A marker held: the wheel steps its band's Q, not the focused field.
+    graphs::ResponseGraph* graph = panel->responseGraph();
+    QImage img(graph->size(), QImage::Format_RGB32);
+    QPainter p(&img);
+    graph->paintGraph(p);
+    p.end();
+    const graphs::GraphScales& s = graph->scales();
+    const QPoint marker(static_cast<int>(s.x(band.Freq())), static_cast<int>(s.y(band.Gain())));
+    const double q = band.Q(), held = band.Freq();
+    QTest::mousePress(graph, Qt::LeftButton, {}, marker);
+    turn(&form->header(), 120);
+    QTest::mouseRelease(graph, Qt::LeftButton, {}, marker);
+    EXPECT_EQ(band.Q(), graphs::wheelQ(q, true));
+    EXPECT_EQ(band.Freq(), held);
 }

@@ -392,3 +392,114 @@ TEST_F(ConsoleFixture, PasteCarriesTheSettingsInTheirOrder)
     EXPECT_TRUE(wire().empty());
     EXPECT_FALSE(model.live.output(6).comp());
 }
+
+// The route controls of the matrix panel and the master strip, as the device hears them.
+TEST_F(ConsoleFixture, RouteControlsAndTheMasterStripSendTheirKeys)
+{
+    model.live.output(3).setRouteMute(2, false);
+    MatrixPanel& mix = page->matrixPanel();
+    page->output(3).matrix->performClick();
+    mix.route(2).mute->performClick();
+    EXPECT_EQ(transport.lastText(), "[TAVO_ZAX|parameter|output<3>.route_input<2>.mute=on]");
+    EXPECT_TRUE(model.live.output(3).routeMute(2));
+    acknowledgeAll();
+    typeInto(mix.route(4).level, "-6");
+    EXPECT_EQ(transport.lastText(), "[TAVO_ZAX|parameter|output<3>.route_input<4>.volume=-6.0dB]");
+    EXPECT_EQ(model.live.output(3).routeVolume(4), -60);
+    EXPECT_EQ(mix.route(4).level->text(), "-6.0");
+    EXPECT_EQ(mix.route(4).fader->value(), -60);
+    acknowledgeAll();
+    typeInto(mix.route(4).level, "loud");
+    EXPECT_TRUE(sink.contains("TForm1::pnlmix_level_editKeyDown"));
+    EXPECT_EQ(model.live.output(3).routeVolume(4), -60);
+
+    // The master fader at the bottom shows and sends "Off".
+    acknowledgeAll();
+    transport.clear();
+    page->masterFader()->setValue(-720);
+    EXPECT_EQ(page->masterLevel()->text(), "Off");
+    EXPECT_EQ(transport.lastText(), "[TAVO_ZAX|parameter|master.volume=Off]");
+    EXPECT_EQ(model.live.masterVolume(), -720);
+    acknowledgeAll();
+    typeInto(page->masterLevel(), "-3.5");
+    EXPECT_EQ(transport.lastText(), "[TAVO_ZAX|parameter|master.volume=-3.5dB]");
+    EXPECT_EQ(model.live.masterVolume(), -35);
+}
+
+// Without a link a paste still carries the settings into the image and the strips; nothing goes
+// out.
+TEST_F(ConsoleFixture, APasteWithoutALinkChangesTheImageOnly)
+{
+    link.channel().markLost(LossReason::Closed);
+    link.channel().watchdogTick();
+    transport.clear();
+    model.live.input(1).setMute(true);
+    model.live.input(1).setVolume(-105);
+    model.live.input(1).setPhantom(true);
+    model.live.input(1).setDelay(2500);
+    model.live.input(2).setGain(6);
+    edits.edit("input<2>.name", "Bass"); // dropped at the send gate, kept in the image
+    const StripGeometry& g = page->geometry();
+    page->copyStripAt(g.inputLeft(1) + 10);
+    page->pasteOntoStripAt(g.inputLeft(2) + 10);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(model.live.input(2).mute());
+    EXPECT_EQ(model.live.input(2).volume(), -105);
+    EXPECT_TRUE(model.live.input(2).phantom());
+    EXPECT_EQ(model.live.input(2).delay(), 2500);
+    EXPECT_EQ(model.live.input(2).name(), "Bass") << "the target keeps its name";
+    EXPECT_EQ(model.live.input(2).gain(), 6) << "and its gain range";
+    EXPECT_TRUE(page->input(2).mute->isChecked());
+    EXPECT_EQ(page->input(2).fader->value(), -105);
+    EXPECT_TRUE(transport.sent.empty());
+    EXPECT_TRUE(link.channel().queue().empty());
+}
+
+// The gain-range items are drawn by the console itself: each 34 pixels wide, its text centred.
+TEST_F(ConsoleFixture, GainRangeItemsAreCentred)
+{
+    auto* menu = page->findChild<QMenu*>("PopupMenu1");
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseClick(page->input(1).gainLabel, Qt::LeftButton);
+    ASSERT_TRUE(menu->isVisible());
+    const QImage shot = menu->grab().toImage();
+    for (QAction* a : menu->actions()) {
+        if (!a->isVisible())
+            continue;
+        const QRect item = menu->actionGeometry(a);
+        EXPECT_EQ(item.width(), 34) << a->text().toStdString();
+        // The extent of the text's cyan pixels inside the item.
+        int left = item.right(), right = item.left(), top = item.bottom(), bottom = item.top();
+        for (int y = item.top(); y <= item.bottom(); ++y)
+            for (int x = item.left(); x <= item.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.green() > 160 && c.blue() > 160 && c.red() < 100) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        ASSERT_LE(left, right) << a->text().toStdString() << ": no text drawn";
+        EXPECT_TRUE(left > item.left() && right < item.right()) << a->text().toStdString() << " is cut";
+        EXPECT_LE(std::abs((left - item.left()) - (item.right() - right)), 2) << a->text().toStdString();
+        EXPECT_LE(std::abs((top - item.top()) - (item.bottom() - bottom)), 2) << a->text().toStdString();
+    }
+    menu->close();
+}
+
+// Escape in the master level edit puts its level back and lets the next click select the whole
+// text again.
+TEST_F(ConsoleFixture, EscapeInTheMasterLevelEditRearmsTheFirstClick)
+{
+    LevelEdit* edit = page->masterLevel();
+    const QPoint at(edit->width() / 2, edit->height() / 2);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, at);
+    EXPECT_EQ(edit->selectedText(), edit->text()) << "the first click selects";
+    QTest::mouseClick(edit, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(edit->selectedText().isEmpty()) << "the second places the caret";
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, at);
+    EXPECT_FALSE(edit->text().isEmpty());
+    EXPECT_EQ(edit->selectedText(), edit->text());
+}

@@ -158,3 +158,21 @@ TEST(ChannelPanels, MatrixAndDspPanelsNeverShowTogether)
     EXPECT_EQ(p.matrixOutput, 0);
     EXPECT_EQ(p.dspChannel, 0);
 }
+
+TEST(ChannelPanels, TheDetailPanelLinesUpWithItsStrips)
+{
+    struct Case {
+        bool output;
+        StripSpan strips;
+        int pageWidth;
+        int left;
+    };
+    const Case cases[] = {
+        {false, {488, 872}, 1648, 488},  // 8 × 4: from input A's left edge
+        {true, {968, 1160}, 1648, 387},  // ending at output 4's right edge
+        {false, {296, 344}, 784, 11},    // a narrow window: the panel stays on the page
+        {true, {440, 488}, 784, 0},      // and never starts left of it
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(detailPanelLeft(c.output, c.strips, 773, c.pageWidth), c.left) << c.strips.left << " " << c.output;
+}

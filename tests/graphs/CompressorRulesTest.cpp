@@ -62,6 +62,31 @@ TEST(CompressorFields, KeysGiveClampedStoredValues)
     }
 }
 
+// A field still showing the stored value as it displays it keeps the value on Enter; any other
+// text (also the full value in the general format) is taken as typed.
+TEST(CompressorFields, EnterOnTheDisplayedValueKeepsIt)
+{
+    struct Case {
+        CompField field;
+        int stored;
+        const char* text;
+        CompKey key;
+        int committed;
+    };
+    const Case cases[] = {
+        {CompField::Release, 12345, "1230", CompKey::Enter, 12345},
+        {CompField::Attack, 6405, "640", CompKey::Enter, 6405},
+        {CompField::Release, 12345, "1234.5", CompKey::Enter, 12345},
+        {CompField::Release, 12345, "1231", CompKey::Enter, 12310},
+        {CompField::Threshold, -125, "-12.5", CompKey::Up, -124},
+    };
+    for (const Case& c : cases) {
+        const CompKeyResult r = compKeyTarget(c.field, c.text, c.key, c.stored);
+        ASSERT_EQ(r.kind, Kind::Value) << c.text;
+        EXPECT_EQ(r.stored, c.committed) << c.text;
+    }
+}
+
 TEST(CompressorFields, FailuresAndIgnoredKeys)
 {
     EXPECT_EQ(compKeyTarget(CompField::Ratio, "0", CompKey::Enter).kind, Kind::Failed);

@@ -15,6 +15,7 @@
 #include "protocol/Commands.h"
 #include "protocol/FilterTypes.h"
 #include "protocol/ReplyBatch.h"
+#include "support/RecordingObserver.h"
 #include "widgets/TSpeedButtonNoFrame.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ struct DetailFixture : ::testing::Test, LinkRig {
         model.info.setHwWord(hw::phantom, 1);
         window = std::make_unique<QWidget>();
         window->resize(1664, 697);
-        panel = new DspDetailPanel({model, edits, log, true});
+        panel = new DspDetailPanel({model, edits, actions, log, true});
         ConsoleServices services{model, edits, actions, hub, log, [](const QString&, const QString&) { return true; }, panel};
         page = new OperatorPage(std::move(services), window.get());
         panel->setParent(page);
@@ -154,7 +155,7 @@ TEST_F(DetailFixture, OpensFromTheStripsDspButtonsAndShowsTheImage)
     open(false, 2);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->shownChannel(), 2);
-    EXPECT_EQ(find<QLabel>("lblDSPInfo")->text(), "Input Channel 2 DSP Setup");
+    EXPECT_EQ(find<QLabel>("lblDSPInfo")->text(), "Input Channel B DSP Setup") << "inputs go by their letter";
     EXPECT_EQ(find<QLineEdit>("dsp_gain_edit")->text(), "-3.5");
     EXPECT_EQ(find<QLineEdit>("dsp_delay_edit")->text(), "1.5");
     EXPECT_EQ(find<QSlider>("dsp_gain_trackbar")->maximum(), 240);
@@ -189,6 +190,115 @@ TEST_F(DetailFixture, OpensFromTheStripsDspButtonsAndShowsTheImage)
     EXPECT_EQ(panel->shownChannel(), 0);
     EXPECT_FALSE(page->output(3).dsp->isChecked());
     EXPECT_TRUE(transport.sent.empty());
+}
+
+// An input has no compressor: its block is greyed with the start values, whatever output was
+// shown before and however often the panel is filled again.
+TEST_F(DetailFixture, AnInputShowsNoCompressorAfterAnOutput)
+{
+    model.live.output(2).setComp(true);
+    model.live.output(2).setCompRatio(25);
+    model.live.output(2).setCompThreshold(-200);
+    model.live.output(2).setCompGain(30);
+    model.live.output(2).setAutoComp(false);
+    model.live.output(2).setCompAttack(120);
+    open(true, 2);
+    auto* comp = find<widgets::TSpeedButtonNoFrame>("btnDspComp");
+    ASSERT_TRUE(comp->isChecked());
+    ASSERT_EQ(find<QLineEdit>("edtCompThreshold")->text(), "-20");
+
+    open(false, 1);
+    for (int refill = 0; refill < 2; ++refill) {
+        EXPECT_FALSE(comp->isChecked()) << refill;
+        EXPECT_FALSE(comp->isEnabled());
+        EXPECT_FALSE(find<QWidget>("pnlComp")->isEnabled());
+        EXPECT_FALSE(find<QWidget>("pbComp")->isVisible());
+        EXPECT_TRUE(find<QCheckBox>("cbCompAutoTime")->isChecked());
+        const std::pair<const char*, const char*> shown[] = {{"edtCompRatio", "1"},         {"edtCompThreshold", "-10"},
+                                                             {"edtCompGain", "0"},          {"edtCompAttackTime", "64"},
+                                                             {"edtCompReleaseTime", "1000"}};
+        for (const auto& [field, text] : shown)
+            EXPECT_EQ(find<QLineEdit>(field)->text(), text) << field << " after " << refill << " refills";
+        page->refreshAllStrips(); // as after a preset recall
+    }
+    EXPECT_TRUE(wire().empty());
+}
+
+// The panel lines up with the strips of its channel's kind: inputs from their left edge, outputs
+// ending at their right edge; when the strips move it moves with them.
+TEST_F(DetailFixture, ThePanelSitsOverTheStripsOfItsChannel)
+{
+    model.info.setHwWord(hw::inputs, 8);
+    model.info.setHwWord(hw::outputs, 4);
+    hub.configurationReceived();
+    const StripGeometry& g = page->geometry();
+    open(false, 3);
+    EXPECT_EQ(panel->x(), g.inputLeft(1));
+    open(true, 2);
+    EXPECT_EQ(panel->x() + panel->width(), g.outputLeft(4) + 48);
+    EXPECT_EQ(panel->y(), 168);
+
+    model.info.setHwWord(hw::inputs, 16);
+    model.info.setHwWord(hw::outputs, 16);
+    hub.configurationReceived();
+    EXPECT_EQ(panel->x() + panel->width(), page->geometry().outputLeft(16) + 48) << "it follows a new layout";
+}
+
+// Opening a panel consults the hardware table: a configuration without one is reported and the
+// link dropped; the flags are read all the same.
+TEST_F(DetailFixture, AMissingHardwareTableIsReportedAndDropsTheLink)
+{
+    RecordingObserver events;
+    hub.subscribe(&events);
+    model.info.bytes[DeviceInfoBlock::kHardwareTable] = 0;
+    model.configReceived = false; // nothing read yet: nothing to report
+    open(true, 1);
+    EXPECT_TRUE(events.problems.empty());
+    EXPECT_EQ(link.channel().missCounter(), 0);
+
+    model.configReceived = true;
+    open(true, 2);
+    ASSERT_EQ(events.problems.size(), 1u);
+    EXPECT_EQ(events.problems[0].code, ProblemCode::ConfigurationTableMissing);
+    EXPECT_EQ(link.channel().missCounter(), 5);
+    EXPECT_TRUE(find<QWidget>("pbComp")->isVisible()) << "the compressor flag read all the same";
+    EXPECT_TRUE(panel->isVisible());
+}
+
+// Escape in a compressor field shows the stored value as the field shows it after Enter: three
+// significant digits.
+TEST_F(DetailFixture, EscapeInACompressorFieldShowsTheDisplayedForm)
+{
+    model.live.output(2).setAutoComp(false);
+    model.live.output(2).setCompRelease(12345);
+    model.live.output(2).setCompAttack(6405);
+    open(true, 2);
+    const std::pair<const char*, const char*> cases[] = {{"edtCompReleaseTime", "1230"}, {"edtCompAttackTime", "640"}};
+    for (const auto& [field, shown] : cases) {
+        typeInto(find<QLineEdit>(field), "77", Qt::Key_Escape);
+        EXPECT_EQ(find<QLineEdit>(field)->text(), shown) << field;
+    }
+    EXPECT_EQ(model.live.output(2).compRelease(), 12345);
+    EXPECT_TRUE(wire().empty());
+}
+
+// Only the left button drags a marker. A right press opens the context menu, which takes the
+// release: were the press a drag, the next wheel turn would change the Q of a band nobody holds.
+TEST_F(DetailFixture, ARightPressOnAMarkerHoldsNothing)
+{
+    open(false, 1);
+    setBand(4, "PARAMETRIC", 1000, 3, 4.09);
+    acknowledgeAll();
+    ResponseGraph* g = panel->responseGraph();
+    const GraphScales& s = paintedScales();
+    const QPointF at(s.x(1000), s.y(3));
+    QMouseEvent press(QEvent::MouseButtonPress, at, g->mapToGlobal(at), Qt::RightButton, Qt::RightButton, {});
+    QCoreApplication::sendEvent(g, &press);
+    EXPECT_FALSE(g->dragging());
+    QWheelEvent wheel(at, g->mapToGlobal(at), {}, QPoint(0, 120), Qt::RightButton, {}, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(g, &wheel);
+    EXPECT_EQ(panel->bandSet().Band(4).Q(), 4.09);
+    EXPECT_TRUE(wire().empty());
 }
 
 TEST_F(DetailFixture, DraggingAMarkerDesignsSendsAndIsOneGesture)

@@ -38,6 +38,8 @@ void LevelEdit::keyPressEvent(QKeyEvent* e)
         return;
     case Qt::Key_Escape:
         emit resendRequested();
+        if (m_rearmsOnEscape)
+            m_selectOnClick = true;
         return;
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -79,6 +81,12 @@ void LevelEdit::focusOutEvent(QFocusEvent* e)
     deselect();
 }
 
+void LevelEdit::wheelStep(bool up)
+{
+    stepFader(up ? Qt::Key_Up : Qt::Key_Down);
+    selectAll();
+}
+
 void LevelEdit::wheelEvent(QWheelEvent* e)
 {
     if (!hasFocus()) {
@@ -87,8 +95,7 @@ void LevelEdit::wheelEvent(QWheelEvent* e)
     }
     const int notches = e->angleDelta().y() / 120;
     for (int i = 0; i < std::abs(notches); ++i)
-        stepFader(notches > 0 ? Qt::Key_Up : Qt::Key_Down);
-    selectAll();
+        wheelStep(notches > 0);
     e->accept();
 }
 

@@ -4,13 +4,15 @@
 // commits; Escape puts the fader's text back and sends the level again; Up, Down, Page Up and
 // Page Down (and the wheel while it has the focus) step the fader.
 
+#include "widgets/WheelRouting.h"
+
 #include <QLineEdit>
 
 namespace zax::console {
 
 class Fader;
 
-class LevelEdit : public QLineEdit {
+class LevelEdit : public QLineEdit, public widgets::WheelStepped {
     Q_OBJECT
 
 public:
@@ -21,6 +23,11 @@ public:
     // Output strips let the edit move its caret on the keys it hands to the fader; input strips
     // keep the text selected instead.
     void setKeepsCaretKeys(bool keep) { m_keepsCaretKeys = keep; }
+    // The master's edit: Escape also lets the next click select the whole text again.
+    void setRearmsOnEscape(bool rearm) { m_rearmsOnEscape = rearm; }
+
+    // One wheel notch: the fader steps as for Up or Down.
+    void wheelStep(bool up) override;
 
 signals:
     // Enter, or the edit was left: the page reads the text (a level, or "off").
@@ -41,6 +48,7 @@ private:
 
     Fader* m_fader = nullptr;
     bool m_keepsCaretKeys = false;
+    bool m_rearmsOnEscape = false;
     bool m_selectOnClick = true;
 };
 

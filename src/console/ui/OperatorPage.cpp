@@ -7,6 +7,7 @@
 #include "console/MeterBars.h"
 #include "console/ui/ChannelThumbnail.h"
 #include "console/ui/Fader.h"
+#include "console/ui/GainRangeMenu.h"
 #include "console/ui/LevelEdit.h"
 #include "console/ui/LevelMeter.h"
 #include "console/ui/MatrixPanel.h"
@@ -261,6 +262,7 @@ void OperatorPage::buildMaster()
     m_masterLevel->setObjectName("master_panel_level_edit");
     m_masterLevel->setStyleSheet(kEditStyle);
     m_masterLevel->setKeepsCaretKeys(true);
+    m_masterLevel->setRearmsOnEscape(true);
     m_masterLevel->setAccessibleName("Master level");
     m_masterFader = new Fader(this);
     m_masterFader->setObjectName("master_panel_trackbar");
@@ -303,14 +305,9 @@ void OperatorPage::buildMaster()
 
 void OperatorPage::buildMenus()
 {
-    const QString menuStyle = QStringLiteral(
-        "QMenu { background: #2C3A4A; border: 1px solid #0F1419; }"
-        "QMenu::item { color: #00FFFF; font-weight: bold; padding: 3px 8px; min-width: 34px; }"
-        "QMenu::item:selected { background: #008080; }");
     for (const StripKind kind : {StripKind::Input, StripKind::Output}) {
-        auto* menu = new QMenu(this);
+        QMenu* menu = makeGainRangeMenu(this);
         menu->setObjectName(kind == StripKind::Input ? "PopupMenu1" : "PopupMenu2");
-        menu->setStyleSheet(menuStyle);
         for (const GainItem& item : gainItems(kind)) {
             QAction* a = menu->addAction(QString::fromUtf8(item.caption.data(), static_cast<int>(item.caption.size())));
             a->setData(item.code);

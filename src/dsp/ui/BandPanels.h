@@ -7,6 +7,7 @@
 
 #include "dsp/BandSteps.h"
 #include "dsp/FilterSet.h"
+#include "widgets/WheelRouting.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,15 +22,14 @@ namespace zax::dsp {
 
 // A numeric field of the panels: the first click selects the whole text, Enter or leaving the
 // field commits, Escape restores, the arrow and page keys step, and the wheel steps while the
-// field has the keyboard focus.
-class BandField : public QLineEdit {
+// field has the keyboard focus (wherever the pointer is, in a window that routes the wheel).
+class BandField : public QLineEdit, public widgets::WheelStepped {
     Q_OBJECT
 
 public:
     explicit BandField(QWidget* parent = nullptr);
-    // The wheel as the arrow keys, forwarded by a neighbour (the response graph) while this
-    // field has the focus.
-    void wheelStep(bool up) { emit stepRequested(up ? StepKey::Up : StepKey::Down); }
+    // The wheel as the arrow keys.
+    void wheelStep(bool up) override { emit stepRequested(up ? StepKey::Up : StepKey::Down); }
 
 signals:
     void entered();

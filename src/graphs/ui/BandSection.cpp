@@ -11,7 +11,6 @@
 
 namespace zax::graphs {
 
-using dsp::BandField;
 
 // The graph's key receiver (`edt4Tab`): the arrows act on the current band's fields, Shift with
 // Up and Down on its Q; every key is consumed.
@@ -91,14 +90,6 @@ BandSection::BandSection(QWidget& panel, link::ParameterEdits& edits, bool devel
         m_sink->inGesture = on;
         if (!on && !m_sink->lastKey.empty())
             m_edits.endGesture(m_sink->lastKey);
-    };
-    m_graph->onWheelUnused = [](bool up) {
-        // The band field with the focus takes the wheel as its arrow keys.
-        if (auto* field = qobject_cast<BandField*>(QApplication::focusWidget()); field && field->property("Tag").toInt() > 100) {
-            field->wheelStep(up);
-            return true;
-        }
-        return false;
     };
 
     // The graph's key receiver and its two neighbours in the tab order sit outside the visible

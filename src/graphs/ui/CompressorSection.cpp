@@ -5,6 +5,7 @@
 #include "graphs/ui/ResponseGraph.h"
 #include "protocol/NumberFormat.h"
 #include "protocol/ValueCodec.h"
+#include "widgets/WheelRouting.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -60,13 +61,14 @@ const char* compLogName(CompField f)
 
 // A compressor field: the first click selects the whole text; Enter, the arrows and the page
 // keys go to the panel, leaving the field commits as Enter does, Escape restores.
-class CompEdit : public QLineEdit {
+class CompEdit : public QLineEdit, public widgets::WheelStepped {
 public:
     CompEdit(QWidget* parent, std::function<void(CompKey)> onKey, std::function<void()> onEscape)
         : QLineEdit(parent), m_onKey(std::move(onKey)), m_onEscape(std::move(onEscape))
     {
         setFrame(false);
     }
+    void wheelStep(bool up) override { m_onKey(up ? CompKey::Up : CompKey::Down); }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override
@@ -127,7 +129,7 @@ CompressorSection::CompressorSection(QWidget& panel, FilterSet& set, ResponseGra
         }
     };
     auto field = [this](CompField f, const char* name, int y) {
-        auto* e = new CompEdit(m_pnlComp, [this, f](CompKey k) { compFieldKey(f, k); }, [this, f] { showStoredComp(f); });
+        auto* e = new CompEdit(m_pnlComp, [this, f](CompKey k) { compFieldKey(f, k); }, [this, f] { restoreComp(f); });
         e->setObjectName(name);
         e->setGeometry(104, y, 101, 15);
         return e;
@@ -207,15 +209,7 @@ CompStored CompressorSection::storedComp() const
 
 int CompressorSection::storedValue(CompField f) const
 {
-    const CompStored c = storedComp();
-    switch (f) {
-    case CompField::Ratio: return c.ratio;
-    case CompField::Threshold: return c.threshold;
-    case CompField::Attack: return c.attack;
-    case CompField::Release: return c.release;
-    case CompField::Gain: return c.gain;
-    }
-    return 0;
+    return storedOf(storedComp(), f);
 }
 
 void CompressorSection::loadChannel()
@@ -234,11 +228,16 @@ void CompressorSection::loadChannel()
         m_pnlComp->setEnabled(compressor);
         colourFrame(m_pnlComp, compressor ? kCompColour : kGrey);
     } else {
+        // An input has no compressor: the greyed fields show the start values, never those of an
+        // output shown before.
         m_graph->hide();
         m_pnlComp->setEnabled(false);
         colourFrame(m_pnlComp, kGrey);
+        const CompStored start;
+        for (CompField f : {CompField::Ratio, CompField::Threshold, CompField::Gain})
+            compEdit(f)->setText(QString::fromStdString(compFieldText(f, storedOf(start, f))));
         m_autoTime->setChecked(true);
-        showAutoTimes(true, {});
+        showAutoTimes(true, start);
     }
 }
 
@@ -295,6 +294,13 @@ void CompressorSection::autoTimeClicked()
     m_edits.edit(ch.key("auto_comp"), formatSwitch(ticked));
 }
 
+void CompressorSection::restoreComp(CompField f)
+{
+    if (!shown().output())
+        return;
+    compEdit(f)->setText(QString::fromStdString(compFieldText(f, storedValue(f))));
+}
+
 void CompressorSection::showStoredComp(CompField f)
 {
     if (!shown().output())
@@ -310,7 +316,7 @@ void CompressorSection::compFieldKey(CompField f, CompKey k)
         return;
     QLineEdit* edit = compEdit(f);
     const int before = storedValue(f);
-    const CompKeyResult r = compKeyTarget(f, edit->text().toStdString(), k);
+    const CompKeyResult r = compKeyTarget(f, edit->text().toStdString(), k, before);
     if (r.kind == CompKeyResult::Kind::Ignored)
         return;
     if (r.kind == CompKeyResult::Kind::Failed) {

@@ -60,7 +60,9 @@ private:
     void showAutoTimes(bool automatic, const CompStored& c);
     // A compressor field's key: Enter, the arrows or the page keys.
     void compFieldKey(CompField f, CompKey k);
-    // The compressor field shows the image's value and takes it as by Enter; nothing is sent.
+    // Escape: the field shows the image's value as it shows it after Enter (three digits).
+    void restoreComp(CompField f);
+    // The field shows the image's value in full, for a commit as by Enter that keeps it.
     void showStoredComp(CompField f);
 
     FilterSet& m_set;

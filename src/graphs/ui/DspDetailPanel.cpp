@@ -1,5 +1,7 @@
 #include "graphs/ui/DspDetailPanel.h"
 
+#include "console/ChannelPanels.h"
+#include "console/StripLayout.h"
 #include "dsp/ui/BandPanels.h"
 #include "graphs/ui/BandSection.h"
 #include "graphs/ui/CompressorGraph.h"
@@ -239,15 +241,33 @@ void DspDetailPanel::openChannel(int tag)
     m_tag = tag;
     setProperty("Tag", tag);
     bandSet().setShownChannel(tag);
+    // The compressor and phantom flags come from the hardware table; a configuration that came
+    // without one drops the link (the flags are read all the same). Opening consults it, once: the
+    // refreshes of the open panel would only say it again.
+    m_services.actions.checkHardwareTable();
     {
         const auto refreshing = m_services.edits.refreshing();
         loadChannel();
     }
-    if (QWidget* p = parentWidget())
-        move(shown().output() ? std::max(0, p->width() - width()) : 0, kPanelTop);
+    placeOverStrips();
     show();
     raise();
     repaintGraphs();
+}
+
+void DspDetailPanel::stripsLaidOut(console::StripSpan inputs, console::StripSpan outputs)
+{
+    m_inputStrips = inputs;
+    m_outputStrips = outputs;
+    if (m_tag != 0)
+        placeOverStrips();
+}
+
+void DspDetailPanel::placeOverStrips()
+{
+    const bool out = shown().output();
+    const int pageWidth = parentWidget() ? parentWidget()->width() : width();
+    move(console::detailPanelLeft(out, out ? m_outputStrips : m_inputStrips, width(), pageWidth), kPanelTop);
 }
 
 void DspDetailPanel::closePanel()
@@ -291,13 +311,16 @@ void DspDetailPanel::loadChannel()
     } else {
         const auto rec = m.live.input(n);
         m_gainSlider->setRange(-300, 240);
-        m_title->setText(tr("Input Channel ") + QString::number(n) + tr(" DSP Setup"));
+        // Inputs go by their letter here as on their strips and buttons.
+        m_title->setText(tr("Input Channel ") + QChar(console::inputLetter(n)) + tr(" DSP Setup"));
         m_gainSlider->setValue(rec.insideVolume());
         m_delaySlider->setValue(rec.delay());
         m_btnPhantom->setVisible(m.info.hasPhantom());
         if (m.info.hasPhantom())
             m_btnPhantom->setChecked(rec.phantom());
         responseGraph()->setGeometry(8, 289, 753, 180);
+        // An input has no compressor: the switch is off, never the state of an output shown before.
+        m_btnComp->setChecked(false);
         m_btnComp->setEnabled(false);
         eq = rec.eq();
     }

@@ -8,6 +8,7 @@
 
 #include "console/ChannelDetail.h"
 #include "graphs/DetailChannel.h"
+#include "link/DeviceActions.h"
 #include "link/LinkPorts.h"
 #include "link/ParameterEdits.h"
 #include "protocol/DeviceModel.h"
@@ -43,6 +44,8 @@ class ResponseGraph;
 struct DetailServices {
     const DeviceModel& model;
     link::ParameterEdits& edits;
+    // Consulted for the device's hardware table, which may turn out missing.
+    link::DeviceActions& actions;
     link::DebugLog& log;
     bool developerMode = false;
 };
@@ -59,6 +62,7 @@ public:
     void closePanel() override;
     int shownChannel() const override { return m_tag; }
     void refreshAll() override;
+    void stripsLaidOut(console::StripSpan inputs, console::StripSpan outputs) override;
 
     // The change feed: the fields of the channel shown, whoever changed them.
     void changesPublished(std::span<const link::Change> changes) override;
@@ -79,6 +83,8 @@ private:
     // Fills every control from the image (the refresh flag set by the caller).
     void loadChannel();
     DetailChannel shown() const { return {m_tag}; }
+    // Over the strips of the channel shown.
+    void placeOverStrips();
 
     void gainSliderChanged(int p);
     void delaySliderChanged(int p);
@@ -94,6 +100,8 @@ private:
 
     DetailServices m_services;
     int m_tag = 0;
+    console::StripSpan m_inputStrips;
+    console::StripSpan m_outputStrips;
     // Built in the order of the tab chain; they go before the child widgets, which refer to them.
     std::unique_ptr<BandSection> m_bands;
     std::unique_ptr<EqFileActions> m_eqFiles;

@@ -3,6 +3,7 @@
 #include "dsp/BandSteps.h"
 #include "dsp/Curves.h"
 #include "dsp/FilterSet.h"
+#include "widgets/WheelRouting.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -199,13 +200,21 @@ void ResponseGraph::paintGraph(QPainter& p)
 
 void ResponseGraph::mousePressEvent(QMouseEvent* e)
 {
-    m_pressed = e->button() == Qt::LeftButton;
+    // Only the left button takes a marker. The right one opens the context menu, which takes its
+    // release: a drag begun by it would never end, and the wheel would go on changing the Q.
+    if (e->button() != Qt::LeftButton) {
+        e->ignore();
+        return;
+    }
+    m_pressed = true;
     const int b = hitMarker(m_set, m_order, m_scales, e->position().x(), e->position().y());
     if (b < 0)
         return;
     m_order.RaiseMarker(b);
     m_set.SelectBand(b);
     m_dragging = 1;
+    // While the marker is held the wheel steps its Q, wherever the pointer and the focus are.
+    widgets::grabWheel(this);
     if (onDragging)
         onDragging(true);
     update();
@@ -229,6 +238,7 @@ void ResponseGraph::mouseReleaseEvent(QMouseEvent*)
 {
     const bool wasDragging = m_dragging != 0;
     m_dragging = 0;
+    widgets::releaseWheel(this);
     if (wasDragging && onDragging)
         onDragging(false);
     if (!m_pressed)
@@ -257,10 +267,6 @@ void ResponseGraph::wheelEvent(QWheelEvent* e)
         m_set.BandChanged(b);
         m_set.SendBandParameters(b);
         update();
-        e->accept();
-        return;
-    }
-    if (onWheelUnused && onWheelUnused(dy > 0)) {
         e->accept();
         return;
     }

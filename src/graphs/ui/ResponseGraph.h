@@ -2,8 +2,8 @@
 // The equaliser response graph of the DSP detail panel (`PaintBox1`): a dark plot with a dB grid
 // and a logarithmic frequency grid, the selected band's own curve as a shaded area, one marker per
 // band and the channel's overall curve. A marker can be dragged (Shift snaps to the frequency
-// steps), the wheel changes the held band's Q, and a click hands the keyboard to the graph's key
-// receiver.
+// steps), the wheel changes the held band's Q (the marker holds the window's wheel), and a click
+// hands the keyboard to the graph's key receiver.
 
 #include "graphs/GraphScales.h"
 #include "graphs/MarkerRules.h"
@@ -35,8 +35,6 @@ public:
     std::function<void(bool)> onDragging;
     // A click on the graph: the keyboard goes to its key receiver.
     std::function<void()> onClicked;
-    // The wheel when no marker is held: the band field with the focus steps, if there is one.
-    std::function<bool(bool up)> onWheelUnused;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
