@@ -288,31 +288,23 @@ TEST_F(DiagnosticsPageTest, UserEntryIsSentAsTyped)
     EXPECT_EQ(controlTexts(), (std::vector<std::string>{"[TAVO_ZAX|control|config.insert_log=46,5]"}));
 }
 
-TEST_F(DiagnosticsPageTest, OpeningThePageReadsTheLogOnceWhileLinked)
+TEST_F(DiagnosticsPageTest, AnotherDeviceEmptiesTheListAndFreesTheButton)
 {
-    page->show();
-    std::set<std::uint32_t> requested;
-    for (const auto& s : transport.sent)
-        if (s.port == kLogPort)
-            requested.insert(readU32(s.data, 30));
-    EXPECT_EQ(requested, (std::set<std::uint32_t>{kLogRingAddress})) << "the first page is in flight";
-    EXPECT_FALSE(child<QPushButton>("btnGetLog")->isEnabled());
-
     device::DeviceEngine engine(device::DeviceOptions{}, 0);
+    click("btnGetLog");
     serve(engine, kLogPort);
     ASSERT_GT(logModel().rowCount(), 0);
+    EXPECT_FALSE(child<QLabel>("lblLogCount")->text().isEmpty());
+
+    // Showing the page reads nothing by itself: the window's page switching asks, once.
     page->hide();
     transport.clear();
-    page->show();
-    EXPECT_TRUE(transport.sent.empty()) << "a list already read is not read again";
-
-    // Another device: its log is not read yet, so the list empties and opening reads it.
-    page->hide();
     hub.connecting(link::DeviceData{}, kControlPort);
+    page->show();
+    EXPECT_TRUE(transport.sent.empty());
     EXPECT_EQ(logModel().rowCount(), 0);
     EXPECT_TRUE(child<QLabel>("lblLogCount")->text().isEmpty());
-    page->show();
-    EXPECT_FALSE(transport.sent.empty());
+    EXPECT_TRUE(child<QPushButton>("btnGetLog")->isEnabled());
 }
 
 TEST_F(DiagnosticsPageTest, EveryControlHasAnEnglishNameAndEveryLabelIsPlainText)

@@ -1,7 +1,10 @@
 #include "AppFixture.h"
 
 #include "app/DebugLogPanel.h"
+#include "eventlog/EventLog.h"
 #include "widgets/LampShape.h"
+#include "protocol/Message.h"
+#include "protocol/Packages.h"
 #include "protocol/ParameterImage.h"
 
 #include <QCheckBox>
@@ -141,6 +144,61 @@ TEST_F(AppFixture, DiagnosticsPageOnlyByRightClickOnADeveloperMachine)
     EXPECT_FALSE(shown("pnlMist"));
     EXPECT_EQ(form->frontPage(), PageCode::Devices);
     EXPECT_TRUE(button("SpeedButtonNoFrame5")->isChecked());
+}
+
+TEST_F(AppFixture, OpeningTheDiagnosticsPageReadsTheEventLogOnce)
+{
+    makeForm(true);
+    link::DeviceLink& link = form->runtime().link();
+    // A device that never answers by itself: the test answers for it.
+    link::DeviceData row;
+    row.ip = "127.0.0.254";
+    row.localAddress = "127.0.0.1";
+    row.mac = "02:00:00:00:00:fe";
+    row.mark = "YES";
+    ASSERT_TRUE(form->runtime().actions().connect(row));
+    const auto logRequests = [&] {
+        return std::count_if(link.channel().queue().begin(), link.channel().queue().end(),
+                             [](const TPackage& p) { return p.port == kLogPort; });
+    };
+    auto* getLog = child<QPushButton>("btnGetLog");
+
+    press(button("SpeedButtonNoFrame2"), Qt::RightButton);
+    ASSERT_EQ(form->frontPage(), PageCode::Diagnostics);
+    EXPECT_EQ(logRequests(), 20) << "one request per page of the log";
+    EXPECT_FALSE(getLog->isEnabled());
+    // Opened again while the pages are on their way: no second reading.
+    press(button("SpeedButtonNoFrame2"), Qt::LeftButton);
+    press(button("SpeedButtonNoFrame2"), Qt::RightButton);
+    EXPECT_EQ(logRequests(), 20);
+
+    // The device answers each page in turn; one entry (power on) in the ring.
+    Bytes first(1024, 0xFF);
+    writeU32(first, 0, 10);
+    writeU32(first, 4, 40);
+    for (int guard = 0; guard < 40 && logRequests() > 0; ++guard) {
+        const std::uint32_t address = readU32(link.channel().queue().back().payload, 30); // the one in flight
+        const Bytes page = address == kLogRingAddress ? first : Bytes(1024, 0xFF);
+        link.onDatagram(kLogPort, buildLogAnswer(address, page, kLogRingAddress + 8));
+    }
+    EXPECT_EQ(logRequests(), 0);
+    EXPECT_TRUE(getLog->isEnabled()) << "free again once the last page has arrived";
+    EXPECT_EQ(form->runtime().actions().eventLog().rowCount(), 1u);
+
+    // A list already read is not read again.
+    press(button("SpeedButtonNoFrame4"), Qt::LeftButton);
+    press(button("SpeedButtonNoFrame2"), Qt::RightButton);
+    EXPECT_EQ(form->frontPage(), PageCode::Diagnostics);
+    EXPECT_EQ(logRequests(), 0);
+
+    // Another device: its log is read when the page opens next.
+    press(button("SpeedButtonNoFrame2"), Qt::LeftButton);
+    row.ip = "127.0.0.253";
+    row.mac = "02:00:00:00:00:fd";
+    ASSERT_TRUE(form->runtime().actions().connect(row));
+    press(button("SpeedButtonNoFrame2"), Qt::RightButton);
+    EXPECT_EQ(logRequests(), 20);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('/').toStdString();
 }
 
 TEST_F(AppFixture, SystemPageWaitsForTheAdministratorLogin)
