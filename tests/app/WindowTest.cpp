@@ -49,7 +49,8 @@ TEST_F(AppFixture, EveryNamedControlCarriesItsName)
           "btnLoadFileToFlash", "pbBackup", "lblDeviceName", "lblDeviceInfo", "shape_power", "shape_link", "shape_live",
           "lblDeviceRunningTime", "lblVersion", "lblDeviceRunningTime2", "imgLogo", "edtStartBuildTime",
           "lblKeepLiveCheck", "edtDeviceType", "edtDeviceFullName", "memo_debug", "cbLogEnabled", "btnCopyDebugLog",
-          "btnCutDebugLog", "lvDevice", "btnRefresh", "btnSelect", "btnDisconnect", "lblCtrlPort"}) {
+          "btnCutDebugLog", "lvDevice", "btnRefresh", "btnSelect", "btnDisconnect", "lblCtrlPort", "Button1",
+          "lblPresetFileName", "cbUsart1ReceiveAck", "cbUsart3ReceiveAck", "cbLedTest"}) {
         if (std::string_view(name) == "TForm1")
             EXPECT_EQ(form->objectName(), name);
         else
@@ -71,7 +72,7 @@ TEST_F(AppFixture, StartUpStateOfTheHeader)
     EXPECT_TRUE(button("SpeedButtonNoFrame2")->isChecked());
     for (const char* hidden : {"lblDeviceName", "lblDeviceInfo", "shape_power", "shape_link", "shape_live", "pbBackup",
                                "btnMonitor", "edtStartBuildTime", "lblKeepLiveCheck", "edtDeviceType",
-                               "edtDeviceFullName", "lblDeviceRunningTime2"})
+                               "edtDeviceFullName", "lblDeviceRunningTime2", "cbLedTest"})
         EXPECT_FALSE(shown(hidden)) << hidden;
     EXPECT_EQ(text("lblDeviceRunningTime"), "----");
     EXPECT_EQ(text("lblVersion"), "-------- 4.0.0.1");
@@ -84,7 +85,7 @@ TEST_F(AppFixture, DeveloperMachineShowsItsFieldsAndRecordsTheLog)
 {
     makeForm(true);
     for (const char* dev : {"edtStartBuildTime", "lblKeepLiveCheck", "edtDeviceType", "edtDeviceFullName",
-                            "lblDeviceRunningTime2", "btnMonitor"})
+                            "lblDeviceRunningTime2", "btnMonitor", "cbLedTest"})
         EXPECT_TRUE(shown(dev)) << dev;
     EXPECT_EQ(text("edtDeviceType"), "N/A");
     EXPECT_TRUE(child<QCheckBox>("cbLogEnabled")->isChecked());
