@@ -260,6 +260,7 @@ void TForm1::pageButtonPressed(int tag, bool rightButton)
     in.systemNeedsPassword = m_model.config.adminPassword() == "need password";
     in.eventLogEmpty = m_runtime->actions().eventLog().rowCount() == 0;
     in.socketActive = m_runtime->actions().status().socketActive;
+    in.eventLogReading = m_runtime->actions().eventLogReading();
     const console::PageSwitchAction a = console::pageSwitch(in);
     if (a.hideDiagnostics && frontPage() == PageCode::Diagnostics && a.show != PageCode::Diagnostics)
         showPage(m_beneathDiagnostics); // the page it covered comes back
@@ -270,6 +271,7 @@ void TForm1::pageButtonPressed(int tag, bool rightButton)
         if (m_adminLogin)
             m_adminLogin();
     }
+    // The one place that reads the log when the diagnostics page opens; the page itself does not.
     if (a.readEventLog)
         (void)m_runtime->actions().requestEventLog(); // only asked for while a link is open
 }

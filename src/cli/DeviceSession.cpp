@@ -157,10 +157,18 @@ QString DeviceSession::channelBeyondDevice(std::string_view key) const
     return {};
 }
 
+void DeviceSession::searchTargets()
+{
+    // The targets named on the command line first: the bound never leaves them out.
+    const int leftOut = m_runtime->discovery().setTargets(m_options.targets + m_settings->discoveryTargets());
+    if (leftOut > 0)
+        m_io.err << "zaxctl " << m_who << ": only the first " << link::kMaxSearchTargets << " search targets are searched; "
+                 << leftOut << " more are left out\n";
+}
+
 std::vector<link::DeviceData> DeviceSession::discover()
 {
-    auto& discovery = m_runtime->discovery();
-    discovery.setTargets(m_settings->discoveryTargets() + m_options.targets);
+    searchTargets();
     m_runtime->start(true);
     waitFor([] { return false; }, static_cast<int>(m_options.timeoutS * 1000));
     m_runtime->stopDiscovery();
@@ -176,7 +184,7 @@ std::optional<link::DeviceData> DeviceSession::find(const QString& device)
         discovery.setTargets({device});
         discovery.setBroadcastEnabled(false);
     } else {
-        discovery.setTargets(m_settings->discoveryTargets() + m_options.targets);
+        searchTargets();
     }
     const std::string wanted = platform::toDevice(device);
     const auto mac = parseMac(wanted);

@@ -110,6 +110,9 @@ public:
     void loginAnswer(link::LoginKind k, bool ok) override { logins.emplace_back(k, ok); }
 
 private:
+    // Hands the command line's and the saved search targets to the discovery, saying so when the bound
+    // leaves some out.
+    void searchTargets();
     std::optional<link::DeviceData> find(const QString& device);
     // After connecting: true once the device's state was read and it answers the keep-alives.
     bool waitForLink();

@@ -23,7 +23,7 @@ PageSwitchAction pageSwitch(const PageSwitchInput& in)
     case 4:
         if (in.developerMode) {
             a.show = PageCode::Diagnostics;
-            a.readEventLog = in.eventLogEmpty && in.socketActive;
+            a.readEventLog = in.eventLogEmpty && in.socketActive && !in.eventLogReading;
         }
         break;
     default:

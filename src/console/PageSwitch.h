@@ -18,12 +18,13 @@ struct PageSwitchInput {
     bool systemNeedsPassword = false; // the configuration's password field reads "need password"
     bool eventLogEmpty = true;
     bool socketActive = false;
+    bool eventLogReading = false; // a reading is on its way: its pages will fill the list
 };
 
 struct PageSwitchAction {
     std::optional<PageCode> show;  // page to show and bring to the front
     bool runLogin = false;         // the system page waits for the administrator login
-    bool readEventLog = false;     // the diagnostics page opens with an empty log on a link
+    bool readEventLog = false;     // the diagnostics page opens with an empty log on a link, none on its way
     bool hideDiagnostics = false;
 
     bool operator==(const PageSwitchAction&) const = default;

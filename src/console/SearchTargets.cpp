@@ -1,5 +1,6 @@
 #include "console/SearchTargets.h"
 
+#include "link/DeviceList.h"
 #include "protocol/ValueCodec.h"
 
 #include <algorithm>
@@ -32,7 +33,9 @@ TargetAddition addSearchTarget(std::vector<std::string> saved, std::string_view 
         return a;
     }
     a.canonical = formatIpv4(*address);
-    a.result = contains(saved, a.canonical) ? TargetAddition::Result::AlreadyListed : TargetAddition::Result::Added;
+    a.result = contains(saved, a.canonical)              ? TargetAddition::Result::AlreadyListed
+        : saved.size() >= link::kMaxSearchTargets ? TargetAddition::Result::Full
+                                                   : TargetAddition::Result::Added;
     if (a.result == TargetAddition::Result::Added)
         saved.push_back(a.canonical);
     a.targets = std::move(saved);
@@ -48,9 +51,9 @@ std::vector<std::string> removeSearchTargets(std::vector<std::string> saved, con
 
 std::vector<std::string> searchedTargets(const std::vector<std::string>& saved, const std::vector<std::string>& transient)
 {
-    std::vector<std::string> all = saved;
-    for (const auto& t : transient) {
-        if (!contains(all, t))
+    std::vector<std::string> all = transient;
+    for (const auto& t : saved) {
+        if (!contains(transient, t))
             all.push_back(t);
     }
     return all;

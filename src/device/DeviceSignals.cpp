@@ -3,12 +3,28 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace zax::device {
 
 namespace {
-constexpr double kNominal[21] = {3300, 3300, 5000, 8000, 8000, 8000, 16000, 16000, 50000, 50000, 48000,
-                                 5000, 12000, 12000, 16000, 16000, 400, 300, 600, 600, 100};
+// Rails in the order of the status (mV for 0…15, mA for 16…20). The "x" rails (6 x16vac,
+// 7 x16va, 12 x12va) are the negative supplies and read below zero; their currents are
+// magnitudes, as the device measures them.
+constexpr double kNominal[21] = {3300, 3300, 5000, 8000,   8000,   8000,  -16000, -16000, 50000, 50000, 48000,
+                                 5000, -12000, 12000, 16000, 16000, 400, 300, 600, 600, 100};
+
+// The device numbers its twenty limit pairs apart from the rails of the status: pair k guards
+// rail kLimitRail[k]. The pairs the monitor page charts (0–4, 6, 7, 11–14) follow the firmware's
+// own table; the others are laid out so that each still guards a rail of its own.
+constexpr int kLimitRail[20] = {0, 1, 2, 3, 4, 5, 15, 6, 8, 9, 7, 10, 11, 13, 12, 14, 16, 17, 18, 19};
+
+// The greater and the smaller of nominal × a and nominal × b: on a negative rail "upper" and
+// "maximum" are the values nearer zero.
+std::pair<double, double> span(double nominal, double a, double b)
+{
+    return std::minmax(nominal * a, nominal * b);
+}
 
 double toLinear(double db)
 {
@@ -44,8 +60,10 @@ DeviceInfoBlock makeInfoBlock(const DeviceOptions& o)
     info.setLed(2);
     for (int i = 0; i < 3; ++i)
         info.setCpuIdWord(i, o.cpuId[i]);
-    for (int k = 0; k < 20; ++k)
-        info.setSupplyLimits(k, static_cast<float>(kNominal[k] * 1.1), static_cast<float>(kNominal[k] * 0.9));
+    for (int k = 0; k < 20; ++k) {
+        const auto [lower, upper] = span(kNominal[kLimitRail[k]], 0.9, 1.1);
+        info.setSupplyLimits(k, static_cast<float>(upper), static_cast<float>(lower));
+    }
     info.bytes[DeviceInfoBlock::kHardwareTable] = 1; // table version: present
     info.setHwWord(hw::phantom, o.phantom ? 1 : 0);
     info.setHwWord(hw::compressor, o.compressor ? 1 : 0);
@@ -100,9 +118,10 @@ NotStorageCmd makeStatus(const DeviceModel& model, const DeviceOptions& o, std::
     for (int rail = 0; rail < 21; ++rail) {
         const double nominal = kNominal[rail];
         const double present = nominal * (1.0 + 0.01 * std::sin(t / 7.0 + rail));
+        const auto [minimum, maximum] = span(nominal, 0.98, 1.02);
         s.setSupply(0, rail, static_cast<float>(present));
-        s.setSupply(1, rail, static_cast<float>(nominal * 1.02));
-        s.setSupply(2, rail, static_cast<float>(nominal * 0.98));
+        s.setSupply(1, rail, static_cast<float>(maximum));
+        s.setSupply(2, rail, static_cast<float>(minimum));
     }
     return s;
 }

@@ -15,7 +15,7 @@ DeviceInfoBlock makeInfoBlock(const DeviceOptions& o);
 // Status at `runningMs` since power-on; the change id and preset byte are the caller's.
 NotStorageCmd makeStatus(const DeviceModel& model, const DeviceOptions& o, std::int64_t runningMs);
 
-// Nominal value of supply rail 0…20 (mV for 0…15, mA for 16…20).
+// Nominal value of supply rail 0…20 (mV for 0…15, negative for the "x" rails; mA for 16…20).
 double nominalSupply(int rail);
 
 } // namespace zax::device

@@ -74,6 +74,7 @@ public:
         m_link.insertLogEntry(eventId, eventData);
     }
     const EventLog& eventLog() const { return m_link.eventLog(); }
+    bool eventLogReading() const { return m_link.eventLogReading(); }
     void sendProbe(const std::string& probe) { m_link.sendProbe(probe); }
     void requestDebugRecords() { m_link.requestDebugRecords(); }
     const LinkStatistics& statistics() const { return m_link.channel().statistics(); }

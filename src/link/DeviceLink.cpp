@@ -79,6 +79,7 @@ Routed DeviceLink::onDatagram(std::uint16_t port, ByteSpan d)
         if (auto page = parseLogAnswer(d)) {
             r = Routed::LogPage;
             if (m_eventLog.receivePage(page->address, page->page, page->writePosition) == EventLog::PageEffect::Finished) {
+                m_eventLogReading = false;
                 m_events.eventLogUpdated();
             }
         }
@@ -205,6 +206,7 @@ Outcome DeviceLink::connect(const DeviceData& row)
     m_channel.resetForConnection();
     m_transport.setDeviceAddress(row.ip);
     m_eventLog = EventLog();
+    m_eventLogReading = false;
     m_channel.closeLink(logtext::kNewConnection);
 
     const auto port = m_transport.rebind(row.localAddress, m_controlPort);
@@ -468,6 +470,7 @@ Outcome DeviceLink::restoreFromFile(ByteSpan file, const std::string& fileNameDe
     m_events.currentPresetChanged(m_model.currentPreset());
     m_events.liveImageReplaced();
     m_eventLog.loadImage(read.image.logRing(), read.image.macPages());
+    m_eventLogReading = false;
     m_events.backupOpenedOffline(read.image);
     m_events.eventLogUpdated();
     return Outcome::done();
@@ -479,6 +482,7 @@ Outcome DeviceLink::requestEventLog()
 {
     if (!m_transport.isActive())
         return Problem::of(ProblemCode::NotLinked);
+    m_eventLogReading = true;
     m_events.eventLogReadStarted();
     for (std::uint32_t address : logPageAddresses())
         m_channel.queuedPackageSend(TPackage::bytes(buildLogRequest(address), kLogPort));

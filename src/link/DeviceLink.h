@@ -102,6 +102,9 @@ public:
 
     // --- event log --------------------------------------------------------------------
     Outcome requestEventLog();
+    // Pages of a reading are on their way: from the request until the last MAC page arrives (or
+    // another device is linked).
+    bool eventLogReading() const { return m_eventLogReading; }
     void insertLogEntry(const std::string& eventId, const std::string& eventData);
 
     // --- diagnostics --------------------------------------------------------------------
@@ -137,6 +140,7 @@ private:
     std::string m_rememberedMac;
     bool m_delayedRefreshRunning = false;
     bool m_configurationRead = false; // the configuration of this link has been read once
+    bool m_eventLogReading = false;
 };
 
 // The memo entry of a probe text: with an empty memo every line feed becomes CR LF and the whole

@@ -3,9 +3,11 @@
 #include "link/LinkPorts.h"
 #include "protocol/Message.h"
 #include "protocol/NumberFormat.h"
+#include "protocol/ValueCodec.h"
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace zax::link {
 
@@ -119,6 +121,23 @@ bool AutoConnectRule::decide(bool socketActive, bool userDisconnected, const std
     if (pick)
         done = true;
     return pick;
+}
+
+SearchTargetList boundSearchTargets(const std::vector<std::string>& wanted)
+{
+    SearchTargetList out;
+    std::unordered_set<std::uint32_t> seen;
+    for (const std::string& w : wanted) {
+        const auto address = parseIpv4(w);
+        // "auto" parses as 0 for the address setting; as a target it means nothing.
+        if (!address || *address == 0 || !seen.insert(*address).second)
+            continue;
+        if (out.targets.size() < kMaxSearchTargets)
+            out.targets.push_back(formatIpv4(*address));
+        else
+            ++out.leftOut;
+    }
+    return out;
 }
 
 } // namespace zax::link

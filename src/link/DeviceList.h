@@ -72,6 +72,20 @@ private:
     std::vector<DeviceData> m_rows;
 };
 
+// Direct search targets (addresses searched by unicast beside the broadcast) are bounded: every
+// target costs a datagram at every discovery tick, so an endless list would hold up the event
+// loop that also runs the link's timers.
+inline constexpr std::size_t kMaxSearchTargets = 1024;
+
+struct SearchTargetList {
+    std::vector<std::string> targets; // dotted IPv4 addresses, each once, in the order given
+    std::size_t leftOut = 0;          // valid addresses beyond the bound, not searched
+};
+// The targets searched of `wanted`: its first kMaxSearchTargets distinct IPv4 addresses (not
+// 0.0.0.0 or the broadcast address), in their dotted form. Other entries are skipped, as a
+// search could not be sent to them anyway.
+SearchTargetList boundSearchTargets(const std::vector<std::string>& wanted);
+
 // Whether an answer should make the link by itself: only while no link is open and the user has
 // not disconnected, and then for the remembered device, for any device when none is remembered,
 // or for the first one that answers more than ten seconds after start-up.

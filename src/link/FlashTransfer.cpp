@@ -44,12 +44,12 @@ void FlashTransfer::timerTick()
         if (m_countdown % period == 1) {
             if (!m_list.empty()) {
                 sendInFlight();
-                m_log.line(logtext::kRetryTransfer);
+                m_log.timed(logtext::kRetryTransfer);
             } else if (!m_reader.empty()) {
                 m_reader.resendInFlight();
-                m_log.line(logtext::kRetryPresetRead);
+                m_log.timed(logtext::kRetryPresetRead);
             } else {
-                m_log.line(logtext::kTransferListEmpty);
+                m_log.timed(logtext::kTransferListEmpty);
                 m_timerRunning = false;
             }
         }
@@ -131,7 +131,7 @@ void FlashTransfer::finishBackup()
     const FileResult written = m_files.writeFile(m_backupPath, m_backup->bytes());
     m_lastBackup = std::move(m_backup);
     m_backup.reset();
-    m_log.line(logtext::kBackupDone);
+    m_log.timed(logtext::kBackupDone);
     // The device's state is read afresh by the next link.
     m_channel.markLost(LossReason::Closed);
     end({written.ok() ? TransferOutcome::Result::Completed : TransferOutcome::Result::FileNotWritten, m_total, m_total,
@@ -165,7 +165,7 @@ void FlashTransfer::loadAnswer(ByteSpan d)
     if (!m_list.empty())
         return;
     if (last) {
-        m_log.line(logtext::kLoadDone);
+        m_log.timed(logtext::kLoadDone);
         m_channel.markLost(LossReason::Closed);
     }
     end({TransferOutcome::Result::Completed, m_total, m_total, {}});

@@ -30,6 +30,24 @@ std::string DiscoveryService::searchMessage(bool dhcp) const
     return buildSearchMessage(r);
 }
 
+int DiscoveryService::setTargets(const QStringList& targets)
+{
+    std::vector<std::string> wanted;
+    wanted.reserve(static_cast<std::size_t>(targets.size()));
+    for (const QString& t : targets)
+        wanted.push_back(t.trimmed().toStdString());
+    const link::SearchTargetList bounded = link::boundSearchTargets(wanted);
+    m_targets.clear();
+    for (const std::string& t : bounded.targets)
+        m_targets << QString::fromStdString(t);
+    m_routes.clear();
+    m_routesKnown = false;
+    if (bounded.leftOut > 0)
+        m_log.timed("search targets: " + std::to_string(bounded.leftOut) + " beyond the first "
+                    + std::to_string(link::kMaxSearchTargets) + " are not searched");
+    return static_cast<int>(bounded.leftOut);
+}
+
 void DiscoveryService::rebindAll()
 {
     for (int i = 0; i < 3; ++i) {
@@ -49,7 +67,10 @@ void DiscoveryService::rebindAll()
 void DiscoveryService::refresh()
 {
     m_list.age();
-    m_adapters = listAdapters();
+    std::vector<IpInfo> adapters = listAdapters();
+    if (adapters != m_adapters)
+        m_routesKnown = false; // a target may now be reached through another adapter
+    m_adapters = std::move(adapters);
     const int wanted = m_broadcast ? std::min<int>(3, static_cast<int>(m_adapters.size())) : 0;
     int active = 0;
     bool stale = false;
@@ -93,18 +114,33 @@ void DiscoveryService::tick()
         if (!s.sendTo(QHostAddress(QHostAddress::Broadcast), kDiscoveryPort, asBytes(msg)))
             m_log.line(link::logtext::kFailSearch);
     }
-    if (!m_targets.isEmpty()) {
-        if (!m_targetSocket.isBound() && !m_targetSocket.bind(QHostAddress(QHostAddress::AnyIPv4), 0))
-            m_log.line(link::logtext::kFailSearch);
+    if (!m_targets.isEmpty())
+        sendToTargets();
+}
+
+void DiscoveryService::sendToTargets()
+{
+    if (!m_targetSocket.isBound() && !m_targetSocket.bind(QHostAddress(QHostAddress::AnyIPv4), 0)) {
+        m_log.line(link::logtext::kFailSearch);
+        return;
+    }
+    if (!m_routesKnown) {
+        m_routes.clear();
         for (const QString& target : m_targets) {
             const QHostAddress host(target);
-            if (host.protocol() != QAbstractSocket::IPv4Protocol)
-                continue;
-            const std::string msg = searchMessage(adapterDhcp(m_adapters, routeTo(host).toString()));
-            if (!m_targetSocket.sendTo(host, kDiscoveryPort, asBytes(msg)))
-                m_log.line(link::logtext::kFailSearch);
+            m_routes.push_back({host, adapterDhcp(m_adapters, routeTo(host).toString())});
         }
+        m_routesKnown = true;
     }
+    // The search differs only by the DHCP flag: two texts serve every target of this tick.
+    const std::string withDhcp = searchMessage(true);
+    const std::string withoutDhcp = searchMessage(false);
+    bool failed = false;
+    for (const TargetRoute& r : m_routes)
+        failed = !m_targetSocket.sendTo(r.host, kDiscoveryPort, asBytes(r.dhcp ? withDhcp : withoutDhcp)) || failed;
+    // One line for the tick, however many targets failed.
+    if (failed)
+        m_log.line(link::logtext::kFailSearch);
 }
 
 int DiscoveryService::broadcastThroughAdapters(std::uint16_t port, ByteSpan data)

@@ -2,17 +2,21 @@
 // Finds devices: once a second a search is broadcast from each of the first three local IPv4
 // adapters and sent to every direct search target (devices on routed networks or on loopback
 // addresses, which a broadcast does not reach). Answers fill the device list and may start the
-// automatic connection.
+// automatic connection. The targets are bounded (link::kMaxSearchTargets) and the adapter that
+// routes to each is looked up once, not at every tick, so that a tick stays short beside the
+// link's timers.
 
 #include "link/DeviceLink.h"
 #include "link/DeviceList.h"
 #include "platform/NetworkAdapters.h"
 #include "platform/UdpEndpoint.h"
 
+#include <QHostAddress>
 #include <QStringList>
 
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace zax::platform {
 
@@ -26,7 +30,9 @@ public:
         m_led = led;
         m_oled = oled;
     }
-    void setTargets(const QStringList& targets) { m_targets = targets; }
+    // Searches the first link::kMaxSearchTargets distinct addresses of `targets`; returns how many
+    // valid addresses beyond them are left out (the caller tells the user).
+    int setTargets(const QStringList& targets);
     const QStringList& targets() const { return m_targets; }
     // Broadcasts from the adapters can be switched off where only direct targets matter (tests).
     void setBroadcastEnabled(bool on) { m_broadcast = on; }
@@ -51,6 +57,7 @@ private:
     void rebindAll();
     void handleAnswer(const Datagram& d, const QString& localAddress, int socket);
     std::string searchMessage(bool dhcp) const;
+    void sendToTargets();
 
     link::DeviceList& m_list;
     link::DeviceLink& m_link;
@@ -63,6 +70,14 @@ private:
     UdpEndpoint m_targetSocket;
     std::vector<IpInfo> m_adapters;
     QStringList m_targets;
+    // Each target's address and the DHCP flag of the adapter that routes to it; looked up again
+    // when the targets or the adapters change.
+    struct TargetRoute {
+        QHostAddress host;
+        bool dhcp = false;
+    };
+    std::vector<TargetRoute> m_routes;
+    bool m_routesKnown = false;
     bool m_developer = false;
     bool m_broadcast = true;
     TriState m_led = TriState::Undecided;

@@ -224,8 +224,10 @@ std::array<MeterPair, 32> meterLevels(const NotStorageCmd& s)
 {
     std::array<MeterPair, 32> m{};
     for (int i = 0; i < 32; ++i) {
-        m[static_cast<std::size_t>(i)].level = meterPosition(s.peakLevel(i));
-        if (i < kMaxChannels) {
+        const std::int32_t level = s.peakLevel(i);
+        m[static_cast<std::size_t>(i)].level = meterPosition(level);
+        // A silent channel shows no reduction: whatever the compressor word says, nothing passes.
+        if (i < kMaxChannels || level <= 0) {
             m[static_cast<std::size_t>(i)].comp = kMeterNoIndication;
         } else {
             const std::int32_t r = s.compLevel(i - kMaxChannels + 1);

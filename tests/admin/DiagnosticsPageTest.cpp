@@ -9,6 +9,7 @@
 #include "admin/ui/EventLogModel.h"
 #include "admin/ui/EventLogView.h"
 #include "protocol/Packages.h"
+#include "protocol/ReplyBatch.h"
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
@@ -160,23 +161,9 @@ TEST_F(DiagnosticsPageTest, LedTestBroadcastsTheChosenMasks)
     EXPECT_TRUE(controlTexts().empty()) << "the LED test does not use the link";
 }
 
-TEST_F(DiagnosticsPageTest, SwitchesSendOnlyWhenTheUserChangesThem)
+TEST_F(DiagnosticsPageTest, LanDebuggingSwitchesStartGreyedAndGoToTheDiscovery)
 {
-    click("cbLedTest");
-    click("cbUsart3ReceiveAck");
-    EXPECT_EQ(controlTexts(),
-              (std::vector<std::string>{"[TAVO_ZAX|control|config.test=on]", "[TAVO_ZAX|control|config.usart3_ack=on]"}));
-
-    transport.clear();
-    model.config.setTest(false);
-    model.config.setUsart1Ack(true);
-    model.config.setUsart3Ack(true);
-    hub.configurationReceived();
-    EXPECT_FALSE(child<QCheckBox>("cbLedTest")->isChecked());
-    EXPECT_TRUE(child<QCheckBox>("cbUsart1ReceiveAck")->isChecked());
-    EXPECT_TRUE(controlTexts().empty()) << "filling the switches from the device sends nothing";
-
-    // The LAN debugging switches start greyed (the search names neither) and go to the discovery.
+    // The search names neither until one is chosen; they never reach the linked device.
     auto* led = child<QCheckBox>("cbLanDebugLed");
     EXPECT_EQ(led->checkState(), Qt::PartiallyChecked);
     click("cbLanDebugLed");
@@ -184,6 +171,36 @@ TEST_F(DiagnosticsPageTest, SwitchesSendOnlyWhenTheUserChangesThem)
     EXPECT_EQ(lanDebug.back(), std::make_pair(TriState::On, TriState::Undecided));
     click("cbLanDebugLed");
     EXPECT_EQ(lanDebug.back(), std::make_pair(TriState::Off, TriState::Undecided));
+    EXPECT_TRUE(controlTexts().empty());
+}
+
+TEST_F(DiagnosticsPageTest, RebootButtonAsksFirstAndSendsTheSystemPagesCommand)
+{
+    std::vector<std::pair<QString, QString>> asked;
+    bool ok = false;
+    services.confirm = [&](const QString& title, const QString& text) {
+        asked.emplace_back(title, text);
+        return ok;
+    };
+    page = std::make_unique<DiagnosticsPage>(services);
+    click("Button1");
+    EXPECT_TRUE(controlTexts().empty()) << "cancelled";
+    ok = true;
+    click("Button1");
+    EXPECT_EQ(controlTexts(), (std::vector<std::string>{"[TAVO_ZAX|control|config.action=reboot]"}));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], (std::pair<QString, QString>{"确认重启设备操作", "本操作会重启设备，确认重启吗？"}));
+}
+
+TEST_F(DiagnosticsPageTest, LastConfigurationFileFollowsTheConfiguration)
+{
+    model.config.setFilename("sshow.zax");
+    hub.configurationReceived();
+    EXPECT_EQ(child<QLabel>("lblPresetFileName")->text(), "sshow.zax");
+    // The device reports another name: the change feed carries it.
+    link.onDatagram(kControlPort, buildReplyBatch({{1, "[config.filename=lhall]"}}));
+    link.replyTimerTick();
+    EXPECT_EQ(child<QLabel>("lblPresetFileName")->text(), "lhall");
 }
 
 TEST_F(DiagnosticsPageTest, SupplySummaryAndDifferenceFollowEachStatus)
@@ -288,31 +305,23 @@ TEST_F(DiagnosticsPageTest, UserEntryIsSentAsTyped)
     EXPECT_EQ(controlTexts(), (std::vector<std::string>{"[TAVO_ZAX|control|config.insert_log=46,5]"}));
 }
 
-TEST_F(DiagnosticsPageTest, OpeningThePageReadsTheLogOnceWhileLinked)
+TEST_F(DiagnosticsPageTest, AnotherDeviceEmptiesTheListAndFreesTheButton)
 {
-    page->show();
-    std::set<std::uint32_t> requested;
-    for (const auto& s : transport.sent)
-        if (s.port == kLogPort)
-            requested.insert(readU32(s.data, 30));
-    EXPECT_EQ(requested, (std::set<std::uint32_t>{kLogRingAddress})) << "the first page is in flight";
-    EXPECT_FALSE(child<QPushButton>("btnGetLog")->isEnabled());
-
     device::DeviceEngine engine(device::DeviceOptions{}, 0);
+    click("btnGetLog");
     serve(engine, kLogPort);
     ASSERT_GT(logModel().rowCount(), 0);
+    EXPECT_FALSE(child<QLabel>("lblLogCount")->text().isEmpty());
+
+    // Showing the page reads nothing by itself: the window's page switching asks, once.
     page->hide();
     transport.clear();
-    page->show();
-    EXPECT_TRUE(transport.sent.empty()) << "a list already read is not read again";
-
-    // Another device: its log is not read yet, so the list empties and opening reads it.
-    page->hide();
     hub.connecting(link::DeviceData{}, kControlPort);
+    page->show();
+    EXPECT_TRUE(transport.sent.empty());
     EXPECT_EQ(logModel().rowCount(), 0);
     EXPECT_TRUE(child<QLabel>("lblLogCount")->text().isEmpty());
-    page->show();
-    EXPECT_FALSE(transport.sent.empty());
+    EXPECT_TRUE(child<QPushButton>("btnGetLog")->isEnabled());
 }
 
 TEST_F(DiagnosticsPageTest, EveryControlHasAnEnglishNameAndEveryLabelIsPlainText)

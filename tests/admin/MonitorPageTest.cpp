@@ -5,6 +5,7 @@
 #include "admin/SupplyMonitor.h"
 #include "admin/ui/MonitorPage.h"
 #include "admin/ui/RailChart.h"
+#include "device/DeviceSignals.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -71,6 +72,32 @@ TEST_F(MonitorPageTest, RowsShowVoltagesAndEstimatedCurrents)
         EXPECT_EQ(label(c.label)->text(), QString::fromUtf8(c.text)) << c.label;
     EXPECT_EQ(label("Label48")->text(), "Voltage(V)");
     EXPECT_EQ(label("Label49")->text(), "Current(mA)");
+}
+
+TEST_F(MonitorPageTest, EveryRowOfTheSimulatedDeviceShowsItsRailWithinItsLimits)
+{
+    // The simulator's identity block and a status of its own: the negative rails read below zero,
+    // and each row's limit pair (numbered apart from the rails) brackets what the row shows.
+    const device::DeviceOptions options;
+    model.info = device::makeInfoBlock(options);
+    for (const std::int64_t ms : {0, 1'000, 20'000}) {
+        NotStorageCmd s = device::makeStatus(model, options, ms);
+        s.setPresetByte(1);
+        link.channel().keepAliveAnswer(s);
+        for (const MonitorRow& row : monitorRows()) {
+            const QString shown = label(std::string(row.voltageLabel).c_str())->text();
+            const auto volts = voltageFromLabel(shown.toStdString());
+            ASSERT_TRUE(volts) << row.caption << " shows " << shown.toStdString();
+            EXPECT_EQ(*volts < 0, row.caption.starts_with('-')) << row.caption << " shows " << shown.toStdString();
+            const RailLimits limits = railLimits(model.info, row);
+            EXPECT_LT(limits.lowerV, limits.upperV) << row.caption;
+            EXPECT_GT(*volts, limits.lowerV) << row.caption << " shows " << shown.toStdString();
+            EXPECT_LT(*volts, limits.upperV) << row.caption << " shows " << shown.toStdString();
+            EXPECT_GE(supplyValue(s, SupplyGroup::Maximum, row.voltageRail),
+                      supplyValue(s, SupplyGroup::Minimum, row.voltageRail))
+                << row.caption;
+        }
+    }
 }
 
 TEST_F(MonitorPageTest, AClickChartsTheRailBetweenItsLimitsAndEachStatusAddsOnePoint)

@@ -314,6 +314,31 @@ TEST_F(SystemFixture, SwitchesSendAndKeepTheirState)
     ASSERT_EQ(link.channel().queue().size(), 1u) << "auto-save waits for the device's echo";
 }
 
+TEST_F(SystemFixture, SerialAcknowledgementsSendAndFollowTheConfiguration)
+{
+    EXPECT_TRUE(child("cbLedTest")->isHidden()) << "the LED check is for developers only";
+    click("cbUsart1ReceiveAck");
+    click("cbUsart3ReceiveAck");
+    click("cbUsart3ReceiveAck");
+    EXPECT_EQ(sent(), (std::vector<std::string>{"config.usart1_ack=on", "config.usart3_ack=on", "config.usart3_ack=off"}));
+
+    // From the configuration, without sending: a block of older firmware ends before the switches.
+    transport.clear();
+    model.config.setUsart1Ack(false);
+    model.config.setUsart3Ack(true);
+    model.config.setTest(true);
+    model.config.setBlockSize(395);
+    hub.configurationReceived();
+    EXPECT_TRUE(child<QCheckBox>("cbUsart1ReceiveAck")->isChecked()) << "kept what it showed";
+    EXPECT_FALSE(child<QCheckBox>("cbUsart3ReceiveAck")->isChecked());
+    model.config.setBlockSize(984);
+    hub.configurationReceived();
+    EXPECT_FALSE(child<QCheckBox>("cbUsart1ReceiveAck")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>("cbUsart3ReceiveAck")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>("cbLedTest")->isChecked());
+    EXPECT_TRUE(sent().empty());
+}
+
 TEST_F(SystemFixture, RebootAndFactoryResetSendOnlyAfterOk)
 {
     confirmOk = false;

@@ -165,3 +165,27 @@ TEST_F(DeviceListPage, SearchTargetsAreKeptInTheSettings)
     EXPECT_TRUE(form->runtime().discovery().targets().isEmpty());
     EXPECT_TRUE(platform::AppSettings(settings->path()).discoveryTargets().isEmpty());
 }
+
+TEST_F(AppFixture, SearchTargetsBeyondTheBoundAreToldAndLeftOut)
+{
+    QStringList many;
+    for (int i = 0; i < 1100; ++i)
+        many << QString("10.0.%1.%2").arg(i / 250).arg(i % 250 + 1);
+    {
+        platform::AppSettings file(dir.filePath("ZAX.ini"));
+        file.setDiscoveryTargets(many);
+        file.sync();
+    }
+    makeForm(false);
+    ASSERT_TRUE(waitFor([&] { return !messages.isEmpty(); }, 2000));
+    EXPECT_EQ(messages.join('/').toStdString(), "直连搜索地址最多1024个，其余76个不搜索");
+    EXPECT_EQ(form->runtime().discovery().targets(), many.mid(0, 1024));
+    EXPECT_EQ(child<QListWidget>("lstSearchTargets")->count(), 1024);
+
+    // A full list takes no more; the file keeps what it held.
+    messages.clear();
+    child<QLineEdit>("edtSearchTarget")->setText("192.168.7.7");
+    QTest::mouseClick(child<QPushButton>("btnAddSearchTarget"), Qt::LeftButton);
+    EXPECT_EQ(messages.join('/').toStdString(), "直连搜索地址最多1024个");
+    EXPECT_EQ(platform::AppSettings(settings->path()).discoveryTargets(), many);
+}

@@ -9,8 +9,11 @@
 #include "console/ui/OperatorPage.h"
 #include "presets/BackupImage.h"
 #include "presets/PresetFile.h"
+#include "presets/ui/BackupCommandsUi.h"
 #include "presets/ui/PresetCommandsUi.h"
 #include "presets/ui/PresetListPanel.h"
+#include "protocol/Message.h"
+#include "protocol/Packages.h"
 #include "support/QtWait.h"
 
 #include <QAction>
@@ -201,6 +204,70 @@ TEST_F(PresetWindow, AnOfflineBackupOpensAgainAsAViewer)
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     EXPECT_EQ(form->model().preset(5).output(3).volume(), -33);
     EXPECT_EQ(presetList().item(4)->text(), "Hall");
+}
+
+TEST_F(PresetWindow, BusyDeviceFileFailuresAndTransferTextsReachTheUser)
+{
+    makeOfflineForm();
+    // A linked device that says nothing by itself: the test answers for it.
+    link::DeviceData row;
+    row.ip = "127.0.0.254";
+    row.localAddress = "127.0.0.1";
+    row.mac = "02:00:00:00:00:fe";
+    row.mark = "YES";
+    ASSERT_TRUE(form->runtime().actions().connect(row));
+    link::DeviceLink& link = form->runtime().link();
+    QStringList shownNames; // what lblDeviceName showed while a transfer ran
+    QLabel* name = child<QLabel>("lblDeviceName");
+    const auto answerEach = [&](std::uint16_t port, auto answer) {
+        for (int guard = 0; guard < 200 && link.transfer().busy(); ++guard) {
+            link.onDatagram(port, answer(link.transfer().inFlight()->payload));
+            if (!shownNames.contains(name->text()))
+                shownNames << name->text();
+        }
+    };
+
+    // A backup into a folder that does not exist: the device is busy meanwhile for both buttons
+    // and a preset file (the window is disabled, so their handlers stand for the clicks), and once
+    // every page has arrived the file cannot be written.
+    chosenFiles << dir.filePath("missing/device");
+    form->header().backupButton()->click();
+    ASSERT_TRUE(link.transfer().busy());
+    EXPECT_FALSE(form->isEnabled());
+    form->backupCommands().backup();
+    form->backupCommands().restore();
+    form->presetCommands().loadPresetFromFile(2);
+    answerEach(kBackupPort, [](const Bytes& request) { return buildSaveAnswer(request, Bytes(1024, 0)); });
+    EXPECT_FALSE(link.transfer().busy());
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(messages, (QStringList{"设备忙", "设备忙", "设备忙", "打开文件失败"}));
+
+    // A backup of another format version is refused; a good one goes to the device package by
+    // package, each echoed.
+    DeviceModel source;
+    BackupImage image = makeOfflineBackup(source);
+    QFile file(dir.filePath("venue.zax"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    Bytes old = image.bytes();
+    writeU32(old, 1424, 2);
+    file.write(reinterpret_cast<const char*>(old.data()), static_cast<qint64>(old.size()));
+    file.close();
+    messages.clear();
+    chosenFiles << file.fileName();
+    form->header().restoreButton()->click();
+    EXPECT_EQ(messages, QStringList{"文件版本不兼容"});
+    EXPECT_FALSE(link.transfer().busy());
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(image.bytes().data()), static_cast<qint64>(image.bytes().size()));
+    file.close();
+    chosenFiles << file.fileName();
+    form->header().restoreButton()->click();
+    ASSERT_TRUE(link.transfer().busy());
+    answerEach(kRestorePort, [](const Bytes& package) { return package; });
+    EXPECT_EQ(messages, QStringList{"文件版本不兼容"}) << "a restore that went through says nothing";
+    EXPECT_TRUE(shownNames.contains("SAVE TO FILE......")) << shownNames.join('|').toStdString();
+    EXPECT_TRUE(shownNames.contains("LOAD FROM FILE......")) << shownNames.join('|').toStdString();
 }
 
 // ---- against the simulated device -----------------------------------------------------------

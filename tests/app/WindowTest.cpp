@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include "app/DebugLogPanel.h"
+#include "eventlog/EventLog.h"
 #include "console/ui/Fader.h"
 #include "console/ui/LevelEdit.h"
 #include "console/ui/OperatorPage.h"
@@ -10,6 +11,8 @@
 #include "graphs/MarkerRules.h"
 #include "graphs/ui/ResponseGraph.h"
 #include "widgets/LampShape.h"
+#include "protocol/Message.h"
+#include "protocol/Packages.h"
 #include "protocol/ParameterImage.h"
 
 #include <QCheckBox>
@@ -57,7 +60,8 @@ TEST_F(AppFixture, EveryNamedControlCarriesItsName)
           "btnLoadFileToFlash", "pbBackup", "lblDeviceName", "lblDeviceInfo", "shape_power", "shape_link", "shape_live",
           "lblDeviceRunningTime", "lblVersion", "lblDeviceRunningTime2", "imgLogo", "edtStartBuildTime",
           "lblKeepLiveCheck", "edtDeviceType", "edtDeviceFullName", "memo_debug", "cbLogEnabled", "btnCopyDebugLog",
-          "btnCutDebugLog", "lvDevice", "btnRefresh", "btnSelect", "btnDisconnect", "lblCtrlPort"}) {
+          "btnCutDebugLog", "lvDevice", "btnRefresh", "btnSelect", "btnDisconnect", "lblCtrlPort", "Button1",
+          "lblPresetFileName", "cbUsart1ReceiveAck", "cbUsart3ReceiveAck", "cbLedTest"}) {
         if (std::string_view(name) == "TForm1")
             EXPECT_EQ(form->objectName(), name);
         else
@@ -79,7 +83,7 @@ TEST_F(AppFixture, StartUpStateOfTheHeader)
     EXPECT_TRUE(button("SpeedButtonNoFrame2")->isChecked());
     for (const char* hidden : {"lblDeviceName", "lblDeviceInfo", "shape_power", "shape_link", "shape_live", "pbBackup",
                                "btnMonitor", "edtStartBuildTime", "lblKeepLiveCheck", "edtDeviceType",
-                               "edtDeviceFullName", "lblDeviceRunningTime2"})
+                               "edtDeviceFullName", "lblDeviceRunningTime2", "cbLedTest"})
         EXPECT_FALSE(shown(hidden)) << hidden;
     EXPECT_EQ(text("lblDeviceRunningTime"), "----");
     EXPECT_EQ(text("lblVersion"), "-------- 4.0.0.1");
@@ -92,7 +96,7 @@ TEST_F(AppFixture, DeveloperMachineShowsItsFieldsAndRecordsTheLog)
 {
     makeForm(true);
     for (const char* dev : {"edtStartBuildTime", "lblKeepLiveCheck", "edtDeviceType", "edtDeviceFullName",
-                            "lblDeviceRunningTime2", "btnMonitor"})
+                            "lblDeviceRunningTime2", "btnMonitor", "cbLedTest"})
         EXPECT_TRUE(shown(dev)) << dev;
     EXPECT_EQ(text("edtDeviceType"), "N/A");
     EXPECT_TRUE(child<QCheckBox>("cbLogEnabled")->isChecked());
@@ -152,6 +156,61 @@ TEST_F(AppFixture, DiagnosticsPageOnlyByRightClickOnADeveloperMachine)
     EXPECT_FALSE(shown("pnlMist"));
     EXPECT_EQ(form->frontPage(), PageCode::Devices);
     EXPECT_TRUE(button("SpeedButtonNoFrame5")->isChecked());
+}
+
+TEST_F(AppFixture, OpeningTheDiagnosticsPageReadsTheEventLogOnce)
+{
+    makeForm(true);
+    link::DeviceLink& link = form->runtime().link();
+    // A device that never answers by itself: the test answers for it.
+    link::DeviceData row;
+    row.ip = "127.0.0.254";
+    row.localAddress = "127.0.0.1";
+    row.mac = "02:00:00:00:00:fe";
+    row.mark = "YES";
+    ASSERT_TRUE(form->runtime().actions().connect(row));
+    const auto logRequests = [&] {
+        return std::count_if(link.channel().queue().begin(), link.channel().queue().end(),
+                             [](const TPackage& p) { return p.port == kLogPort; });
+    };
+    auto* getLog = child<QPushButton>("btnGetLog");
+
+    press(button("SpeedButtonNoFrame2"), Qt::RightButton);
+    ASSERT_EQ(form->frontPage(), PageCode::Diagnostics);
+    EXPECT_EQ(logRequests(), 20) << "one request per page of the log";
+    EXPECT_FALSE(getLog->isEnabled());
+    // Opened again while the pages are on their way: no second reading.
+    press(button("SpeedButtonNoFrame2"), Qt::LeftButton);
+    press(button("SpeedButtonNoFrame2"), Qt::RightButton);
+    EXPECT_EQ(logRequests(), 20);
+
+    // The device answers each page in turn; one entry (power on) in the ring.
+    Bytes first(1024, 0xFF);
+    writeU32(first, 0, 10);
+    writeU32(first, 4, 40);
+    for (int guard = 0; guard < 40 && logRequests() > 0; ++guard) {
+        const std::uint32_t address = readU32(link.channel().queue().back().payload, 30); // the one in flight
+        const Bytes page = address == kLogRingAddress ? first : Bytes(1024, 0xFF);
+        link.onDatagram(kLogPort, buildLogAnswer(address, page, kLogRingAddress + 8));
+    }
+    EXPECT_EQ(logRequests(), 0);
+    EXPECT_TRUE(getLog->isEnabled()) << "free again once the last page has arrived";
+    EXPECT_EQ(form->runtime().actions().eventLog().rowCount(), 1u);
+
+    // A list already read is not read again.
+    press(button("SpeedButtonNoFrame4"), Qt::LeftButton);
+    press(button("SpeedButtonNoFrame2"), Qt::RightButton);
+    EXPECT_EQ(form->frontPage(), PageCode::Diagnostics);
+    EXPECT_EQ(logRequests(), 0);
+
+    // Another device: its log is read when the page opens next.
+    press(button("SpeedButtonNoFrame2"), Qt::LeftButton);
+    row.ip = "127.0.0.253";
+    row.mac = "02:00:00:00:00:fd";
+    ASSERT_TRUE(form->runtime().actions().connect(row));
+    press(button("SpeedButtonNoFrame2"), Qt::RightButton);
+    EXPECT_EQ(logRequests(), 20);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('/').toStdString();
 }
 
 TEST_F(AppFixture, SystemPageWaitsForTheAdministratorLogin)

@@ -1,4 +1,5 @@
 #include "console/SearchTargets.h"
+#include "link/DeviceList.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +42,22 @@ TEST(SearchTargets, RemovingTakesEverySelectedTarget)
     EXPECT_EQ(removeSearchTargets({"10.0.0.1"}, {"10.9.9.9"}), List{"10.0.0.1"});
 }
 
-TEST(SearchTargets, TheRunsOwnTargetsJoinTheSavedOnesOnce)
+TEST(SearchTargets, TheRunsOwnTargetsComeFirstAndJoinTheSavedOnesOnce)
 {
-    EXPECT_EQ(searchedTargets({"10.0.0.1"}, {"127.0.0.9", "10.0.0.1"}), (List{"10.0.0.1", "127.0.0.9"}));
+    EXPECT_EQ(searchedTargets({"10.0.0.1"}, {"127.0.0.9", "10.0.0.1"}), (List{"127.0.0.9", "10.0.0.1"}));
     EXPECT_EQ(searchedTargets({}, {"127.0.0.9"}), List{"127.0.0.9"});
+    EXPECT_EQ(searchedTargets({"10.0.0.1", "10.0.0.2"}, {"127.0.0.9"}), (List{"127.0.0.9", "10.0.0.1", "10.0.0.2"}));
+}
+
+TEST(SearchTargets, AFullListTakesNoMore)
+{
+    List full;
+    for (std::size_t i = 0; i < zax::link::kMaxSearchTargets; ++i)
+        full.push_back("10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256));
+    const auto more = addSearchTarget(full, "10.9.9.9");
+    EXPECT_EQ(more.result, Result::Full);
+    EXPECT_EQ(more.targets, full);
+    EXPECT_EQ(addSearchTarget(full, "10.0.0.5").result, Result::AlreadyListed);
+    full.pop_back();
+    EXPECT_EQ(addSearchTarget(full, "10.9.9.9").result, Result::Added);
 }

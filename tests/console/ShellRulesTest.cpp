@@ -115,6 +115,7 @@ TEST(PageSwitch, CodesFromTagAndMouseButton)
         {{0, true, true, false, true, true}, {P::Diagnostics, false, true, false}},
         {{0, true, true, false, false, true}, {P::Diagnostics, false, false, false}}, // log already read
         {{0, true, true, false, true, false}, {P::Diagnostics, false, false, false}}, // no link to read from
+        {{0, true, true, false, true, true, true}, {P::Diagnostics, false, false, false}}, // a reading on its way
         {{2, true, true}, {std::nullopt, false, false, true}},
         {{1, true, true}, {std::nullopt, false, false, true}},
         {{3, true, true}, {std::nullopt, false, false, true}},

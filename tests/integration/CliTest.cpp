@@ -75,6 +75,23 @@ struct CliFixture : ::testing::Test {
 
 } // namespace
 
+TEST_F(CliFixture, DiscoverSearchesTheFirstTargetsAndSaysWhatItLeavesOut)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    // The device first, then 1,099 addresses nobody answers on.
+    QStringList args{"discover", "--json", "--timeout", "2", "--target", ip};
+    for (int i = 0; i < 1099; ++i)
+        args << "--target" << QString("127.0.%1.%2").arg(250 + i / 250).arg(i % 250 + 2);
+    const CliRun r = zaxctl(args);
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("only the first 1024 search targets are searched; 76 more are left out"))
+        << r.err.toStdString();
+    bool found = false;
+    for (const auto& v : json(r).array())
+        found = found || v.toObject()["ip"].toString() == ip;
+    EXPECT_TRUE(found) << "the device named first is searched";
+}
+
 TEST_F(CliFixture, DiscoverInfoAndJsonShapes)
 {
     // A MAC of its own: simulators of other tests may answer the same broadcast.

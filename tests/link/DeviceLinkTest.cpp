@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 
 using namespace zax;
 using namespace zax::link;
@@ -107,6 +108,17 @@ struct LinkFixture : ::testing::Test {
             if (s.port == port)
                 out.push_back(s);
         return out;
+    }
+
+    // How many debug-log lines are `text` behind the time prefix ("nn:ss.zzz "); untimed ones
+    // count as missing.
+    int timedLines(const std::string& text) const
+    {
+        static const std::regex prefix("^\\d\\d:\\d\\d\\.\\d\\d\\d ");
+        int n = 0;
+        for (const auto& l : sink.lines)
+            n += l.size() == 10 + text.size() && l.ends_with(text) && std::regex_search(l, prefix);
+        return n;
     }
 
     void connectAndSync(const ConfigMap& device = defaultPreset())
@@ -445,7 +457,7 @@ TEST_F(LinkFixture, BackupReadsAllPagesAndEndsTheLink)
     EXPECT_EQ(file[2488 + 1024], static_cast<std::uint8_t>(0x08023C00 >> 10));
     EXPECT_EQ(readU32(file, 1424), 3u);
     EXPECT_EQ(link.channel().missCounter(), kMissLimit) << "the next link reads the device afresh";
-    EXPECT_TRUE(sink.contains("package_list.empty2()"));
+    EXPECT_EQ(timedLines("package_list.empty2()"), 1);
     EXPECT_FALSE(std::get<2>(observer.progress.back()));
     ASSERT_EQ(observer.transfers.size(), 1u);
     EXPECT_EQ(observer.transfers[0].first, TransferKind::Backup);
@@ -466,6 +478,7 @@ TEST_F(LinkFixture, TransferResendsAndGivesUp)
             resendTicks.push_back(t);
     }
     EXPECT_EQ(resendTicks, (std::vector<int>{4, 9, 14})); // 240, 540 and 840 ms
+    EXPECT_EQ(timedLines("retry package_list"), 3);
     EXPECT_FALSE(link.transfer().busy()) << "given up at 900 ms";
     EXPECT_TRUE(transport.active) << "an abandoned backup keeps the link";
     EXPECT_TRUE(files.files.empty());
@@ -473,6 +486,21 @@ TEST_F(LinkFixture, TransferResendsAndGivesUp)
     EXPECT_EQ(observer.transfers[0].second.result, TransferOutcome::Result::DeviceSilent);
     EXPECT_EQ(observer.transfers[0].second.done, 0) << "no page arrived";
     EXPECT_EQ(observer.transfers[0].second.total, 114);
+}
+
+TEST_F(LinkFixture, TransferTimerLinesCarryTheTime)
+{
+    // A preset read nobody answers is asked again, with the time, like every other debug line.
+    ASSERT_TRUE(link.connect(deviceRow()).ok());
+    for (int t = 1; t <= 4; ++t)
+        link.transferTimerTick();
+    EXPECT_EQ(timedLines("retry read_one_preset_package_list"), 1);
+
+    // With both lists empty the timer says so once and stops.
+    answerLinkRequests(defaultPreset());
+    for (int t = 1; t <= 15; ++t)
+        link.transferTimerTick();
+    EXPECT_EQ(timedLines("列表空"), 1);
 }
 
 TEST_F(LinkFixture, RestoreSendsConfigurationPresetsAndTheLastMark)
@@ -500,7 +528,7 @@ TEST_F(LinkFixture, RestoreSendsConfigurationPresetsAndTheLastMark)
     EXPECT_EQ(order.back(), (std::pair<std::uint32_t, std::uint32_t>{137, 0}));
     EXPECT_TRUE(lastMarked);
     EXPECT_EQ(link.channel().missCounter(), kMissLimit);
-    EXPECT_TRUE(sink.contains("package_list.empty()"));
+    EXPECT_EQ(timedLines("package_list.empty()"), 1);
     // the configuration sent carries the restored file's name
     EXPECT_EQ(model.config.filename().substr(0, 5), "lshow");
 }

@@ -93,3 +93,24 @@ TEST(DeviceList, AutomaticConnectionRule)
     AutoConnectRule fresh;
     EXPECT_TRUE(fresh.decide(false, false, "", "m1", 0)) << "nothing remembered: the first device";
 }
+
+TEST(DeviceList, SearchTargetsAreBoundedAndEachSearchedOnce)
+{
+    using List = std::vector<std::string>;
+    // Entries that are no address, or name one already listed, are skipped and not counted.
+    const auto small = boundSearchTargets({"10.0.0.1", "auto", "0.0.0.0", "255.255.255.255", "host.example", "10.0.0.01",
+                                           "127.0.0.9", "10.0.0.1"});
+    EXPECT_EQ(small.targets, (List{"10.0.0.1", "127.0.0.9"}));
+    EXPECT_EQ(small.leftOut, 0u);
+
+    // Beyond the bound the first ones are kept, in order, and the rest counted.
+    List many;
+    for (int i = 0; i < 1100; ++i)
+        many.push_back("127.0." + std::to_string(i / 250 + 1) + "." + std::to_string(i % 250 + 2));
+    many.push_back(many.front()); // a repeat beyond the bound is no target of its own
+    const auto bounded = boundSearchTargets(many);
+    ASSERT_EQ(bounded.targets.size(), kMaxSearchTargets);
+    EXPECT_EQ(bounded.targets.front(), many.front());
+    EXPECT_EQ(bounded.targets.back(), many[kMaxSearchTargets - 1]);
+    EXPECT_EQ(bounded.leftOut, 1100u - kMaxSearchTargets);
+}

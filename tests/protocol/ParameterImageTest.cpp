@@ -135,14 +135,23 @@ TEST(ParameterImage, MeterPositions)
         s.setCompLevel(o, -100);
     s.setCompLevel(1, 0xFFFFFF);
     s.setCompLevel(2, 0);
+    s.setCompLevel(4, 1677722);
+    s.setCompLevel(5, 1677722);
+    s.setPeakLevel(16, 1677722); // outputs 1–3 carry a signal, output 4 none, output 5 a negative word
+    s.setPeakLevel(17, 1677722);
+    s.setPeakLevel(18, 1677722);
+    s.setPeakLevel(19, 0);
+    s.setPeakLevel(20, -3);
     auto m = meterLevels(s);
     EXPECT_EQ(m[0], (MeterPair{25, -100}));
     EXPECT_EQ(m[1].level, 5);
     EXPECT_EQ(m[2].level, -71);
     EXPECT_EQ(m[3].level, -71);
-    EXPECT_EQ(m[16], (MeterPair{-71, 25}));  // output 1: compressor indication
-    EXPECT_EQ(m[17].comp, -71);              // output 2: compressor level 0
-    EXPECT_EQ(m[18].comp, -100);             // output 3: no indication
+    EXPECT_EQ(m[16], (MeterPair{5, 25}));   // output 1: compressor indication
+    EXPECT_EQ(m[17], (MeterPair{5, -71}));  // output 2: compressor level 0
+    EXPECT_EQ(m[18], (MeterPair{5, -100})); // output 3: no indication
+    EXPECT_EQ(m[19], (MeterPair{-71, -100})) << "a silent output shows no reduction";
+    EXPECT_EQ(m[20], (MeterPair{-71, -100}));
     for (auto p : idleMeters())
         EXPECT_EQ(p, (MeterPair{-49, -100}));
 }

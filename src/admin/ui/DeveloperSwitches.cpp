@@ -1,12 +1,14 @@
 #include "admin/ui/DeveloperSwitches.h"
 
 #include "admin/DeviceDiagnostics.h"
+#include "admin/ui/SystemTexts.h"
 #include "protocol/Message.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -57,9 +59,6 @@ DeveloperSwitches::DeveloperSwitches(DiagnosticServices& services, QWidget* pare
         boxLayout->addWidget(b, i / 3, i % 3);
     }
 
-    m_cbLedTest = makeSwitch(tr("检测LED"), "cbLedTest", "Device LED check", this);
-    m_cbUsart1ReceiveAck = makeSwitch(tr("串口1接收ACK"), "cbUsart1ReceiveAck", "Serial port 1 receives ACK", this);
-    m_cbUsart3ReceiveAck = makeSwitch(tr("串口3接收ACK"), "cbUsart3ReceiveAck", "Serial port 3 receives ACK", this);
     m_cbLanDebugLed = makeSwitch(tr("局域网调试LED"), "cbLanDebugLed", "LAN debugging LED", this);
     m_cbLanDebugOled = makeSwitch(tr("局域网调试OLED"), "cbLanDebugOled", "LAN debugging OLED", this);
     // Greyed until chosen: the search says nothing about them, as before anyone touched them.
@@ -71,21 +70,20 @@ DeveloperSwitches::DeveloperSwitches(DiagnosticServices& services, QWidget* pare
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(box);
+    m_btnReboot = new QPushButton(tr("重启设备"), this);
+    m_btnReboot->setObjectName("Button1");
+    m_btnReboot->setAccessibleName("Reboot device (diagnostics)");
+
     auto* switches = new QGridLayout;
-    switches->addWidget(m_cbLedTest, 0, 0);
-    switches->addWidget(m_cbUsart1ReceiveAck, 0, 1);
-    switches->addWidget(m_cbUsart3ReceiveAck, 0, 2);
-    switches->addWidget(m_cbLanDebugLed, 1, 0);
-    switches->addWidget(m_cbLanDebugOled, 1, 1);
+    switches->addWidget(m_cbLanDebugLed, 0, 0);
+    switches->addWidget(m_cbLanDebugOled, 0, 1);
+    switches->addWidget(m_btnReboot, 1, 0);
     layout->addLayout(switches);
 
     connect(m_rgLedTest, &QButtonGroup::idClicked, this, &DeveloperSwitches::rgLedTestClick);
-    connect(m_cbLedTest, &QCheckBox::toggled, this, &DeveloperSwitches::cbLedTestClick);
-    connect(m_cbUsart1ReceiveAck, &QCheckBox::toggled, this, &DeveloperSwitches::cbUsart1ReceiveAckClick);
-    connect(m_cbUsart3ReceiveAck, &QCheckBox::toggled, this, &DeveloperSwitches::cbUsart3ReceiveAckClick);
     connect(m_cbLanDebugLed, &QCheckBox::stateChanged, this, &DeveloperSwitches::lanDebugChanged);
     connect(m_cbLanDebugOled, &QCheckBox::stateChanged, this, &DeveloperSwitches::lanDebugChanged);
-    m_services.events.subscribe(this);
+    connect(m_btnReboot, &QPushButton::clicked, this, &DeveloperSwitches::btnRebootDeviceClick);
 }
 
 void DeveloperSwitches::rgLedTestClick(int item)
@@ -97,35 +95,16 @@ void DeveloperSwitches::rgLedTestClick(int item)
         m_services.log.timed("LED test: no network adapter to broadcast on");
 }
 
-// The edit path drops these while the switches are filled from the configuration.
-void DeveloperSwitches::cbLedTestClick(bool on)
+void DeveloperSwitches::btnRebootDeviceClick()
 {
-    m_services.edits.edit("config.test", on ? "on" : "off", false, link::SendMode::Direct);
-}
-
-void DeveloperSwitches::cbUsart1ReceiveAckClick(bool on)
-{
-    m_services.edits.edit("config.usart1_ack", on ? "on" : "off", false, link::SendMode::Direct);
-}
-
-void DeveloperSwitches::cbUsart3ReceiveAckClick(bool on)
-{
-    m_services.edits.edit("config.usart3_ack", on ? "on" : "off", false, link::SendMode::Direct);
+    if (m_services.confirm && m_services.confirm(SystemTexts::rebootTitle(), SystemTexts::rebootText()))
+        m_services.actions.reboot();
 }
 
 void DeveloperSwitches::lanDebugChanged()
 {
     if (m_services.setLanDebug)
         m_services.setLanDebug(triState(m_cbLanDebugLed), triState(m_cbLanDebugOled));
-}
-
-void DeveloperSwitches::configurationReceived()
-{
-    const GlobalConfig& c = m_services.model.config;
-    auto refreshing = m_services.edits.refreshing();
-    m_cbLedTest->setChecked(c.bytes[gc::test] == 1);
-    m_cbUsart1ReceiveAck->setChecked(c.bytes[gc::usart1Ack] == 1);
-    m_cbUsart3ReceiveAck->setChecked(c.bytes[gc::usart3Ack] == 1);
 }
 
 } // namespace zax::admin

@@ -67,14 +67,18 @@ DeviceInventoryPanel::DeviceInventoryPanel(DiagnosticServices& services, QWidget
     m_lblCpuId = makeLabel("lblCpuId", "CPU identifier", this);
     m_lblSn = makeLabel("lblSn", "Serial number", this);
     m_lblConfigFilename = makeLabel("lblConfigFilename", "Configuration file name", this);
+    m_lblPresetFileName = makeLabel("lblPresetFileName", "Last configuration file", this);
     showText(m_lblCpuId, QStringLiteral("cpu id: "));
     showText(m_lblSn, QStringLiteral("sn: "));
     showText(m_lblConfigFilename, QStringLiteral("file: "));
     grid->addWidget(m_lblCpuId, 4, 0, 1, 9);
     grid->addWidget(m_lblSn, 5, 0, 1, 9);
     grid->addWidget(m_lblConfigFilename, 6, 0, 1, 9);
+    grid->addWidget(m_lblPresetFileName, 7, 0, 1, 9);
     refreshInventory();
+    refreshFileName();
     m_services.events.subscribe(this);
+    m_services.edits.feed().subscribe(this);
 }
 
 void DeviceInventoryPanel::refreshInventory()
@@ -82,6 +86,26 @@ void DeviceInventoryPanel::refreshInventory()
     const auto panels = inventoryPanels(m_services.model.info);
     for (std::size_t i = 0; i < panels.size(); ++i)
         showText(m_panels[i], QString::fromStdString(panels[i].text));
+}
+
+void DeviceInventoryPanel::refreshFileName()
+{
+    showText(m_lblPresetFileName, platform::fromDevice(m_services.model.config.filename()));
+}
+
+void DeviceInventoryPanel::changesPublished(std::span<const link::Change> changes)
+{
+    for (const link::Change& c : changes) {
+        if (c.key == "config.filename") {
+            refreshFileName();
+            return;
+        }
+    }
+}
+
+void DeviceInventoryPanel::stateReplaced(const link::StateReplaced&)
+{
+    refreshFileName();
 }
 
 void DeviceInventoryPanel::connecting(const link::DeviceData& row, std::uint16_t)
@@ -93,6 +117,7 @@ void DeviceInventoryPanel::connecting(const link::DeviceData& row, std::uint16_t
 void DeviceInventoryPanel::configurationReceived()
 {
     refreshInventory();
+    refreshFileName();
 }
 
 void DeviceInventoryPanel::backupOpenedOffline(const BackupImage& image)

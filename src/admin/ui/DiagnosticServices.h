@@ -37,6 +37,8 @@ struct DiagnosticServices {
     QString logFolder;
     // The application's debug log panel, shown on the diagnostics page; may be null.
     QWidget* debugLogPanel = nullptr;
+    // An OK/Cancel warning; true for OK. Without one, nothing that needs it is done.
+    std::function<bool(const QString& title, const QString& text)> confirm = nullptr;
 };
 
 } // namespace zax::admin

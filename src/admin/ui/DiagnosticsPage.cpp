@@ -55,10 +55,4 @@ DiagnosticsPage::DiagnosticsPage(DiagnosticServices services, QWidget* parent)
     layout->addLayout(right, 3);
 }
 
-void DiagnosticsPage::showEvent(QShowEvent* e)
-{
-    widgets::BackdropPage::showEvent(e);
-    m_eventLog->pageOpened();
-}
-
 } // namespace zax::admin

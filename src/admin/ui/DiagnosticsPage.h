@@ -1,7 +1,8 @@
 #pragma once
 // The diagnostics page (`pnlMist`), reachable only on a developer machine: the device's event log,
 // its probe text and debug records, the LED test and the developer switches, the hardware
-// inventory and identity, the supply summary, and the application's own debug log.
+// inventory and identity, the supply summary, and the application's own debug log. Opening it
+// reads the log once; the window's page switching does that, not the page.
 
 #include "admin/ui/DiagnosticServices.h"
 #include "widgets/BackdropPage.h"
@@ -26,9 +27,6 @@ public:
     DeveloperSwitches& switches() { return *m_switches; }
     DeviceInventoryPanel& inventory() { return *m_inventory; }
     SupplySummaryPanel& summary() { return *m_summary; }
-
-protected:
-    void showEvent(QShowEvent* e) override;
 
 private:
     DiagnosticServices m_services;

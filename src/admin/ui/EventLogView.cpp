@@ -107,12 +107,6 @@ void EventLogView::btnInsertUserLogClick()
                                       platform::toDevice(m_edtEventData->text()));
 }
 
-void EventLogView::pageOpened()
-{
-    if (m_model->rowCount() == 0 && m_btnGetLog->isEnabled() && m_services.actions.status().socketActive)
-        m_services.actions.requestEventLog();
-}
-
 void EventLogView::connecting(const link::DeviceData&, std::uint16_t)
 {
     m_model->clearRows();

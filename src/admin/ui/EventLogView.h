@@ -29,8 +29,6 @@ public:
     void btnGetLogClick();
     void btnSaveLogClick();
     void btnInsertUserLogClick();
-    // The page came to the front: a linked device's log is read once, without a click.
-    void pageOpened();
 
     // --- what the link reports ----------------------------------------------------------
     // Another device: its log is not read yet.

@@ -154,12 +154,26 @@ QWidget* SystemPage::buildDevicePlate()
     m_cbPresetAutoSaved = new QCheckBox(tr("自动保存Preset"), device);
     m_cbPresetAutoSaved->setObjectName("cbPresetAutoSaved");
     m_cbPresetAutoSaved->setAccessibleName("Save presets automatically");
+    // How the device's serial ports acknowledge, for installers who wire a controller to them.
+    m_cbUsart1ReceiveAck = new QCheckBox(tr("串口1接收ACK"), device);
+    m_cbUsart1ReceiveAck->setObjectName("cbUsart1ReceiveAck");
+    m_cbUsart1ReceiveAck->setAccessibleName("Serial port 1 receives ACK");
+    m_cbUsart3ReceiveAck = new QCheckBox(tr("串口3接收ACK"), device);
+    m_cbUsart3ReceiveAck->setObjectName("cbUsart3ReceiveAck");
+    m_cbUsart3ReceiveAck->setAccessibleName("Serial port 3 receives ACK");
+    m_cbLedTest = new QCheckBox(tr("检测LED"), device);
+    m_cbLedTest->setObjectName("cbLedTest");
+    m_cbLedTest->setAccessibleName("Device LED check");
+    m_cbLedTest->setVisible(m_services.developerMode);
     auto* g = new QGridLayout(device);
     g->addWidget(nameLabel, 0, 0);
     g->addWidget(m_edtDeviceName, 0, 1);
     g->addWidget(m_btnDeviceName, 0, 2);
     g->addWidget(m_cbGlobalDspName, 1, 0, 1, 3);
     g->addWidget(m_cbPresetAutoSaved, 2, 0, 1, 3);
+    g->addWidget(m_cbUsart1ReceiveAck, 3, 0, 1, 3);
+    g->addWidget(m_cbUsart3ReceiveAck, 4, 0, 1, 3);
+    g->addWidget(m_cbLedTest, 5, 0, 1, 3);
     return device;
 }
 
@@ -270,7 +284,10 @@ void SystemPage::setKeyboardOrder()
     setTabOrder(m_edtDeviceName, m_btnDeviceName);
     setTabOrder(m_btnDeviceName, m_cbGlobalDspName);
     setTabOrder(m_cbGlobalDspName, m_cbPresetAutoSaved);
-    setTabOrder(m_cbPresetAutoSaved, m_cbMenuKey);
+    setTabOrder(m_cbPresetAutoSaved, m_cbUsart1ReceiveAck);
+    setTabOrder(m_cbUsart1ReceiveAck, m_cbUsart3ReceiveAck);
+    setTabOrder(m_cbUsart3ReceiveAck, m_cbLedTest);
+    setTabOrder(m_cbLedTest, m_cbMenuKey);
     setTabOrder(m_cbMenuKey, m_cbUpKey);
     setTabOrder(m_cbUpKey, m_cbDownKey);
     setTabOrder(m_cbDownKey, m_btnResetKeys);
@@ -290,6 +307,9 @@ void SystemPage::connectGestures()
     connect(m_edtDeviceName, &QLineEdit::returnPressed, this, &SystemPage::btnDeviceNameClick);
     connect(m_cbGlobalDspName, &QCheckBox::clicked, this, &SystemPage::cbGlobalDspNameClick);
     connect(m_cbPresetAutoSaved, &QCheckBox::clicked, this, &SystemPage::cbPresetAutoSavedClick);
+    connect(m_cbLedTest, &QCheckBox::clicked, this, &SystemPage::cbLedTestClick);
+    connect(m_cbUsart1ReceiveAck, &QCheckBox::clicked, this, &SystemPage::cbUsart1ReceiveAckClick);
+    connect(m_cbUsart3ReceiveAck, &QCheckBox::clicked, this, &SystemPage::cbUsart3ReceiveAckClick);
     connect(m_cbMenuKey, &QComboBox::activated, this, &SystemPage::cbMenuKeyFunctionChange);
     connect(m_cbUpKey, &QComboBox::activated, this, &SystemPage::cbUpKeyFunctionChange);
     connect(m_cbDownKey, &QComboBox::activated, this, &SystemPage::cbDownKeyFunctionChange);
@@ -322,6 +342,9 @@ void SystemPage::refreshFromConfig()
     if (c.blockSize() > kBlockSizeWithSwitches) {
         m_cbPresetAutoSaved->setChecked(c.autoSaved());
         m_cbLockParameter->setChecked(c.lockParameter());
+        m_cbLedTest->setChecked(c.bytes[gc::test] == 1);
+        m_cbUsart1ReceiveAck->setChecked(c.bytes[gc::usart1Ack] == 1);
+        m_cbUsart3ReceiveAck->setChecked(c.bytes[gc::usart3Ack] == 1);
     }
     m_cbLockKeys->setChecked(c.lockKey());
     m_cbMenuKey->setCurrentIndex(keyFunctionItem(PanelKey::Right, c.menuKeyFunction()));
@@ -411,6 +434,23 @@ void SystemPage::cbPresetAutoSavedClick()
 {
     m_services.edits.edit("config.auto_saved", onOff(m_cbPresetAutoSaved->isChecked()), false,
                           link::SendMode::Queued);
+}
+
+void SystemPage::cbLedTestClick()
+{
+    m_services.edits.edit("config.test", onOff(m_cbLedTest->isChecked()), false, link::SendMode::Direct);
+}
+
+void SystemPage::cbUsart1ReceiveAckClick()
+{
+    m_services.edits.edit("config.usart1_ack", onOff(m_cbUsart1ReceiveAck->isChecked()), false,
+                          link::SendMode::Direct);
+}
+
+void SystemPage::cbUsart3ReceiveAckClick()
+{
+    m_services.edits.edit("config.usart3_ack", onOff(m_cbUsart3ReceiveAck->isChecked()), false,
+                          link::SendMode::Direct);
 }
 
 void SystemPage::keyFunctionChanged(QComboBox* list, const char* key)

@@ -1,7 +1,8 @@
 #pragma once
 // The system page (`pnlSystem`): the linked device's address mode and static address, its name,
-// how presets behave, the three front-panel keys and their lock, the administrator password and
-// the parameter lock, the MAC address, a reboot and a factory reset. Each control sends one
+// how presets behave, its serial ports' acknowledgements (and, for developers, its LED check),
+// the three front-panel keys and their lock, the administrator password and the parameter lock,
+// the MAC address, a reboot and a factory reset. Each control sends one
 // configuration command through the edit path; what the page shows always comes from the
 // configuration block, refreshed without sending anything.
 
@@ -43,6 +44,9 @@ public:
     void btnDeviceNameClick();
     void cbGlobalDspNameClick();
     void cbPresetAutoSavedClick();
+    void cbLedTestClick();
+    void cbUsart1ReceiveAckClick();
+    void cbUsart3ReceiveAckClick();
     void cbMenuKeyFunctionChange();
     void cbUpKeyFunctionChange();
     void cbDownKeyFunctionChange();
@@ -96,6 +100,9 @@ private:
     QPushButton* m_btnDeviceName = nullptr;
     QCheckBox* m_cbGlobalDspName = nullptr;
     QCheckBox* m_cbPresetAutoSaved = nullptr;
+    QCheckBox* m_cbLedTest = nullptr;
+    QCheckBox* m_cbUsart1ReceiveAck = nullptr;
+    QCheckBox* m_cbUsart3ReceiveAck = nullptr;
     QComboBox* m_cbMenuKey = nullptr;
     QComboBox* m_cbUpKey = nullptr;
     QComboBox* m_cbDownKey = nullptr;

@@ -44,6 +44,8 @@ struct SystemServices {
     // The console page, covered and disabled while the device locks its parameters.
     QWidget* consolePage = nullptr;
     SystemPrompts prompts;
+    // The device's LED check is offered to developers only.
+    bool developerMode = false;
 };
 
 } // namespace zax::admin

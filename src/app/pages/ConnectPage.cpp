@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -164,7 +165,18 @@ ConnectPage::ConnectPage(const PageServices& services, QWidget* parent)
     layout->addWidget(plate, 3);
     layout->addWidget(targets, 2, Qt::AlignTop);
 
-    applySearchTargets(m_services.settings.discoveryTargets());
+    // A list beyond the bound is told once, when the window is up; ZAX.ini keeps it as it is.
+    if (const int leftOut = applySearchTargets(m_services.settings.discoveryTargets()); leftOut > 0) {
+        QTimer::singleShot(0, this, [this, leftOut] {
+            say(tr("直连搜索地址最多%1个，其余%2个不搜索").arg(link::kMaxSearchTargets).arg(leftOut));
+        });
+    }
+}
+
+void ConnectPage::say(const QString& text) const
+{
+    if (m_services.showMessage)
+        m_services.showMessage(text);
 }
 
 void ConnectPage::refreshList()
@@ -250,11 +262,12 @@ void ConnectPage::connecting(const link::DeviceData& row, std::uint16_t controlP
     selectMac(row.mac);
 }
 
-void ConnectPage::applySearchTargets(const QStringList& saved)
+int ConnectPage::applySearchTargets(const QStringList& saved)
 {
     m_lstSearchTargets->clear();
-    m_lstSearchTargets->addItems(saved);
-    m_services.discovery.setTargets(toQt(console::searchedTargets(toStd(saved), toStd(m_services.transientTargets))));
+    m_lstSearchTargets->addItems(saved.mid(0, static_cast<qsizetype>(link::kMaxSearchTargets)));
+    return m_services.discovery.setTargets(
+        toQt(console::searchedTargets(toStd(saved), toStd(m_services.transientTargets))));
 }
 
 void ConnectPage::addSearchTarget()
@@ -262,8 +275,11 @@ void ConnectPage::addSearchTarget()
     const auto added = console::addSearchTarget(toStd(m_services.settings.discoveryTargets()),
                                                 m_edtSearchTarget->text().toStdString());
     if (added.result == console::TargetAddition::Result::Invalid) {
-        if (m_services.showMessage)
-            m_services.showMessage(tr("IP地址无效"));
+        say(tr("IP地址无效"));
+        return;
+    }
+    if (added.result == console::TargetAddition::Result::Full) {
+        say(tr("直连搜索地址最多%1个").arg(link::kMaxSearchTargets));
         return;
     }
     const QStringList saved = toQt(added.targets);

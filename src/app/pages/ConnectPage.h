@@ -50,7 +50,9 @@ public:
 private:
     void lvDeviceDblClick(QTreeWidgetItem* item);
     void addSearchTarget();
-    void applySearchTargets(const QStringList& saved);
+    // Lists the saved targets and hands them to the discovery; how many are left out of the search.
+    int applySearchTargets(const QStringList& saved);
+    void say(const QString& text) const;
 
     const PageServices& m_services;
     QTreeWidget* m_lvDevice = nullptr;

@@ -25,7 +25,7 @@ admin::DiagnosticServices diagnosticServices(PageServices& s)
         s.model, s.actions, s.edits, s.events, s.log, [&s](const link::Problem& p) { s.report(p); },
         [&discovery](std::uint16_t port, ByteSpan data) { return discovery.broadcastThroughAdapters(port, data); },
         [&discovery](TriState led, TriState oled) { discovery.setDebugSwitches(led, oled); },
-        QFileInfo(platform::AppSettings::defaultPath()).absolutePath(), s.debugLog};
+        QFileInfo(platform::AppSettings::defaultPath()).absolutePath(), s.debugLog, s.confirm};
 }
 } // namespace
 
@@ -47,6 +47,7 @@ PageSet createPages(PageServices& services, QWidget* parent)
     admin::SystemServices system{services.model, services.edits, services.actions, services.events, services.log,
                                  services.settings.passwordKey(), services.showMessage, services.confirm,
                                  set.operatorPage, {}};
+    system.developerMode = services.developerMode;
     set.system = new admin::SystemPage(std::move(system), parent);
     set.pages[static_cast<std::size_t>(PageCode::System)] = set.system;
     auto* connect = new ConnectPage(services, parent);
