@@ -9,6 +9,7 @@
 #include "widgets/TSpeedButtonNoFrame.h"
 #include "console/ShellRules.h"
 #include "platform/AdapterMacs.h"
+#include "platform/AtomicFile.h"
 #include "platform/InstanceLock.h"
 #include "protocol/Message.h"
 #include "protocol/ValueCodec.h"
@@ -75,7 +76,7 @@ QString demoSettings(const DemoDevice& demo)
 {
     const QString path = QDir(demo.folder()).filePath("ZAX.ini");
     const QString user = platform::AppSettings::defaultPath();
-    if (QFile::exists(user))
+    if (QFile::exists(user) && platform::notAFileProblem(user).isEmpty())
         QFile::copy(user, path);
     platform::AppSettings s(path);
     s.setLastId(demo.mac());
@@ -260,6 +261,15 @@ int runConsole(int argc, char** argv)
     quitOnSignals(app);
 
     auto settings = std::make_unique<platform::AppSettings>(launch.settingsPath);
+    // A settings file named on the command line must be one; the default one is skipped with a word.
+    if (!settings->problem().isEmpty()) {
+        if (!launch.settingsPath.isEmpty()) {
+            refuse("--settings " + launch.settingsPath + ": " + settings->problem());
+            return 2;
+        }
+        std::fprintf(stderr, "zax-console: %s: %s; the settings are kept for this run only\n", qPrintable(settings->path()),
+                     qPrintable(settings->problem()));
+    }
     ShellOptions options;
     options.logToStderr = launch.logToStderr;
     options.developerMode = developerMachine(launch, *settings);

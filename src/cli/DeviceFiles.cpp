@@ -21,6 +21,9 @@ std::optional<Bytes> readFileBytes(const QString& path, qint64 size, const QStri
     case platform::FileRead::Status::TooShort:
         failure(io, who, QString("read error: %1 holds %2 bytes, a %3 holds %4").arg(path).arg(r.fileSize).arg(kind).arg(size));
         break;
+    case platform::FileRead::Status::TooLong:
+        failure(io, who, QString("%1 holds %2 bytes, a %3 holds %4: not a %3").arg(path).arg(r.fileSize).arg(kind).arg(size));
+        break;
     }
     return std::nullopt;
 }
