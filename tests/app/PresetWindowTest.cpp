@@ -179,6 +179,20 @@ TEST_F(PresetWindow, DamagedOrMissingFilesAreRefusedAndNothingIsLoaded)
     form->header().restoreButton()->click();
     ASSERT_EQ(messages.size(), 3);
     EXPECT_EQ(messages[2], "打开文件失败");
+
+    // A preset file and more: not a preset file, and the file keeps all it holds.
+    QFile longFile(dir.filePath("long.preset"));
+    const Bytes sound = encodePresetFile(defaultPreset());
+    ASSERT_TRUE(longFile.open(QIODevice::WriteOnly));
+    longFile.write(reinterpret_cast<const char*>(sound.data()), static_cast<qint64>(sound.size()));
+    longFile.write(QByteArray(100, '\x22'));
+    longFile.close();
+    chosenFiles << longFile.fileName();
+    form->presetList().fileMenu()->actions()[1]->trigger();
+    ASSERT_EQ(messages.size(), 4);
+    EXPECT_TRUE(messages[3].contains("not a preset file")) << messages[3].toStdString();
+    EXPECT_EQ(model.preset(4).bytes, before.bytes);
+    EXPECT_EQ(longFile.size(), 8192 + 100);
 }
 
 TEST_F(PresetWindow, AnOfflineBackupOpensAgainAsAViewer)

@@ -298,6 +298,30 @@ TEST_F(PresetCli, WritersNeverReplaceAPipeOrADevice)
     EXPECT_EQ(QFile::symLinkTarget(toNull), "/dev/null");
 }
 
+TEST_F(PresetCli, APresetFileOfAnotherSizeIsRefusedAndKeptWhole)
+{
+    // Four sound blocks at the start of 50 MiB.
+    const QString big = path("big.preset");
+    writeAll(big, encodePresetFile(test::patternedImage(3)));
+    QFile f(big);
+    ASSERT_TRUE(f.resize(50 << 20));
+    const QStringList runs[] = {
+        {"preset", "dump", big},
+        {"preset", "apply", big, "[TAVO_ZAX|parameter|input<1>.mute=on]"},
+        {"backup", "make", "--from-presets", big, path("x.zax")},
+        {"eq", "export", big, "--channel", "output.1"},
+    };
+    for (const QStringList& args : runs) {
+        const CliRun r = zaxctl(args);
+        EXPECT_EQ(r.status, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(big + " holds 52428800 bytes, a preset file holds 8192: not a preset file"))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+    EXPECT_EQ(QFileInfo(big).size(), 50 << 20);
+    EXPECT_FALSE(QFile::exists(path("x.zax")));
+}
+
 TEST_F(PresetCli, UsageErrors)
 {
     EXPECT_EQ(zaxctl({"backup"}).status, 2);
