@@ -130,3 +130,14 @@ TEST(ConsoleProcess, ASettingsFileThatIsAPipeOrADeviceIsRefusedAndLeftAsItWas)
     EXPECT_EQ(QFile::symLinkTarget(toFifo), fifo);
     EXPECT_EQ(QFile::symLinkTarget(toNull), "/dev/null");
 }
+
+TEST(ConsoleProcess, QuitAfterSaysWhatIsWrongWithItsSeconds)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath("plain.ini");
+    const ConsoleExit big = runConsole({"--settings", plain, "--quit-after", "1e9"}, dir.path(), 30000);
+    ASSERT_TRUE(big.finished);
+    EXPECT_EQ(big.exitCode, 2);
+    EXPECT_TRUE(big.errors.contains("--quit-after can wait at most 2147483 seconds")) << big.errors.toStdString();
+    EXPECT_FALSE(big.errors.contains("positive")) << big.errors.toStdString();
+}
