@@ -1,6 +1,8 @@
 // Fitting an equaliser file of twenty filters (peaks, shelves, a notch, pass filters) onto the
 // seven parametric bands of a channel, with the subset search, against the same fit that simply
-// keeps the first filters. Goal: the whole fit well under 50 ms.
+// keeps the first filters. Goal: the whole fit well under 50 ms. And a block of as many filters as
+// a fit takes (kMaxFitFilters, a tenth of them shelves that must be searched): the longest fit
+// there can be, which the console shows with a progress dialog. Goal: under a second.
 
 #include "exchange/EqFit.h"
 
@@ -41,6 +43,24 @@ void BM_FitTwentyFiltersFirstChoice(benchmark::State& state)
         benchmark::DoNotOptimize(zax::exchange::fitBlock(block, {true, 1}, true).report.rmsDeviationDb);
 }
 BENCHMARK(BM_FitTwentyFiltersFirstChoice)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+zax::exchange::FilterBlock filtersAtTheLimit()
+{
+    std::string text;
+    for (std::size_t i = 1; i <= zax::exchange::kMaxFitFilters; ++i)
+        text += "Filter " + std::to_string(i) + (i % 10 == 0 ? ": ON HS Fc " : ": ON PK Fc ")
+                + std::to_string(25.0 * std::pow(1.03, static_cast<double>(i))) + " Hz Gain "
+                + std::to_string(static_cast<double>(i % 7) - 3.0) + " dB" + (i % 10 == 0 ? "\n" : " Q 2\n");
+    return zax::exchange::parseEqText(text).blocks.at(0);
+}
+
+void BM_FitAtTheFilterLimit(benchmark::State& state)
+{
+    const auto block = filtersAtTheLimit();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zax::exchange::fitBlock(block, {true, 1}).report.rmsDeviationDb);
+}
+BENCHMARK(BM_FitAtTheFilterLimit)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "widgets/TSpeedButtonNoFrame.h"
 #include "console/ShellRules.h"
 #include "platform/AdapterMacs.h"
+#include "platform/AtomicFile.h"
 #include "platform/InstanceLock.h"
 #include "protocol/Message.h"
 #include "protocol/ValueCodec.h"
@@ -75,7 +76,7 @@ QString demoSettings(const DemoDevice& demo)
 {
     const QString path = QDir(demo.folder()).filePath("ZAX.ini");
     const QString user = platform::AppSettings::defaultPath();
-    if (QFile::exists(user))
+    if (QFile::exists(user) && platform::notAFileProblem(user).isEmpty())
         QFile::copy(user, path);
     platform::AppSettings s(path);
     s.setLastId(demo.mac());
@@ -94,7 +95,7 @@ struct LaunchOptions {
     std::optional<PageCode> page;
     QString dsp; // a channel whose DSP settings open once linked: "A" … "P" or "1" … "16"
     bool journal = false;
-    int quitAfterS = 0;
+    int quitAfterMs = 0;
     std::vector<std::string> arguments; // for the developer-mode decision
 };
 
@@ -137,12 +138,12 @@ std::optional<int> parseLaunchOptions(QApplication& app, LaunchOptions& o)
         }
     }
     if (parser.isSet("quit-after")) {
-        bool ok = false;
-        o.quitAfterS = parser.value("quit-after").toInt(&ok);
-        if (!ok || o.quitAfterS <= 0) {
-            std::fprintf(stderr, "zax-console: --quit-after needs a positive number of seconds\n");
+        const console::QuitAfter q = console::parseQuitAfter(parser.value("quit-after").toStdString());
+        if (!q.error.empty()) {
+            std::fprintf(stderr, "zax-console: --quit-after %s\n", q.error.c_str());
             return 2;
         }
+        o.quitAfterMs = q.ms;
     }
     o.demo = parser.isSet("demo");
     o.logToStderr = parser.isSet("log-stderr");
@@ -192,8 +193,8 @@ public:
         QObject::connect(&m_watch, &QTimer::timeout, [this] { checkLinked(); });
         if (o.page || !o.screenshot.isEmpty() || !o.dsp.isEmpty() || o.journal)
             m_watch.start(200);
-        if (o.quitAfterS > 0) {
-            QTimer::singleShot(o.quitAfterS * 1000, &m_form, [this] {
+        if (o.quitAfterMs > 0) {
+            QTimer::singleShot(o.quitAfterMs, &m_form, [this] {
                 takeScreenshot();
                 QApplication::quit();
             });
@@ -260,6 +261,15 @@ int runConsole(int argc, char** argv)
     quitOnSignals(app);
 
     auto settings = std::make_unique<platform::AppSettings>(launch.settingsPath);
+    // A settings file named on the command line must be one; the default one is skipped with a word.
+    if (!settings->problem().isEmpty()) {
+        if (!launch.settingsPath.isEmpty()) {
+            refuse("--settings " + launch.settingsPath + ": " + settings->problem());
+            return 2;
+        }
+        std::fprintf(stderr, "zax-console: %s: %s; the settings are kept for this run only\n", qPrintable(settings->path()),
+                     qPrintable(settings->problem()));
+    }
     ShellOptions options;
     options.logToStderr = launch.logToStderr;
     options.developerMode = developerMachine(launch, *settings);

@@ -32,6 +32,7 @@ QString MessageTable::text(const link::Problem& p)
     case ProblemCode::ConfigurationTableMissing:
         return tr("读取配置表失败");
     case ProblemCode::PresetFileTooShort:
+    case ProblemCode::PresetFileTooLong:
     case ProblemCode::PresetFileDamaged:
     case ProblemCode::BackupFileTooShort:
     case ProblemCode::BackupFileDamaged:

@@ -9,9 +9,10 @@
 
 namespace zax::cli {
 
-std::optional<Bytes> readFileBytes(const QString& path, qint64 size, const QString& kind, const QString& who, CliIo& io)
+std::optional<Bytes> readFileBytes(const QString& path, qint64 size, const QString& kind, const QString& who, CliIo& io,
+                                   FileSize rule)
 {
-    platform::FileRead r = platform::readFileStart(path, size);
+    platform::FileRead r = rule == FileSize::Exactly ? platform::readFileExactly(path, size) : platform::readFileStart(path, size);
     switch (r.status) {
     case platform::FileRead::Status::Ok:
         return std::move(r.bytes);
@@ -20,6 +21,9 @@ std::optional<Bytes> readFileBytes(const QString& path, qint64 size, const QStri
         break;
     case platform::FileRead::Status::TooShort:
         failure(io, who, QString("read error: %1 holds %2 bytes, a %3 holds %4").arg(path).arg(r.fileSize).arg(kind).arg(size));
+        break;
+    case platform::FileRead::Status::TooLong:
+        failure(io, who, QString("%1 holds %2 bytes, a %3 holds %4: not a %3").arg(path).arg(r.fileSize).arg(kind).arg(size));
         break;
     }
     return std::nullopt;
@@ -70,9 +74,14 @@ std::optional<ConfigMap> loadPresetOrDefault(const QString& path, const QString&
     return loadPreset(path, who, io);
 }
 
+std::optional<Bytes> readPresetFileBytes(const QString& path, const QString& who, CliIo& io)
+{
+    return readFileBytes(path, static_cast<qint64>(kPresetFileSize), "preset file", who, io, FileSize::Exactly);
+}
+
 std::optional<ConfigMap> loadPreset(const QString& path, const QString& who, CliIo& io)
 {
-    const auto bytes = readFileBytes(path, static_cast<qint64>(kPresetFileSize), "preset file", who, io);
+    const auto bytes = readPresetFileBytes(path, who, io);
     if (!bytes)
         return std::nullopt;
     const PresetFileRead r = readPresetFile(*bytes);

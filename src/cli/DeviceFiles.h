@@ -11,8 +11,14 @@
 namespace zax::cli {
 
 // The first `size` bytes of a file (`kind` names it in messages: "backup image"); nullopt after the
-// message when it cannot be opened or is shorter. `who` names the subcommand ("backup inspect").
-std::optional<Bytes> readFileBytes(const QString& path, qint64 size, const QString& kind, const QString& who, CliIo& io);
+// message when it cannot be opened or is shorter, or longer when `exactly`. `who` names the
+// subcommand ("backup inspect").
+enum class FileSize { AtLeast, Exactly };
+std::optional<Bytes> readFileBytes(const QString& path, qint64 size, const QString& kind, const QString& who, CliIo& io,
+                                   FileSize rule = FileSize::AtLeast);
+// A preset file: exactly 8,192 bytes (a file of any other size is not one, and rewriting it
+// would cut it short); nullopt after the message.
+std::optional<Bytes> readPresetFileBytes(const QString& path, const QString& who, CliIo& io);
 // How loadBackup takes an image that fails its checks (BackupCheck): refused, its faults listed,
 // like any unreadable file; or returned, for a viewer that reports the damage itself.
 enum class DamagedImage { Refuse, Accept };

@@ -2,6 +2,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/Progress.h"
+#include "platform/AtomicFile.h"
 #include "platform/EventWait.h"
 #include "platform/TextCodec.h"
 #include "protocol/Commands.h"
@@ -47,7 +48,8 @@ DeviceSession::DeviceSession(CliIo& io, QString who, OnlineOptions options)
     // A private copy of ZAX.ini: targets and protocol keys are read, nothing is written back.
     const QString copy = m_dir.filePath("ZAX.ini");
     const QString real = platform::AppSettings::defaultPath();
-    if (QFile::exists(real))
+    // Copying a pipe would wait for a writer; a settings file that is none is left out.
+    if (QFile::exists(real) && platform::notAFileProblem(real).isEmpty())
         QFile::copy(real, copy);
     m_settings = std::make_unique<platform::AppSettings>(copy);
     m_settings->setLastId("");

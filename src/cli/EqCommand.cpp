@@ -17,7 +17,6 @@
 #include "protocol/Interpreter.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -64,6 +63,29 @@ void addFitOptions(QCommandLineParser& p)
     p.addOption({"block", "The Channel: block of the file to take when it has several (its text, e.g. L).", "NAME"});
 }
 
+// Equaliser files are a few kilobytes; a larger file is not one of them, and reading only its
+// start would drop filters without a word.
+constexpr qint64 kMaxEqFileSize = 1 << 20;
+
+// The file's bytes ("-": standard input), at most the limit; prints why not and returns nothing.
+std::optional<Bytes> readEqFile(const QString& path, const QString& who, CliIo& io)
+{
+    const platform::FileRead r = path == "-" ? platform::readStandardInput(kMaxEqFileSize)
+                                             : platform::readSmallFile(path, kMaxEqFileSize);
+    switch (r.status) {
+    case platform::FileRead::Status::Ok:
+        return r.bytes;
+    case platform::FileRead::Status::TooLong:
+        failure(io, who, (path == "-" ? QString("standard input") : path) + " is larger than 1 MiB: not an equaliser file");
+        return std::nullopt;
+    case platform::FileRead::Status::CannotOpen:
+    case platform::FileRead::Status::TooShort:
+        break;
+    }
+    failure(io, who, "cannot read " + path + ": " + r.error + (path.startsWith("/dev/") ? " (- reads standard input)" : ""));
+    return std::nullopt;
+}
+
 // Reads and fits the file; prints why not and returns nothing when it cannot.
 std::optional<EqFit> fitFile(const QCommandLineParser& p, const QString& path, const QString& who, CliIo& io)
 {
@@ -72,33 +94,42 @@ std::optional<EqFit> fitFile(const QCommandLineParser& p, const QString& path, c
         usageError(io, who, "--channel input.A … input.P or output.1 … output.16 is needed");
         return std::nullopt;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        failure(io, who, "cannot read " + path + ": " + f.errorString());
+    const auto bytes = readEqFile(path, who, io);
+    if (!bytes)
         return std::nullopt;
-    }
-    // Equaliser files are a few kilobytes; a larger file is not one of them, and reading only its
-    // start would drop filters without a word.
-    if (f.size() > (1 << 20)) {
-        failure(io, who, path + " is larger than 1 MiB: not an equaliser file");
-        return std::nullopt;
-    }
-    const QByteArray bytes = f.readAll();
-    const EqFile file = parseEqText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const EqFile file = parseEqText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     if (!file.ok()) {
-        for (const ParseProblem& pr : file.problems)
-            io.err << path << ':' << pr.line << ": " << text(pr.reason) << '\n';
-        failure(io, who, QString::number(file.problems.size()) + " line(s) of " + path + " cannot be read; nothing was fitted");
+        // A binary file has a problem on every line: the first few tell enough.
+        const std::size_t shown = std::min(file.problems.size(), kListedProblems);
+        for (std::size_t i = 0; i < shown; ++i) {
+            const ParseProblem& pr = file.problems[i];
+            io.err << path << (pr.line > 0 ? ':' + QString::number(pr.line) : QString()) << ": " << text(pr.reason) << '\n';
+        }
+        if (file.problems.size() > shown)
+            io.err << path << ": … and " << file.problems.size() - shown << " more\n";
+        failure(io, who, file.problems.size() == 1 && file.problems.front().line == 0
+                             ? path + " cannot be read; nothing was fitted"
+                             : QString::number(file.problems.size()) + " line(s) of " + path + " cannot be read; nothing was fitted");
         return std::nullopt;
     }
-    const FilterBlock* block = file.block(p.value("block").toStdString());
+    std::string why;
+    const FilterBlock* block = file.block(p.value("block").toStdString(), &why);
+    if (!block && !why.empty()) {
+        failure(io, who, path + ": " + text(why) + "; nothing was fitted");
+        return std::nullopt;
+    }
     if (!block) {
         QStringList names;
         for (const FilterBlock& b : file.blocks)
-            names << (b.channels.empty() ? QString("(before any Channel: line)") : text(b.channels));
+            names << (b.channels.empty() ? QString("(before any Channel: line)") : text(printable(b.channels)));
         failure(io, who,
-                (p.isSet("block") ? "no block '" + p.value("block") + "'" : QString("the file has several blocks"))
+                (p.isSet("block") ? "no block '" + text(printable(p.value("block").toStdString())) + "'" : QString("the file has several blocks"))
                     + "; choose one with --block: " + names.join(", "));
+        return std::nullopt;
+    }
+    if (const auto refused = fitRefusal(*block)) {
+        failure(io, who, path + (block->channels.empty() ? QString() : ", block " + text(printable(block->channels))) + ": "
+                             + text(*refused) + "; nothing was fitted");
         return std::nullopt;
     }
     return fitBlock(*block, *channel);
@@ -110,10 +141,11 @@ QJsonObject reportJson(const EqFit& fit)
     QJsonArray changes;
     for (const FilterChange& c : r.changes)
         changes.append(QJsonObject{{"line", c.line}, {"kind", kindText(c.kind)}, {"before", text(c.before)}, {"after", text(c.after)}});
+    // No worst frequency for an exact fit: null, not 0 Hz.
     QJsonObject o{{"channel", text(fit.channel.name())},
                   {"max_deviation_db", r.maxDeviationDb},
                   {"rms_deviation_db", r.rmsDeviationDb},
-                  {"worst_frequency_hz", r.worstFrequencyHz},
+                  {"worst_frequency_hz", r.worstFrequencyHz ? QJsonValue(*r.worstFrequencyHz) : QJsonValue()},
                   {"changes", changes}};
     if (r.gainBefore)
         o["preamp_db"] = *r.gainBefore;
@@ -127,8 +159,10 @@ void printReport(const EqFit& fit, QTextStream& out)
 {
     const FitReport& r = fit.report;
     out << "# " << text(fit.channel.name()) << ": deviation from the file's response, 20 Hz to 20 kHz: max "
-        << QString::number(r.maxDeviationDb, 'f', 3) << " dB at " << QString::number(r.worstFrequencyHz, 'f', 1)
-        << " Hz, rms " << QString::number(r.rmsDeviationDb, 'f', 3) << " dB\n";
+        << QString::number(r.maxDeviationDb, 'f', 3) << " dB";
+    if (r.worstFrequencyHz)
+        out << " at " << QString::number(*r.worstFrequencyHz, 'f', 1) << " Hz";
+    out << ", rms " << QString::number(r.rmsDeviationDb, 'f', 3) << " dB\n";
     if (r.gainBefore)
         out << "# preamp " << QString::number(*r.gainBefore) << " dB -> DSP gain " << QString::number(*r.gainAfter, 'f', 1)
             << " dB\n";
@@ -146,11 +180,12 @@ int runImport(const QStringList& args, CliIo& io)
         "the channel's bands and prints the band commands (for zaxctl set or apply) followed by a report: the deviation "
         "of the channel's response from the file's, and every filter that was quantised, re-typed, merged or dropped. "
         "With --preset the commands are also written into that preset file (a missing file starts from the default "
-        "preset). A file with a line that cannot be read is refused as a whole.");
+        "preset). A file with a line that cannot be read is refused as a whole, and so is a file without filters. FILE "
+        "- reads standard input; a file is at most 1 MiB, a block at most 200 filters.");
     addFitOptions(p);
     p.addOption({"preset", "Apply the commands to this preset file.", "FILE.preset"});
     p.addOption({"json", "Print commands and report as JSON."});
-    p.addPositionalArgument("FILE", "The equaliser file.");
+    p.addPositionalArgument("FILE", "The equaliser file (- for standard input).");
     if (auto rc = parseArguments(p, who, args, io, OptionPlacement::Anywhere))
         return *rc;
     if (p.positionalArguments().size() != 1)
@@ -197,7 +232,7 @@ int runApply(const QStringList& args, CliIo& io)
     addOnlineOptions(p);
     addFitOptions(p);
     p.addPositionalArgument("DEVICE", "IPv4 address, MAC address or device name.");
-    p.addPositionalArgument("FILE", "The equaliser file.");
+    p.addPositionalArgument("FILE", "The equaliser file (- for standard input).");
     if (auto rc = parseArguments(p, who, args, io, OptionPlacement::Anywhere))
         return *rc;
     const QStringList pos = p.positionalArguments();

@@ -46,6 +46,10 @@ int runLog(const QStringList& args, CliIo& io)
         const QString dir = QFileInfo(platform::AppSettings::defaultPath()).absolutePath();
         const QString path = QDir(dir).filePath(QString::fromStdString(logFileName(cpu)));
         std::vector<std::string> old;
+        // A pipe would keep the read waiting, and the write refuses what is not a regular file anyway.
+        if (const QString problem = platform::notAFileProblem(path); !problem.isEmpty())
+            return s.fail(link::Problem::fileNotWritten(
+                path.toStdString(), link::FileResult::failed(link::FileFailure::NotAFile, problem.toStdString())));
         QFile f(path);
         if (f.open(QIODevice::ReadOnly)) {
             for (const QByteArray& line : f.readAll().split('\n'))

@@ -146,7 +146,7 @@ int runOnline(const QStringList& args, CliIo& io)
     if (op.name == "available" && op.args[1] != "on" && op.args[1] != "off")
         return usageError(io, kWho, "available takes on or off");
     if (op.name == "load") {
-        auto bytes = readFileBytes(op.args[1], static_cast<qint64>(kPresetFileSize), "preset file", kWho, io);
+        auto bytes = readPresetFileBytes(op.args[1], kWho, io);
         if (!bytes)
             return kExitFailure;
         op.fileBytes = std::move(*bytes);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -138,6 +140,38 @@ std::vector<std::string> recordSizeLines()
         "NotStorageCmd:" + std::to_string(sizeof(NotStorageCmd)),
         "GlobalConfig:" + std::to_string(sizeof(GlobalConfig)),
     };
+}
+
+QuitAfter parseQuitAfter(std::string_view text)
+{
+    QuitAfter r;
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    double s = 0.0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), s);
+    const bool whole = !text.empty() && end == text.data() + text.size();
+    if (whole && ec == std::errc::result_out_of_range) {
+        // Beyond a double: huge, or too small to tell from zero when its exponent is negative.
+        const auto e = text.find_first_of("eE");
+        const bool tiny = e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-';
+        s = text.front() == '-' ? -1.0 : tiny ? 0.0005 : INFINITY;
+    } else if (!whole || ec != std::errc() || std::isnan(s)) {
+        s = -1.0;
+    }
+    if (s <= 0.0) {
+        r.error = "needs a positive number of seconds";
+        return r;
+    }
+    if (s > kMaxQuitAfterS) {
+        r.error = "can wait at most 2147483 seconds (about 24 days)";
+        return r;
+    }
+    r.ms = std::max(1, static_cast<int>(std::lround(s * 1000.0)));
+    return r;
 }
 
 } // namespace zax::console

@@ -47,4 +47,15 @@ int lampGreen(int phase);
 // The record sizes the debug log shows at start-up, "InputConfigMap:160" …
 std::vector<std::string> recordSizeLines();
 
+// The longest run --quit-after can ask for: a timer counts at most 2^31 − 1 milliseconds.
+inline constexpr double kMaxQuitAfterS = 2147483.0;
+
+// --quit-after SECONDS: a positive decimal number (fractions allowed, "1e3" too) as milliseconds,
+// at least 1; or why not, as the sentence after "--quit-after ".
+struct QuitAfter {
+    int ms = 0;
+    std::string error;
+};
+QuitAfter parseQuitAfter(std::string_view text);
+
 } // namespace zax::console

@@ -340,7 +340,7 @@ BandChoice choosePositionally(const std::vector<const FileFilter*>& peaks, std::
 // Active filters compete for the free bands by how much of the file's response they carry
 // (`firstChoice`: the first ones in file order win); disabled ones take what is left.
 BandChoice chooseBySubset(const FilterBlock& block, const std::vector<Candidate>& candidates, const std::vector<int>& freeBands,
-                          bool firstChoice)
+                          bool firstChoice, const FitControl& control, double from, double to)
 {
     BandChoice choice(candidates.size());
     std::vector<std::size_t> active, inactive;
@@ -363,7 +363,7 @@ BandChoice chooseBySubset(const FilterBlock& block, const std::vector<Candidate>
         for (std::size_t i = 0; i < std::min(active.size(), freeBands.size()); ++i)
             keep.push_back(i);
     } else {
-        keep = bestSubset(curves, target, freeBands.size());
+        keep = bestSubset(curves, target, freeBands.size(), control, from, to);
     }
     std::size_t next = 0;
     for (std::size_t k : keep) {
@@ -446,7 +446,8 @@ void measureDeviation(const FilterBlock& block, EqFit& fit)
     const Deviation d = deviation(intended, channelResponse(image, fit.channel));
     fit.report.maxDeviationDb = d.maxDb;
     fit.report.rmsDeviationDb = d.rmsDb;
-    fit.report.worstFrequencyHz = d.worstHz;
+    if (d.maxDb >= kExactFitDb)
+        fit.report.worstFrequencyHz = d.worstHz;
 }
 
 } // namespace
@@ -466,12 +467,37 @@ std::vector<KeyValue> EqFit::edits() const
     return out;
 }
 
+std::optional<std::string> fitRefusal(const FilterBlock& block)
+{
+    if (block.filters.empty() && !block.hasPreamp)
+        return std::string("nothing to fit: the block holds no filter and no preamp");
+    if (block.filters.size() > kMaxFitFilters)
+        return "the block holds " + std::to_string(block.filters.size()) + " filters; a fit takes at most "
+               + std::to_string(kMaxFitFilters);
+    return std::nullopt;
+}
+
 EqFit fitBlock(const FilterBlock& block, ChannelRef ch, bool firstChoice)
 {
+    return *fitBlock(block, ch, FitControl{}, firstChoice);
+}
+
+std::optional<EqFit> fitBlock(const FilterBlock& whole, ChannelRef ch, const FitControl& control, bool firstChoice)
+{
+    // Beyond the limit the work would grow without bound; the filters past it are reported.
+    FilterBlock limited;
+    const bool over = whole.filters.size() > kMaxFitFilters;
+    if (over) {
+        limited = whole;
+        limited.filters.resize(kMaxFitFilters);
+    }
+    const FilterBlock& block = over ? limited : whole;
+
     EqFit fit;
     fit.channel = ch;
     FitReport& report = fit.report;
     const FilterGroups groups = groupFilters(block);
+    control.report(0.0);
 
     // The pass bands first: a steep one takes the processing of neighbouring parametric bands.
     const FittedBand high = fitPassBand(groups.highs, ch, false);
@@ -479,24 +505,33 @@ EqFit fitBlock(const FilterBlock& block, ChannelRef ch, bool firstChoice)
     reportPassFilters(groups.highs, high, report.changes);
     reportPassFilters(groups.lows, low, report.changes);
     const std::vector<int> freeBands = freeParametricBands(high, low);
+    if (control.stopped())
+        return std::nullopt;
+    control.report(0.05);
 
     // Our candidate band for every filter that needs a parametric slot.
     std::vector<Candidate> candidates;
     std::vector<const FileFilter*> unfit;
-    for (const FileFilter* f : groups.peaks) {
+    for (std::size_t i = 0; i < groups.peaks.size(); ++i) {
+        const FileFilter* f = groups.peaks[i];
         if (f->shape == FilterShape::None)
             continue;
         if (auto c = fitPeakType(*f, ch, freeBands.empty() ? 2 : freeBands.front()))
             candidates.push_back(*c);
         else
             unfit.push_back(f);
+        if (control.stopped())
+            return std::nullopt;
+        control.report(0.05 + 0.55 * static_cast<double>(i + 1) / static_cast<double>(groups.peaks.size()));
     }
 
     BandChoice choice(candidates.size());
     if (groups.peaks.size() <= kParametricBands.size() && unfit.empty())
         choice = choosePositionally(groups.peaks, candidates.size(), freeBands);
     if (!choice.any() && !candidates.empty())
-        choice = chooseBySubset(block, candidates, freeBands, firstChoice);
+        choice = chooseBySubset(block, candidates, freeBands, firstChoice, control, 0.6, 0.95);
+    if (control.stopped())
+        return std::nullopt;
 
     const std::vector<FittedBand> peq = placeCandidates(candidates, choice, ch, report.changes);
     for (const FileFilter* f : unfit)
@@ -504,6 +539,9 @@ EqFit fitBlock(const FilterBlock& block, ChannelRef ch, bool firstChoice)
     for (const FileFilter* f : groups.peaks)
         if (f->shape == FilterShape::None)
             report.changes.push_back({f->line, FilterChange::Kind::Empty, describeFilter(*f), "empty slot"});
+    for (std::size_t i = block.filters.size(); i < whole.filters.size(); ++i)
+        report.changes.push_back({whole.filters[i].line, FilterChange::Kind::Dropped, describeFilter(whole.filters[i]),
+                                  "dropped: beyond the " + std::to_string(kMaxFitFilters) + " filters a fit takes"});
     std::sort(report.changes.begin(), report.changes.end(),
               [](const FilterChange& a, const FilterChange& b) { return a.line < b.line; });
 
@@ -518,7 +556,9 @@ EqFit fitBlock(const FilterBlock& block, ChannelRef ch, bool firstChoice)
         fit.insideVolumeDb = std::round(std::clamp(block.preampDb, kMinInsideVolume, kMaxInsideVolume) * 10.0) / 10.0;
         report.gainAfter = fit.insideVolumeDb;
     }
-    measureDeviation(block, fit);
+    // Measured against the whole file: what was left out counts.
+    measureDeviation(whole, fit);
+    control.report(1.0);
     return fit;
 }
 

@@ -6,11 +6,14 @@
 // are run through the same interpreter the device uses). When the file has more filters than free
 // slots, the subset kept is the one that leaves the smallest deviation. The report compares the
 // file's intended response with what the device will do, on the device's response grid from
-// 20 Hz to 20 kHz, and lists every filter that was changed, re-typed or dropped.
+// 20 Hz to 20 kHz, and lists every filter that was changed, re-typed or dropped. The work of a fit
+// is bounded: a block of more than kMaxFitFilters filters is refused (fitRefusal), and the subset
+// search grows with the square of the filters whatever they are.
 
 #include "exchange/ChannelRef.h"
 #include "exchange/EqResponse.h"
 #include "exchange/EqText.h"
+#include "exchange/FitSearch.h"
 
 #include <optional>
 #include <string>
@@ -39,7 +42,8 @@ struct FilterChange {
 struct FitReport {
     double maxDeviationDb = 0.0;
     double rmsDeviationDb = 0.0;
-    double worstFrequencyHz = 0.0;
+    // Where the deviation is largest; nothing when the fit is exact (below kExactFitDb everywhere).
+    std::optional<double> worstFrequencyHz;
     std::vector<FilterChange> changes;
     std::optional<double> gainBefore; // the preamp
     std::optional<double> gainAfter;  // the DSP gain it became
@@ -62,8 +66,23 @@ struct EqFit {
     std::vector<KeyValue> edits() const;
 };
 
+// A deviation below this is no deviation: the report names no worst frequency.
+inline constexpr double kExactFitDb = 0.001;
+
+// The most filters one block may bring to a fit. Measurement programs and equaliser tools write a
+// few dozen at most; the limit keeps a fit within a second or so.
+inline constexpr std::size_t kMaxFitFilters = 200;
+
+// Why `block` cannot be fitted: it holds neither a filter nor a preamp (fitting it would flatten
+// the channel), or more filters than kMaxFitFilters. Nothing when it can.
+std::optional<std::string> fitRefusal(const FilterBlock& block);
+
 // Fits `block` onto `channel`. `firstChoice` restricts the subset search to the first filters
-// of the file in their order (for comparison only).
+// of the file in their order (for comparison only). A block beyond kMaxFitFilters is fitted on
+// its first filters and the rest are reported dropped; callers refuse such blocks beforehand.
 EqFit fitBlock(const FilterBlock& block, ChannelRef channel, bool firstChoice = false);
+// The same, reporting its progress to `control` and stopping when it asks: nothing then.
+std::optional<EqFit> fitBlock(const FilterBlock& block, ChannelRef channel, const FitControl& control,
+                              bool firstChoice = false);
 
 } // namespace zax::exchange

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 namespace zax::exchange {
 
@@ -52,6 +53,43 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix)
     return s.size() >= prefix.size() && upper(s.substr(0, prefix.size())) == upper(prefix);
 }
 
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && upper(a) == upper(b);
+}
+
+// A quoted piece of the file for a message.
+std::string quoted(std::string_view s)
+{
+    return "\"" + printable(s) + "\"";
+}
+
+// Channel texts compare without case and with runs of spaces as one.
+std::string channelName(std::string_view s)
+{
+    std::string out;
+    for (const std::string& w : words(s))
+        out += (out.empty() ? "" : " ") + upper(w);
+    return out;
+}
+
+// Whether `s` holds the start of a filter line ("Filter 3: ON …", "Filter: OFF …") anywhere.
+bool holdsFilterLine(std::string_view s)
+{
+    const std::string u = upper(s);
+    for (std::size_t at = u.find("FILTER"); at != std::string::npos; at = u.find("FILTER", at + 1)) {
+        std::size_t i = at + 6;
+        while (i < u.size() && (u[i] == ' ' || u[i] == '\t' || std::isdigit(static_cast<unsigned char>(u[i]))))
+            ++i;
+        if (i >= u.size() || u[i] != ':')
+            continue;
+        const std::vector<std::string> w = words(std::string_view(u).substr(i + 1));
+        if (!w.empty() && (w.front() == "ON" || w.front() == "OFF"))
+            return true;
+    }
+    return false;
+}
+
 struct TypeToken {
     std::string_view token;
     FilterShape shape;
@@ -80,13 +118,51 @@ const TypeToken* findType(const std::string& token)
 }
 
 // Lines a measurement program writes above its filters: a title, its version, a date, notes and the
-// equaliser's name. They carry no filter.
-bool isExportHeader(std::string_view line)
+// equaliser's name. They carry no filter, and are matched whole: a title with more after it is not
+// a title, and a note that holds a filter line would lose that filter.
+enum class HeaderLine { No, Yes, HoldsAFilter };
+
+HeaderLine exportHeader(std::string_view line)
 {
-    for (std::string_view h : {"Filter Settings file", "Room EQ V", "Dated:", "Notes:", "Equaliser:", "Equalizer:"})
+    if (equalsNoCase(line, "Filter Settings file"))
+        return HeaderLine::Yes;
+    if (startsWithNoCase(line, "Room EQ V")) {
+        const std::string_view version = line.substr(9);
+        const bool whole = !version.empty() && std::isdigit(static_cast<unsigned char>(version.front()))
+                           && std::all_of(version.begin(), version.end(),
+                                          [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); });
+        return whole ? HeaderLine::Yes : HeaderLine::No;
+    }
+    for (std::string_view h : {"Dated:", "Notes:", "Equaliser:", "Equalizer:"})
         if (startsWithNoCase(line, h))
-            return true;
-    return false;
+            return holdsFilterLine(line.substr(h.size())) ? HeaderLine::HoldsAFilter : HeaderLine::Yes;
+    return HeaderLine::No;
+}
+
+// The wider encoding a text is in, by its byte-order mark or by the zero bytes of its first
+// characters; nothing for a text of single bytes.
+std::optional<std::string> wideEncoding(std::string_view text)
+{
+    if (text.starts_with(std::string_view("\xFF\xFE\0\0", 4)))
+        return "UTF-32 (little-endian)";
+    if (text.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
+        return "UTF-32 (big-endian)";
+    if (text.starts_with("\xFF\xFE"))
+        return "UTF-16 (little-endian)";
+    if (text.starts_with("\xFE\xFF"))
+        return "UTF-16 (big-endian)";
+    // Without a mark: Latin text in UTF-16 has a zero byte in (nearly) every character.
+    const std::size_t pairs = std::min<std::size_t>(text.size(), 64) / 2;
+    std::size_t zeroLow = 0, zeroHigh = 0;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        zeroLow += text[2 * i] == '\0';
+        zeroHigh += text[2 * i + 1] == '\0';
+    }
+    if (pairs >= 2 && zeroLow == 0 && zeroHigh * 4 >= pairs * 3)
+        return "UTF-16 (little-endian)";
+    if (pairs >= 2 && zeroHigh == 0 && zeroLow * 4 >= pairs * 3)
+        return "UTF-16 (big-endian)";
+    return std::nullopt;
 }
 
 std::optional<FileFilter> parseFilter(std::string_view body, int line, std::string& error)
@@ -109,7 +185,7 @@ std::optional<FileFilter> parseFilter(std::string_view body, int line, std::stri
     f.token = upper(w[i]);
     const TypeToken* type = findType(f.token);
     if (!type) {
-        error = "unknown filter type \"" + w[i] + "\"";
+        error = "unknown filter type " + quoted(w[i]);
         return std::nullopt;
     }
     f.shape = type->shape;
@@ -123,7 +199,7 @@ std::optional<FileFilter> parseFilter(std::string_view body, int line, std::stri
         }
         const auto v = parseLocaleNumber(w[i]);
         if (!v || !std::isfinite(*v)) {
-            error = what + " is not a number: \"" + w[i] + "\"";
+            error = what + " is not a number: " + quoted(w[i]);
             return std::nullopt;
         }
         ++i;
@@ -162,7 +238,7 @@ std::optional<FileFilter> parseFilter(std::string_view body, int line, std::stri
                 return std::nullopt;
             f.bandwidthOct = *v;
         } else {
-            error = "\"" + w[i - 1] + "\" is not a parameter of a " + f.token + " filter";
+            error = quoted(w[i - 1]) + " is not a parameter of a " + f.token + " filter";
             return std::nullopt;
         }
     }
@@ -215,14 +291,24 @@ bool FileFilter::hasGain() const
     return shape == FilterShape::Peak || shape == FilterShape::LowShelf || shape == FilterShape::HighShelf;
 }
 
-const FilterBlock* EqFile::block(std::string_view name) const
+const FilterBlock* EqFile::block(std::string_view name, std::string* why) const
 {
     if (name.empty())
         return blocks.size() == 1 ? &blocks.front() : nullptr;
-    for (const FilterBlock& b : blocks)
-        if (upper(b.channels) == upper(name))
-            return &b;
-    return nullptr;
+    const FilterBlock* found = nullptr;
+    for (const FilterBlock& b : blocks) {
+        if (channelName(b.channels) != channelName(name))
+            continue;
+        if (found) {
+            // Which of the two was meant cannot be told; taking one would drop the other's filters.
+            if (why)
+                *why = "two blocks are for channel " + quoted(b.channels) + ", at lines " + std::to_string(found->line)
+                       + " and " + std::to_string(b.line);
+            return nullptr;
+        }
+        found = &b;
+    }
+    return found;
 }
 
 std::optional<double> parseLocaleNumber(std::string_view text)
@@ -242,17 +328,28 @@ EqFile parseEqText(std::string_view text)
 {
     EqFile file;
     file.blocks.emplace_back();
+    if (const auto wide = wideEncoding(text)) {
+        file.problems.push_back({0, "the file is " + *wide + " text; this program reads UTF-8 or ASCII text"});
+        return file;
+    }
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3); // the UTF-8 byte-order mark
     int lineNo = 0;
     std::size_t pos = 0;
-    while (pos <= text.size()) {
-        const std::size_t end = std::min(text.find('\n', pos), text.size());
-        std::string_view raw = text.substr(pos, end - pos);
-        pos = end + 1;
+    while (pos < text.size()) {
+        // LF, CR LF and a lone CR each end a line; a final line ending opens no further line.
+        std::size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view raw = text.substr(pos, end - pos);
+        pos = end == text.size() ? end : end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
         ++lineNo;
         const std::string_view line = trim(raw);
-        if (line.empty() || line.front() == '#' || line.front() == ';' || isExportHeader(line)) {
-            if (end == text.size())
-                break;
+        if (line.empty() || line.front() == '#' || line.front() == ';')
+            continue;
+        if (const HeaderLine h = exportHeader(line); h != HeaderLine::No) {
+            if (h == HeaderLine::HoldsAFilter)
+                file.problems.push_back({lineNo, "a header line holds a filter; a filter takes a line of its own"});
             continue;
         }
         const std::size_t colon = line.find(':');
@@ -262,7 +359,7 @@ EqFile parseEqText(std::string_view text)
         if (command == "PREAMP") {
             std::vector<std::string> w = words(rest);
             const auto v = w.empty() ? std::nullopt : parseLocaleNumber(w[0]);
-            if (!v || w.size() > 2 || (w.size() == 2 && upper(w[1]) != "DB")) {
+            if (!v || !std::isfinite(*v) || w.size() > 2 || (w.size() == 2 && upper(w[1]) != "DB")) {
                 file.problems.push_back({lineNo, "Preamp wants a level in dB"});
             } else {
                 // Several preamps of one block add up, as the equaliser applies each of them.
@@ -292,10 +389,58 @@ EqFile parseEqText(std::string_view text)
         } else {
             file.problems.push_back({lineNo, "not a filter, preamp, channel or comment line"});
         }
-        if (end == text.size())
-            break;
     }
+    const bool anything = std::any_of(file.blocks.begin(), file.blocks.end(),
+                                      [](const FilterBlock& b) { return !b.filters.empty() || b.hasPreamp; });
+    if (!anything && file.problems.empty())
+        file.problems.push_back({0, "the file holds no filter and no preamp"});
     return file;
+}
+
+std::string printable(std::string_view text, std::size_t maxChars)
+{
+    std::string out;
+    std::size_t chars = 0, i = 0;
+    while (i < text.size()) {
+        if (chars == maxChars) {
+            out += "…";
+            break;
+        }
+        const auto c = static_cast<unsigned char>(text[i]);
+        // The length of a well-formed UTF-8 character starting here, or 0.
+        std::size_t n = c >= 0x20 && c < 0x7F ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (n > 1) {
+            if (i + n > text.size())
+                n = 0;
+            for (std::size_t k = 1; k < n; ++k)
+                if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                    n = 0;
+            // Overlong forms, surrogates and code points beyond U+10FFFF are no characters.
+            if (n == 3) {
+                const auto c1 = static_cast<unsigned char>(text[i + 1]);
+                if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0))
+                    n = 0;
+            } else if (n == 4) {
+                const auto c1 = static_cast<unsigned char>(text[i + 1]);
+                if ((c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90))
+                    n = 0;
+            }
+        }
+        if (n == 0) {
+            char buf[5];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+            ++i;
+        } else if (c == '\\') {
+            out += "\\\\";
+            ++i;
+        } else {
+            out.append(text.substr(i, n));
+            i += n;
+        }
+        ++chars;
+    }
+    return out;
 }
 
 std::string writeEqText(const std::vector<FileFilter>& filters, std::optional<double> preampDb, EqFormat format)

@@ -3,8 +3,11 @@
 // filter export of measurement programs ("Filter 1: ON PK Fc 120.0 Hz Gain -3.5 dB Q 1.24") and the
 // parametric-equaliser configuration text ("Preamp: -6 dB", "Filter: ON PEQ Fc 100 Hz Gain 1 dB BW
 // Oct 0.167", "Channel: L"). Reading never drops anything silently: every line is a filter, a
-// preamp, a channel block, a comment, a known header line of the export, or a problem with its
-// line number and reason.
+// preamp, a channel block, a comment, a known header line of the export (matched whole), or a
+// problem with its line number and reason. Lines end with LF, CR LF or a lone CR; a UTF-8
+// byte-order mark is skipped, and a file in a wider encoding (UTF-16, UTF-32) is refused once,
+// naming it. A file with neither a filter nor a preamp is refused: read as "no filters" it would
+// flatten the channel it is imported onto.
 
 #include <optional>
 #include <string>
@@ -50,7 +53,7 @@ struct FilterBlock {
 };
 
 struct ParseProblem {
-    int line = 0;
+    int line = 0; // 0: the file as a whole
     std::string reason;
 };
 
@@ -58,9 +61,10 @@ struct EqFile {
     std::vector<FilterBlock> blocks;
     std::vector<ParseProblem> problems;
     bool ok() const { return problems.empty(); }
-    // The block whose channel text equals `name` (case-insensitive); the only block when `name`
-    // is empty and there is exactly one; nullptr otherwise.
-    const FilterBlock* block(std::string_view name) const;
+    // The block whose channel text equals `name` (case-insensitive, runs of spaces as one); the
+    // only block when `name` is empty and there is exactly one; nullptr otherwise, and when two
+    // blocks carry that name (`why`, if given, then names both lines).
+    const FilterBlock* block(std::string_view name, std::string* why = nullptr) const;
 };
 
 EqFile parseEqText(std::string_view text);
@@ -76,5 +80,13 @@ std::string writeEqText(const std::vector<FileFilter>& filters, std::optional<do
 
 // A decimal number with "." or "," as its decimal mark (not both, no thousands separators).
 std::optional<double> parseLocaleNumber(std::string_view text);
+
+// Text of a file as a message may show it: UTF-8 characters as they are, every other byte (control
+// bytes, NUL, bytes of no UTF-8 character) and the backslash escaped ("\x00", "\\"), cut after
+// `maxChars` characters with "…", so that one line of a message stays one short line.
+std::string printable(std::string_view text, std::size_t maxChars = 32);
+
+// At most this many problems of a file are listed; a last line says how many more there are.
+inline constexpr std::size_t kListedProblems = 10;
 
 } // namespace zax::exchange

@@ -32,7 +32,8 @@ double goldenMinimum(double lo, double hi, const std::function<double(double)>& 
     return (a + b) / 2.0;
 }
 
-std::vector<std::size_t> bestSubset(const std::vector<Curve>& curves, const Curve& target, std::size_t k)
+std::vector<std::size_t> bestSubset(const std::vector<Curve>& curves, const Curve& target, std::size_t k,
+                                    const FitControl& control, double from, double to)
 {
     const std::size_t n = curves.size();
     std::vector<std::size_t> all(n);
@@ -40,7 +41,7 @@ std::vector<std::size_t> bestSubset(const std::vector<Curve>& curves, const Curv
     if (n <= k)
         return all;
     // ||t − Σc||² = ||t||² − 2Σ<t,c_i> + ΣΣ<c_i,c_j>: with the products computed once, a subset
-    // costs k² additions.
+    // costs k² additions, and a change of one member n.
     const Curve& f = frequencyGrid();
     std::size_t points = 0;
     while (points < static_cast<std::size_t>(kGridPoints) && f[points] <= kDeviationTopHz)
@@ -51,12 +52,16 @@ std::vector<std::size_t> bestSubset(const std::vector<Curve>& curves, const Curv
             s += a[i] * b[i];
         return s;
     };
+    const double third = (to - from) / 3.0;
     std::vector<double> b(n);
     std::vector<std::vector<double>> g(n, std::vector<double>(n));
     for (std::size_t i = 0; i < n; ++i) {
+        if (control.stopped())
+            return {};
         b[i] = dot(target, curves[i]);
         for (std::size_t j = 0; j <= i; ++j)
             g[i][j] = g[j][i] = dot(curves[i], curves[j]);
+        control.report(from + third * static_cast<double>((i + 1) * (i + 1)) / static_cast<double>(n * n));
     }
     auto cost = [&](const std::vector<std::size_t>& s) {
         double c = 0.0;
@@ -67,17 +72,15 @@ std::vector<std::size_t> bestSubset(const std::vector<Curve>& curves, const Curv
         }
         return c;
     };
-    // Every subset of k while there are few enough, else dropping the least useful one by one
-    // and then trying every single exchange until none helps.
     double combinations = 1.0;
     for (std::size_t i = 0; i < k; ++i)
         combinations = combinations * static_cast<double>(n - i) / static_cast<double>(i + 1);
     std::vector<std::size_t> best;
-    if (combinations <= 2.0e6) {
+    if (combinations <= kExhaustiveSubsets) {
         std::vector<std::size_t> s(k);
         std::iota(s.begin(), s.end(), 0);
         double bestCost = INFINITY;
-        while (true) {
+        for (std::size_t tried = 1;; ++tried) {
             if (const double c = cost(s); c < bestCost) {
                 bestCost = c;
                 best = s;
@@ -90,40 +93,69 @@ std::vector<std::size_t> bestSubset(const std::vector<Curve>& curves, const Curv
             ++s[i - 1];
             for (std::size_t j = i; j < k; ++j)
                 s[j] = s[j - 1] + 1;
+            if (tried % 65536 == 0) {
+                if (control.stopped())
+                    return {};
+                control.report(from + third * (1.0 + 2.0 * static_cast<double>(tried) / combinations));
+            }
         }
+        control.report(to);
         return best;
     }
-    best = all;
-    while (best.size() > k) {
-        std::size_t drop = 0;
-        double bestCost = INFINITY;
-        for (std::size_t i = 0; i < best.size(); ++i) {
-            std::vector<std::size_t> s = best;
-            s.erase(s.begin() + static_cast<std::ptrdiff_t>(i));
-            if (const double c = cost(s); c < bestCost) {
-                bestCost = c;
-                drop = i;
+    // Dropping the least useful one by one, then single exchanges while one helps. `inner[i]` is
+    // Σ<c_i,c_j> over the members j: what leaving or joining costs follows from it at once.
+    std::vector<bool> member(n, true);
+    std::vector<double> inner(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            inner[i] += g[i][j];
+    auto leave = [&](std::size_t x) { return 2.0 * b[x] - 2.0 * inner[x] + g[x][x]; };
+    auto move = [&](std::size_t x, bool in) {
+        member[x] = in;
+        for (std::size_t i = 0; i < n; ++i)
+            inner[i] += in ? g[i][x] : -g[i][x];
+    };
+    for (std::size_t size = n; size > k; --size) {
+        std::size_t drop = n;
+        double bestDelta = INFINITY;
+        for (std::size_t x = 0; x < n; ++x)
+            if (member[x] && leave(x) < bestDelta) {
+                bestDelta = leave(x);
+                drop = x;
             }
-        }
-        best.erase(best.begin() + static_cast<std::ptrdiff_t>(drop));
+        move(drop, false);
+        if (control.stopped())
+            return {};
+        control.report(from + third * (1.0 + static_cast<double>(n - size + 1) / static_cast<double>(n - k)));
     }
-    for (bool improved = true; improved;) {
-        improved = false;
-        double current = cost(best);
-        for (std::size_t i = 0; i < best.size(); ++i)
-            for (std::size_t x = 0; x < n; ++x) {
-                if (std::find(best.begin(), best.end(), x) != best.end())
+    for (int pass = 0; pass < kExchangePasses; ++pass) {
+        bool improved = false;
+        for (std::size_t x = 0; x < n; ++x) {
+            if (!member[x])
+                continue;
+            for (std::size_t y = 0; y < n; ++y) {
+                if (member[y])
                     continue;
-                std::vector<std::size_t> s = best;
-                s[i] = x;
-                if (const double c = cost(s); c < current - 1e-9) {
-                    best = s;
-                    current = c;
+                // Without x, then with y.
+                const double delta = leave(x) - 2.0 * b[y] + 2.0 * (inner[y] - g[y][x]) + g[y][y];
+                if (delta < -1e-9) {
+                    move(x, false);
+                    move(y, true);
                     improved = true;
+                    break;
                 }
             }
+        }
+        if (!improved || control.stopped())
+            break;
+        control.report(from + third * (2.0 + static_cast<double>(pass + 1) / kExchangePasses));
     }
-    std::sort(best.begin(), best.end());
+    if (control.stopped())
+        return {};
+    for (std::size_t x = 0; x < n; ++x)
+        if (member[x])
+            best.push_back(x);
+    control.report(to);
     return best;
 }
 

@@ -384,6 +384,8 @@ Outcome DeviceLink::loadPresetFile(int preset, ByteSpan file)
     const PresetFileRead read = readPresetFile(file);
     if (read.error == PresetFileError::TooShort)
         return Problem::of(ProblemCode::PresetFileTooShort);
+    if (read.error == PresetFileError::TooLong)
+        return Problem::of(ProblemCode::PresetFileTooLong);
     if (read.error == PresetFileError::Damaged) {
         Problem p = Problem::of(ProblemCode::PresetFileDamaged);
         p.block = read.damagedBlock;

@@ -58,6 +58,8 @@ std::string describe(const Problem& p)
         return "cannot open " + p.path + ": " + describe(p.file);
     case ProblemCode::PresetFileTooShort:
         return "read error: a preset file holds 8192 bytes";
+    case ProblemCode::PresetFileTooLong:
+        return "the file is larger than a preset file (8192 bytes): not a preset file; nothing was loaded";
     case ProblemCode::PresetFileDamaged:
         return "the preset file is damaged (block " + std::to_string(p.block) + " fails its checksum); nothing was loaded";
     case ProblemCode::PresetFileMalformed:

@@ -30,6 +30,7 @@ enum class ProblemCode {
     FileNotWritten,            // `path`, `file`
     FileNotReadable,           // `path`, `file` (its detail says why)
     PresetFileTooShort,        // fewer than 8,192 bytes
+    PresetFileTooLong,         // more than 8,192 bytes: not a preset file
     PresetFileDamaged,         // `block` fails its checksum
     PresetFileMalformed,       // `block` adds up but holds no preset section (blank, wrong id, no field table)
     BackupFileTooShort,        // fewer than 133,560 bytes

@@ -1,5 +1,6 @@
 #include "platform/AppSettings.h"
 
+#include "platform/AtomicFile.h"
 #include "protocol/Password.h"
 
 #include <QCoreApplication>
@@ -24,9 +25,25 @@ QStringList splitList(const QVariant& v)
 }
 } // namespace
 
-AppSettings::AppSettings(const QString& path)
-    : m_settings(std::make_unique<QSettings>(path.isEmpty() ? defaultPath() : path, QSettings::IniFormat))
+AppSettings::AppSettings(const QString& path) : m_path(path.isEmpty() ? defaultPath() : path)
 {
+    // QSettings reads the file at once and writes it through a temporary file renamed over it.
+    m_problem = notAFileProblem(m_path);
+    if (m_problem.isEmpty())
+        m_settings = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
+}
+
+QVariant AppSettings::value(const QString& key) const
+{
+    return m_settings ? m_settings->value(key) : m_memory.value(key);
+}
+
+void AppSettings::setValue(const QString& key, const QVariant& v)
+{
+    if (m_settings)
+        m_settings->setValue(key, v);
+    else
+        m_memory.insert(key, v);
 }
 
 QString AppSettings::defaultPath()
@@ -43,12 +60,17 @@ QString AppSettings::defaultPath()
 
 QString AppSettings::path() const
 {
-    return m_settings->fileName();
+    return m_settings ? m_settings->fileName() : m_path;
+}
+
+QString AppSettings::problem() const
+{
+    return m_problem;
 }
 
 bool AppSettings::readBool(const QString& key, bool fallback) const
 {
-    const QString v = m_settings->value(key).toString().trimmed().toLower();
+    const QString v = value(key).toString().trimmed().toLower();
     if (v.isEmpty())
         return fallback;
     return v == "1" || v == "true";
@@ -56,12 +78,12 @@ bool AppSettings::readBool(const QString& key, bool fallback) const
 
 QString AppSettings::lastId() const
 {
-    return m_settings->value("connection/last_id").toString();
+    return value("connection/last_id").toString();
 }
 
 void AppSettings::setLastId(const QString& mac)
 {
-    m_settings->setValue("connection/last_id", mac);
+    setValue("connection/last_id", mac);
 }
 
 bool AppSettings::isDisconnect() const
@@ -71,34 +93,34 @@ bool AppSettings::isDisconnect() const
 
 void AppSettings::setIsDisconnect(bool v)
 {
-    m_settings->setValue("connection/is_disconnect", v ? 1 : 0);
+    setValue("connection/is_disconnect", v ? 1 : 0);
 }
 
 QStringList AppSettings::discoveryTargets() const
 {
-    return splitList(m_settings->value("discovery/targets"));
+    return splitList(value("discovery/targets"));
 }
 
 void AppSettings::setDiscoveryTargets(const QStringList& targets)
 {
-    m_settings->setValue("discovery/targets", targets.join(','));
+    setValue("discovery/targets", targets.join(','));
 }
 
 QStringList AppSettings::developerMacs() const
 {
-    return splitList(m_settings->value("developer/macs"));
+    return splitList(value("developer/macs"));
 }
 
 std::string AppSettings::passwordKey() const
 {
-    const QVariant v = m_settings->value("protocol/password_key");
+    const QVariant v = value("protocol/password_key");
     return v.isValid() ? v.toString().toStdString() : std::string(kDefaultPasswordKey);
 }
 
 CpuIdMask AppSettings::cpuMask() const
 {
     CpuIdMask mask;
-    const QStringList words = splitList(m_settings->value("protocol/cpu_mask"));
+    const QStringList words = splitList(value("protocol/cpu_mask"));
     if (words.size() == 3) {
         CpuIdMask parsed;
         bool ok = true;
@@ -112,7 +134,9 @@ CpuIdMask AppSettings::cpuMask() const
 
 void AppSettings::sync()
 {
-    m_settings->sync();
+    // Something else may have taken the file's name since it was read.
+    if (m_settings && notAFileProblem(m_path).isEmpty())
+        m_settings->sync();
 }
 
 } // namespace zax::platform

@@ -1,13 +1,16 @@
 #pragma once
 // ZAX.ini: the application's own settings. It lives beside the executable when that folder is
 // writable (a portable install), otherwise in the user's configuration folder; a command-line
-// option may name another file. Booleans are written as 0 and 1.
+// option may name another file. Booleans are written as 0 and 1. A path that leads to something
+// other than a regular file (a device, a pipe) is neither read nor written: the settings are then
+// kept in memory for the run.
 
 #include "protocol/DeviceBlocks.h"
 
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <memory>
 #include <string>
@@ -21,6 +24,8 @@ public:
 
     static QString defaultPath();
     QString path() const;
+    // Empty when the file is used; otherwise why it is neither read nor written.
+    QString problem() const;
 
     // section connection
     QString lastId() const;
@@ -43,8 +48,13 @@ public:
 
 private:
     bool readBool(const QString& key, bool fallback) const;
+    QVariant value(const QString& key) const;
+    void setValue(const QString& key, const QVariant& v);
 
-    std::unique_ptr<QSettings> m_settings;
+    QString m_path;
+    QString m_problem;
+    std::unique_ptr<QSettings> m_settings; // null when the file is not used
+    QVariantMap m_memory;                  // the settings of the run when it is not
 };
 
 } // namespace zax::platform

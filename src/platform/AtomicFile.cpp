@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstdio>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
@@ -42,10 +44,89 @@ link::FileFailure writeFailure(const QSaveFile& f)
     // Qt reports a full disk (ENOSPC) as a resource error.
     return f.error() == QFileDevice::ResourceError ? link::FileFailure::NoSpace : link::FileFailure::Other;
 }
+
+FileRead cannotOpen(QString why)
+{
+    FileRead r;
+    r.status = FileRead::Status::CannotOpen;
+    r.error = std::move(why);
+    return r;
+}
+
+// Opens a regular file for reading, or says why not. Opening a FIFO waits for a writer and opening
+// a device may act on it: look before opening, then check what was opened, since the name may
+// have been given to something else in between.
+std::optional<FileRead> openRegular(const QString& path, QFile& f)
+{
+    if (const QString problem = notAFileProblem(path); !problem.isEmpty())
+        return cannotOpen(problem);
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return cannotOpen(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return cannotOpen(kNotRegular);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return cannotOpen(f.errorString());
+    }
+#else
+    f.setFileName(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return cannotOpen(f.errorString());
+#endif
+    return std::nullopt;
+}
+
+// At most `limit` bytes; a file that reports no size (a file of /proc) is read all the same.
+QByteArray readUpTo(QFile& f, qint64 limit)
+{
+    QByteArray data;
+    while (data.size() < limit) {
+        const QByteArray part = f.read(limit - data.size());
+        if (part.isEmpty())
+            break;
+        data += part;
+    }
+    return data;
+}
+
+// The read of at most `limit` bytes of an open file, judged against the sizes the caller allows.
+FileRead judge(QFile& f, qint64 minSize, qint64 maxSize)
+{
+    FileRead r;
+    r.fileSize = f.isSequential() ? 0 : f.size();
+    const QByteArray data = readUpTo(f, maxSize + 1);
+    r.fileSize = std::max<qint64>(r.fileSize, data.size());
+    if (data.size() < minSize) {
+        r.status = FileRead::Status::TooShort;
+        return r;
+    }
+    if (data.size() > maxSize) {
+        r.status = FileRead::Status::TooLong;
+        return r;
+    }
+    r.bytes.assign(data.begin(), data.end());
+    return r;
+}
 } // namespace
+
+QString notAFileProblem(const QString& path)
+{
+    // QFileInfo follows symlinks: a link to a device is a device. A dangling link names nothing.
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() ? kNotRegular : QString();
+}
 
 link::FileResult writeFileAtomically(const QString& path, ByteSpan data, FileAccess access)
 {
+    // The temporary file would be renamed over a device node or a pipe as over any file.
+    if (const QString problem = notAFileProblem(path); !problem.isEmpty())
+        return link::FileResult::failed(link::FileFailure::NotAFile, problem.toStdString());
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return failed(openFailure(path), f);
@@ -68,40 +149,12 @@ link::FileResult writeFileAtomically(const QString& path, ByteSpan data, FileAcc
 
 FileRead readFileStart(const QString& path, qint64 size)
 {
-    FileRead r;
-    auto cannotOpen = [&r](QString why) {
-        r.status = FileRead::Status::CannotOpen;
-        r.error = std::move(why);
-        return r;
-    };
-    // Opening a FIFO waits for a writer and opening a device may act on it: look before opening.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return cannotOpen(kNotRegular);
     QFile f;
-#ifdef Q_OS_UNIX
-    // What was looked at may be swapped before the open: open without waiting, then check what
-    // was opened.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return cannotOpen(QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return cannotOpen(kNotRegular);
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return cannotOpen(f.errorString());
-    }
-#else
-    f.setFileName(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return cannotOpen(f.errorString());
-#endif
+    if (auto refused = openRegular(path, f))
+        return *refused;
+    FileRead r;
     r.fileSize = f.size();
-    const QByteArray data = f.read(size);
+    const QByteArray data = readUpTo(f, size);
     if (data.size() < size) {
         r.status = FileRead::Status::TooShort;
         r.fileSize = std::max<qint64>(r.fileSize, data.size());
@@ -109,6 +162,30 @@ FileRead readFileStart(const QString& path, qint64 size)
     }
     r.bytes.assign(data.begin(), data.end());
     return r;
+}
+
+FileRead readFileExactly(const QString& path, qint64 size)
+{
+    QFile f;
+    if (auto refused = openRegular(path, f))
+        return *refused;
+    return judge(f, size, size);
+}
+
+FileRead readSmallFile(const QString& path, qint64 maxSize)
+{
+    QFile f;
+    if (auto refused = openRegular(path, f))
+        return *refused;
+    return judge(f, 0, maxSize);
+}
+
+FileRead readStandardInput(qint64 maxSize)
+{
+    QFile f;
+    if (!f.open(stdin, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return cannotOpen(f.errorString());
+    return judge(f, 0, maxSize);
 }
 
 } // namespace zax::platform

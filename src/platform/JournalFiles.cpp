@@ -1,5 +1,7 @@
 #include "platform/JournalFiles.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -62,6 +64,11 @@ void JournalFiles::append(const std::string& name, const std::vector<std::string
         m_open.reset(); // another device, or the file was moved away meanwhile
     QByteArray text;
     if (!m_open) {
+        // Opening a pipe to append waits for a reader; a device is no journal.
+        if (const QString problem = notAFileProblem(path); !problem.isEmpty()) {
+            m_lastError = path + ": " + problem;
+            return;
+        }
         m_open = std::make_unique<QFile>(path);
         const bool fresh = !m_open->exists();
         if (!m_open->open(QIODevice::WriteOnly | QIODevice::Append)) {
@@ -92,6 +99,8 @@ std::vector<link::JournalRecord> JournalFiles::read(const std::string& name) con
         paths << rotatedPath(name, n);
     paths << pathOf(name);
     for (const QString& p : paths) {
+        if (!notAFileProblem(p).isEmpty())
+            continue;
         QFile f(p);
         if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
             continue;

@@ -20,8 +20,8 @@ Bytes encodePresetFile(const ConfigMap& image)
 PresetFileRead readPresetFile(ByteSpan file)
 {
     PresetFileRead r;
-    if (file.size() < kPresetFileSize) {
-        r.error = PresetFileError::TooShort;
+    if (file.size() != kPresetFileSize) {
+        r.error = file.size() < kPresetFileSize ? PresetFileError::TooShort : PresetFileError::TooLong;
         return r;
     }
     for (int s = 0; s < kSectionsPerPreset; ++s) {
@@ -46,6 +46,8 @@ std::string describe(PresetFileError e, int damagedBlock, BlockFault fault)
         return {};
     case PresetFileError::TooShort:
         return "read error: a preset file holds 8192 bytes";
+    case PresetFileError::TooLong:
+        return "the file is larger than a preset file (8192 bytes): not a preset file; nothing was loaded";
     case PresetFileError::Damaged:
         return "the preset file is damaged (block " + std::to_string(damagedBlock) + " fails its checksum); nothing was loaded";
     case PresetFileError::Malformed:

@@ -16,7 +16,8 @@ Bytes encodePresetFile(const ConfigMap& image);
 
 // Damaged: a block fails its checksum. Malformed: a block adds up but is no preset section (a
 // blank block, a block of another section, a field table that cannot describe its records).
-enum class PresetFileError { None, TooShort, Damaged, Malformed };
+// TooLong: more than 8,192 bytes, so not a preset file whatever its start holds.
+enum class PresetFileError { None, TooShort, TooLong, Damaged, Malformed };
 
 struct PresetFileRead {
     ConfigMap image;         // the decoded preset when error is None
@@ -25,7 +26,7 @@ struct PresetFileRead {
     BlockFault fault = BlockFault::None; // what is wrong with it
 };
 
-// Decodes the first 8,192 bytes: the default preset overlaid with block s mapped onto its
+// Decodes the 8,192 bytes of a file of exactly that size: the default preset overlaid with block s mapped onto its
 // section by position in the file. A block may carry the id of any preset, but only of section s,
 // and any sequence. A file with a block that fails its checksum or is no preset section is
 // refused whole, so a corrupted or blank file never reaches a preset slot; files written by this

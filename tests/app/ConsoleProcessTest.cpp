@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QSettings>
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 using zax::platform::InstanceLock;
@@ -107,4 +109,35 @@ TEST(ConsoleProcess, SeventeenthCopyIsRefusedUnlessOnADeveloperMachine)
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 1) << "with nodebug the copy counts";
     EXPECT_TRUE(r.errors.contains("最多只能打开 16 个上位机"));
+}
+
+TEST(ConsoleProcess, ASettingsFileThatIsAPipeOrADeviceIsRefusedAndLeftAsItWas)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.ini"), toFifo = dir.filePath("to-pipe.ini"), toNull = dir.filePath("to-null.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, toFifo));
+    ASSERT_TRUE(QFile::link("/dev/null", toNull));
+    for (const QString& path : {fifo, toFifo, toNull}) {
+        const ConsoleExit r = runConsole({"--settings", path, "--quit-after", "1"}, dir.path(), 30000);
+        ASSERT_TRUE(r.finished) << path.toStdString();
+        EXPECT_EQ(r.exitCode, 2) << path.toStdString();
+        EXPECT_TRUE(r.errors.contains("--settings " + path + ": not a regular file")) << r.errors.toStdString();
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(QFile::symLinkTarget(toFifo), fifo);
+    EXPECT_EQ(QFile::symLinkTarget(toNull), "/dev/null");
+}
+
+TEST(ConsoleProcess, QuitAfterSaysWhatIsWrongWithItsSeconds)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath("plain.ini");
+    const ConsoleExit big = runConsole({"--settings", plain, "--quit-after", "1e9"}, dir.path(), 30000);
+    ASSERT_TRUE(big.finished);
+    EXPECT_EQ(big.exitCode, 2);
+    EXPECT_TRUE(big.errors.contains("--quit-after can wait at most 2147483 seconds")) << big.errors.toStdString();
+    EXPECT_FALSE(big.errors.contains("positive")) << big.errors.toStdString();
 }

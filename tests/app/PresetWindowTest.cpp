@@ -159,6 +159,72 @@ TEST_F(PresetWindow, APresetGoesToAFileAndComesBackIntoAnotherSlot)
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
+// Without a link the current preset is what the window shows: its file is written from the live
+// state, and a file loaded into it replaces what the strips show (its open DSP panel closes); a
+// file loaded into another preset changes nothing on screen.
+TEST_F(PresetWindow, OfflineTheCurrentPresetsFileIsTheLiveStateBothWays)
+{
+    makeOfflineForm();
+    DeviceModel& model = form->model();
+    ASSERT_EQ(presetNumber(), "1");
+    presets::PresetListPanel& list = form->presetList();
+
+    // Saved: the fader as moved, not preset 1's older copy; the live state stays as it is.
+    page().input(2).fader->setValue(-77);
+    ASSERT_EQ(model.preset(1).input(2).volume(), 0) << "not stored yet";
+    list.openFileMenu(0, {}, false);
+    chosenFiles << dir.filePath("current.preset");
+    list.fileMenu()->actions()[0]->trigger();
+    QFile saved(dir.filePath("current.preset"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    const PresetFileRead written = readPresetFile(ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                                           static_cast<std::size_t>(bytes.size())));
+    ASSERT_EQ(written.error, PresetFileError::None);
+    EXPECT_EQ(written.image.input(2).volume(), -77);
+    EXPECT_EQ(page().input(2).fader->value(), -77);
+    EXPECT_EQ(page().input(2).level->text(), "-7.7");
+
+    // Loaded into the current preset: the strips show the file and the open DSP panel closes.
+    ConfigMap other = defaultPreset();
+    other.input(3).setVolume(-150);
+    other.output(4).setMute(true);
+    const Bytes file = encodePresetFile(other);
+    QFile f(dir.filePath("other.preset"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(file.data()), static_cast<qint64>(file.size()));
+    f.close();
+    page().output(1).dsp->performClick();
+    auto* panel = page().findChild<QWidget*>("pnlDspDetail");
+    ASSERT_TRUE(panel && panel->isVisible());
+    list.openFileMenu(0, {}, false);
+    chosenFiles << f.fileName();
+    list.fileMenu()->actions()[1]->trigger();
+    EXPECT_TRUE(waitFor([&] { return page().input(3).fader->value() == -150; }, 5000));
+    EXPECT_EQ(page().input(3).level->text(), "-15.0");
+    EXPECT_EQ(page().input(2).fader->value(), 0) << "the whole preset is replaced";
+    EXPECT_TRUE(page().output(4).mute->isChecked());
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(model.live, other);
+    EXPECT_EQ(model.preset(1), other);
+    EXPECT_EQ(presetNumber(), "1");
+
+    // Loaded into preset 4: stored there, nothing on screen moves.
+    other.input(3).setVolume(-300);
+    const Bytes fourth = encodePresetFile(other);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(reinterpret_cast<const char*>(fourth.data()), static_cast<qint64>(fourth.size()));
+    f.close();
+    list.openFileMenu(3, {}, false);
+    chosenFiles << f.fileName();
+    list.fileMenu()->actions()[1]->trigger();
+    EXPECT_EQ(model.preset(4).input(3).volume(), -300);
+    EXPECT_EQ(page().input(3).fader->value(), -150);
+    EXPECT_EQ(model.live.input(3).volume(), -150);
+    EXPECT_EQ(presetNumber(), "1");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
 TEST_F(PresetWindow, DamagedOrMissingFilesAreRefusedAndNothingIsLoaded)
 {
     makeOfflineForm();
@@ -182,6 +248,20 @@ TEST_F(PresetWindow, DamagedOrMissingFilesAreRefusedAndNothingIsLoaded)
     form->header().restoreButton()->click();
     ASSERT_EQ(messages.size(), 3);
     EXPECT_EQ(messages[2], "打开文件失败");
+
+    // A preset file and more: not a preset file, and the file keeps all it holds.
+    QFile longFile(dir.filePath("long.preset"));
+    const Bytes sound = encodePresetFile(defaultPreset());
+    ASSERT_TRUE(longFile.open(QIODevice::WriteOnly));
+    longFile.write(reinterpret_cast<const char*>(sound.data()), static_cast<qint64>(sound.size()));
+    longFile.write(QByteArray(100, '\x22'));
+    longFile.close();
+    chosenFiles << longFile.fileName();
+    form->presetList().fileMenu()->actions()[1]->trigger();
+    ASSERT_EQ(messages.size(), 4);
+    EXPECT_TRUE(messages[3].contains("not a preset file")) << messages[3].toStdString();
+    EXPECT_EQ(model.preset(4).bytes, before.bytes);
+    EXPECT_EQ(longFile.size(), 8192 + 100);
 }
 
 TEST_F(PresetWindow, AnOfflineBackupOpensAgainAsAViewer)

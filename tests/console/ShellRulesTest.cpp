@@ -98,6 +98,28 @@ TEST(RecordSizes, LinesOfStartUp)
                                                              "NotStorageCmd:488", "GlobalConfig:984"}));
 }
 
+TEST(QuitAfter, SecondsOfTheCommandLine)
+{
+    const std::string positive = "needs a positive number of seconds", tooLong = "can wait at most 2147483 seconds (about 24 days)";
+    struct Case {
+        const char* text;
+        int ms;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"8", 8000, ""},          {" +2.5 ", 2500, ""},    {"1e3", 1000000, ""},   {"1e-9", 1, ""},
+        {"1e-400", 1, ""},        {"2147483", 2147483000, ""},
+        {"1e9", 0, tooLong},      {"1e999", 0, tooLong},   {"inf", 0, tooLong},    {"2147484", 0, tooLong},
+        {"0", 0, positive},       {"-3", 0, positive},     {"-1e999", 0, positive}, {"nan", 0, positive},
+        {"", 0, positive},        {"5s", 0, positive},     {"1,5", 0, positive},
+    };
+    for (const Case& c : cases) {
+        const QuitAfter q = parseQuitAfter(c.text);
+        EXPECT_EQ(q.ms, c.ms) << c.text;
+        EXPECT_EQ(q.error, c.error) << c.text;
+    }
+}
+
 TEST(PageSwitch, CodesFromTagAndMouseButton)
 {
     using P = PageCode;

@@ -56,7 +56,7 @@ TEST(EqFit, FiltersOurBandsCanSayFitAlmostExactly)
                                       "Filter 7: ON PK Fc 2500 Hz Gain 2 dB BW Oct 1\n"
                                       "Filter 8: ON LPQ Fc 16000 Hz Q 0.5\n");
     const EqFit fit = fitBlock(block, kOutput3);
-    EXPECT_LT(fit.report.maxDeviationDb, 0.05) << "worst at " << fit.report.worstFrequencyHz << " Hz";
+    EXPECT_LT(fit.report.maxDeviationDb, 0.05) << "worst at " << fit.report.worstFrequencyHz.value_or(0.0) << " Hz";
     EXPECT_EQ(count(fit.report, FilterChange::Kind::Dropped), 0);
     EXPECT_EQ(count(fit.report, FilterChange::Kind::Retyped), 1) << "the low-pass with Q 0.5 becomes our 12 dB Linkwitz-Riley";
     ASSERT_TRUE(fit.insideVolumeDb.has_value());
@@ -197,4 +197,78 @@ TEST(EqFit, AVeryLongFileIsCutDownByExchangesAndStillBeatsTheFirstFilters)
             EXPECT_NE(c.kind, FilterChange::Kind::Dropped) << "line " << c.line;
         }
     }
+}
+
+namespace {
+
+// `n` peaking filters spread over the band, with a high shelf now and then (the costliest kind).
+std::string manyFilters(int n)
+{
+    std::string text;
+    for (int i = 1; i <= n; ++i)
+        text += "Filter " + std::to_string(i) + (i % 10 == 0 ? ": ON HS Fc " : ": ON PK Fc ")
+                + std::to_string(25.0 * std::pow(1.03, i % 220)) + " Hz Gain " + std::to_string((i % 7) - 3.0) + " dB"
+                + (i % 10 == 0 ? "\n" : " Q 2\n");
+    return text;
+}
+
+} // namespace
+
+TEST(EqFit, BlocksWithNothingOrTooMuchToFitAreRefusedWithTheReason)
+{
+    EXPECT_EQ(fitRefusal(FilterBlock{}), "nothing to fit: the block holds no filter and no preamp");
+    FilterBlock preamp;
+    preamp.hasPreamp = true;
+    EXPECT_EQ(fitRefusal(preamp), std::nullopt);
+    EXPECT_EQ(fitRefusal(blockOf(manyFilters(static_cast<int>(kMaxFitFilters)))), std::nullopt);
+    EXPECT_EQ(fitRefusal(blockOf(manyFilters(10000))), "the block holds 10000 filters; a fit takes at most 200");
+
+    // Fitted all the same, a block past the limit is cut to it and says so filter by filter.
+    const EqFit fit = fitBlock(blockOf(manyFilters(260)), kOutput3);
+    int beyond = 0;
+    for (const FilterChange& c : fit.report.changes)
+        if (c.after == "dropped: beyond the 200 filters a fit takes") {
+            EXPECT_GT(c.line, 200);
+            ++beyond;
+        }
+    EXPECT_EQ(beyond, 60);
+}
+
+TEST(EqFit, ALongFitReportsItsProgressAndStopsWhenCancelled)
+{
+    const FilterBlock block = blockOf(manyFilters(static_cast<int>(kMaxFitFilters)));
+    std::vector<double> progress;
+    FitControl control;
+    control.progress = [&](double done) { progress.push_back(done); };
+    const auto fit = fitBlock(block, kOutput3, control);
+    ASSERT_TRUE(fit.has_value());
+    ASSERT_GT(progress.size(), 10u);
+    EXPECT_EQ(progress.front(), 0.0);
+    EXPECT_EQ(progress.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(fit->edits(), fitBlock(block, kOutput3).edits()) << "watching changes nothing";
+
+    // Cancelled half-way through the subset search, and at the start.
+    for (double at : {0.7, 0.0}) {
+        bool cancel = false;
+        int reportsAfterCancel = 0;
+        control.progress = [&](double done) {
+            reportsAfterCancel += cancel;
+            cancel = cancel || done >= at;
+        };
+        control.cancelled = [&] { return cancel; };
+        EXPECT_FALSE(fitBlock(block, kOutput3, control).has_value()) << at;
+        EXPECT_TRUE(cancel);
+        EXPECT_EQ(reportsAfterCancel, 0) << "the fit stops at the next step, at " << at;
+    }
+}
+
+TEST(EqFit, AnExactFitNamesNoWorstFrequency)
+{
+    const EqFit preampOnly = fitBlock(blockOf("Preamp: -6 dB\n"), kOutput3);
+    EXPECT_EQ(preampOnly.report.maxDeviationDb, 0.0);
+    EXPECT_FALSE(preampOnly.report.worstFrequencyHz.has_value());
+    const EqFit shelf = fitBlock(blockOf("Filter 1: ON HSC Fc 5000 Hz Gain -4 dB Q 1.2\n"), kOutput3);
+    ASSERT_TRUE(shelf.report.worstFrequencyHz.has_value()) << "a shelf of another slope deviates somewhere";
+    EXPECT_GT(*shelf.report.worstFrequencyHz, 20.0);
 }

@@ -130,3 +130,124 @@ TEST(EqText, WrittenFiltersReadBackToTheSameValues)
         }
     }
 }
+
+TEST(EqText, LineEndsByteOrderMarksAndHeadersMatchedWhole)
+{
+    const std::string filters = "Filter 1: ON PK Fc 50 Hz Gain -3 dB Q 2";
+    struct Case {
+        std::string text;
+        std::vector<int> filterLines;
+        std::vector<int> problemLines;
+    };
+    const Case cases[] = {
+        // A lone CR ends a line: the whole file is not one header line.
+        {"Filter Settings file\rRoom EQ V5.20\r\r" + filters + "\rFilter 2: ON PK Fc 90 Hz Gain 2 dB Q 1\r", {4, 5}, {}},
+        {"Filter Settings file\r\nRoom EQ V5.31.3\n\r\n" + filters + "\r", {4}, {}},
+        {"\xEF\xBB\xBF" + filters + "\n", {1}, {}},
+        {"\xEF\xBB\xBF" "Filter Settings file\n" + filters, {2}, {}},
+        // A header with more on its line is no header, and a filter inside a note would be lost.
+        {"Room EQ V5.20 " + filters + "\n", {}, {1}},
+        {"Filter Settings file for the hall\n" + filters + "\n", {1 + 1}, {1}},
+        {"Notes: after " + filters + "\n", {}, {1}},
+        {"Notes: the filter set for the hall\nDated: 01.02.2026 10:00:00\n" + filters + "\n", {3}, {}},
+    };
+    for (const Case& c : cases) {
+        const EqFile f = parseEqText(c.text);
+        std::vector<int> filterLines, problemLines;
+        for (const FilterBlock& b : f.blocks)
+            for (const FileFilter& x : b.filters)
+                filterLines.push_back(x.line);
+        for (const ParseProblem& p : f.problems)
+            problemLines.push_back(p.line);
+        EXPECT_EQ(filterLines, c.filterLines) << c.text;
+        EXPECT_EQ(problemLines, c.problemLines) << c.text;
+    }
+}
+
+TEST(EqText, AFileWithNothingToImportIsRefused)
+{
+    for (const char* text : {"", "\r\n\r\n", "Filter Settings file\rRoom EQ V5.20\rDated: 01.02.2026\rNotes: none\r",
+                             "# comments only\n; and more\n", "Channel: L\nChannel: R\n"}) {
+        const EqFile f = parseEqText(text);
+        ASSERT_EQ(f.problems.size(), 1u) << text;
+        EXPECT_EQ(f.problems[0].line, 0) << text;
+        EXPECT_EQ(f.problems[0].reason, "the file holds no filter and no preamp") << text;
+    }
+    EXPECT_TRUE(parseEqText("Preamp: -3 dB\n").ok()) << "a preamp alone is something to import";
+    EXPECT_TRUE(parseEqText("Filter 1: ON None\n").ok()) << "an empty filter is one the file asks for";
+}
+
+TEST(EqText, WideEncodingsAreRefusedOnceByName)
+{
+    auto utf16le = [](std::string_view s) {
+        std::string out;
+        for (char c : s)
+            out += std::string{c, '\0'};
+        return out;
+    };
+    auto utf16be = [](std::string_view s) {
+        std::string out;
+        for (char c : s)
+            out += std::string{'\0', c};
+        return out;
+    };
+    const std::string line = "Filter 1: ON PK Fc 50 Hz Gain -3 dB Q 2\r\nFilter 2: ON PK Fc 90 Hz Gain 2 dB Q 1\r\n";
+    struct Case {
+        std::string text;
+        const char* encoding;
+    };
+    const Case cases[] = {
+        {"\xFF\xFE" + utf16le(line), "UTF-16 (little-endian)"},
+        {"\xFE\xFF" + utf16be(line), "UTF-16 (big-endian)"},
+        {utf16le(line), "UTF-16 (little-endian)"},
+        {utf16be(line), "UTF-16 (big-endian)"},
+        {std::string("\xFF\xFE\0\0", 4) + "F\0\0\0", "UTF-32 (little-endian)"},
+    };
+    for (const Case& c : cases) {
+        const EqFile f = parseEqText(c.text);
+        ASSERT_EQ(f.problems.size(), 1u) << c.encoding;
+        EXPECT_EQ(f.problems[0].line, 0);
+        EXPECT_NE(f.problems[0].reason.find(c.encoding), std::string::npos) << f.problems[0].reason;
+    }
+}
+
+TEST(EqText, MessagesShowTheFileShortAndWithItsOddBytesEscaped)
+{
+    struct Case {
+        std::string line;
+        std::string shown; // in the reason
+    };
+    const Case cases[] = {
+        {std::string("Filter 1: ON PK Fc 12") + '\0' + "3 Hz Gain 1 dB Q 1", "Fc is not a number: \"12\\x003\""},
+        {"Filter 1: ON X\x01\xFF\xE8\xB0\x83 Fc 50 Hz", "unknown filter type \"X\\x01\\xFF调\""},
+        {"Filter 1: ON PK Fc " + std::string(200000, '9') + " Hz Gain 1 dB Q 1",
+         "Fc is not a number: \"" + std::string(32, '9') + "…\""},
+    };
+    for (const Case& c : cases) {
+        const EqFile f = parseEqText(c.line);
+        ASSERT_EQ(f.problems.size(), 1u);
+        EXPECT_EQ(f.problems[0].reason, c.shown);
+    }
+    EXPECT_EQ(printable("a\\b\tc"), "a\\\\b\\x09c");
+    EXPECT_EQ(printable("\xC3\xA9\xE0\x80\x80\xED\xA0\x80"), "é\\xE0\\x80\\x80\\xED\\xA0\\x80") << "overlong forms and surrogates are no characters";
+    EXPECT_EQ(printable("\xF0\x9F\x8E\x9A"), "\xF0\x9F\x8E\x9A");
+    EXPECT_EQ(printable(std::string(40, 'x'), 4), "xxxx…");
+    EXPECT_EQ(printable("xxxx", 4), "xxxx");
+}
+
+TEST(EqText, TwoBlocksOfOneChannelAreNotChosenBetween)
+{
+    const EqFile f = parseEqText("Channel: L\n"
+                                 "Filter 1: ON PK Fc 50 Hz Gain -3 dB Q 2\n"
+                                 "Channel: R\n"
+                                 "Filter 1: ON PK Fc 60 Hz Gain -3 dB Q 2\n"
+                                 "Channel:  l\n"
+                                 "Filter 1: ON PK Fc 70 Hz Gain -3 dB Q 2\n");
+    ASSERT_TRUE(f.ok());
+    std::string why;
+    EXPECT_EQ(f.block("L", &why), nullptr);
+    EXPECT_EQ(why, "two blocks are for channel \"l\", at lines 1 and 5");
+    why.clear();
+    EXPECT_EQ(f.block("r", &why), &f.blocks[1]);
+    EXPECT_TRUE(why.empty());
+}

@@ -15,6 +15,7 @@
 #include "protocol/Commands.h"
 #include "protocol/FilterTypes.h"
 #include "protocol/ReplyBatch.h"
+#include "support/QtWait.h"
 #include "support/RecordingObserver.h"
 #include "widgets/TSpeedButtonNoFrame.h"
 
@@ -28,10 +29,16 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPainter>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSlider>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace zax;
 using namespace zax::console;
@@ -831,6 +838,7 @@ TEST_F(DetailFixture, EqualiserFilesAreImportedAfterTheReportAndExported)
     files.showMessage = [&](const QString& m) { notes << m; };
 
     files.importEq(); // cancelled at the report: nothing is sent
+    ASSERT_TRUE(zax::test::waitFor([&] { return !files.fitting(); }));
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].contains("line 2, kept: PK 80 Hz -6 dB Q 3")) << reports[0].toStdString();
     EXPECT_TRUE(recorder.edits.empty());
@@ -840,7 +848,7 @@ TEST_F(DetailFixture, EqualiserFilesAreImportedAfterTheReportAndExported)
     QWidget* keys = find<QWidget>("edt4Tab"); // the graph's key receiver
     keys->setFocus();
     QTest::keyClick(keys, Qt::Key_I, Qt::ControlModifier);
-    ASSERT_EQ(reports.size(), 2);
+    ASSERT_TRUE(zax::test::waitFor([&] { return reports.size() == 2; }));
     const BandRecord peq1 = model.live.output(2).band(1);
     EXPECT_EQ(peq1.type, 1);
     EXPECT_EQ(peq1.frequency, 8000u);
@@ -869,5 +877,88 @@ TEST_F(DetailFixture, EqualiserFilesAreImportedAfterTheReportAndExported)
     ASSERT_EQ(notes.size(), 1);
     EXPECT_TRUE(notes[0].contains("line 1: Gain is not a number")) << notes[0].toStdString();
     EXPECT_TRUE(wire().empty());
+    EXPECT_EQ(model.live.output(2).band(1).frequency, 8000u);
+
+    // Nor does one with more filters than a fit takes, or two blocks for the channel chosen.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (int i = 1; i <= 201; ++i)
+        f.write(QString("Filter %1: ON PK Fc %2 Hz Gain -1 dB Q 4\n").arg(i).arg(20 + i).toUtf8());
+    f.close();
+    files.importEq();
+    ASSERT_EQ(notes.size(), 2);
+    EXPECT_TRUE(notes[1].contains("the block holds 201 filters; a fit takes at most 200")) << notes[1].toStdString();
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Channel: L\nFilter 1: ON PK Fc 50 Hz Gain -3 dB Q 2\nChannel: R\nPreamp: -1 dB\nChannel: L\nPreamp: -2 dB\n");
+    f.close();
+    files.chooseBlock = [](const QStringList& blocks) { return std::make_optional(blocks.first()); };
+    files.importEq();
+    ASSERT_EQ(notes.size(), 3);
+    EXPECT_TRUE(notes[2].contains("two blocks are for channel \"L\", at lines 1 and 5")) << notes[2].toStdString();
+    EXPECT_FALSE(files.fitting());
+    EXPECT_TRUE(wire().empty());
+}
+
+// The fit runs on a thread of its own: the window keeps running, shows the fit's progress once it
+// takes a moment, and its Cancel ends the fit with nothing sent. A fit let go is one step to undo.
+TEST_F(DetailFixture, AnEqualiserFitRunsBesideTheWindowWithProgressAndCancel)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath("room.txt");
+    QFile f(in);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Preamp: -3 dB\nFilter 1: ON PK Fc 80 Hz Gain -6 dB Q 3\nFilter 2: ON PK Fc 900 Hz Gain 2 dB Q 1\n");
+    f.close();
+    open(true, 2);
+    EqFileActions& files = panel->eqFiles();
+    QStringList reports;
+    files.chooseFile = [&](bool) { return std::make_optional(std::make_pair(in, EqFileActions::Format::Generic)); };
+    files.confirmImport = [&](const QString& r) {
+        reports << r;
+        return true;
+    };
+    std::atomic<bool> release{false}, sawCancel{false};
+    std::atomic<std::thread::id> fitThread{};
+    // A fit held until the test lets it go or cancels it (at most 10 s).
+    files.runFit = [&](const exchange::FilterBlock& block, exchange::ChannelRef channel, const exchange::FitControl& control)
+        -> std::optional<exchange::EqFit> {
+        fitThread = std::this_thread::get_id();
+        control.report(0.5);
+        for (int i = 0; i < 10000 && !release && !control.stopped(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (control.stopped()) {
+            sawCancel = true;
+            return std::nullopt;
+        }
+        return exchange::fitBlock(block, channel, control);
+    };
+
+    files.importEq();
+    EXPECT_TRUE(files.fitting());
+    QProgressDialog* progress = nullptr;
+    ASSERT_TRUE(zax::test::waitFor([&] {
+        progress = panel->findChild<QProgressDialog*>("dlgEqFitProgress");
+        return progress && progress->isVisible() && progress->value() == 500;
+    })) << "no progress shown while the fit runs";
+    EXPECT_NE(fitThread.load(), std::this_thread::get_id());
+    EXPECT_TRUE(progress->isModal()) << "the window takes no edits meanwhile";
+    QPushButton* cancel = progress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(zax::test::waitFor([&] { return !files.fitting(); }));
+    EXPECT_TRUE(sawCancel);
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_TRUE(recorder.edits.empty());
+    EXPECT_TRUE(wire().empty());
+    EXPECT_EQ(panel->findChild<QProgressDialog*>("dlgEqFitProgress"), nullptr);
+
+    release = true;
+    files.importEq();
+    ASSERT_TRUE(zax::test::waitFor([&] { return !files.fitting(); }));
+    ASSERT_EQ(reports.size(), 1);
+    ASSERT_FALSE(recorder.edits.empty());
+    for (const Change& c : recorder.edits) {
+        EXPECT_EQ(c.origin, Origin::Import) << c.key;
+        EXPECT_EQ(c.group, recorder.edits.front().group) << c.key << ": one import, one step";
+    }
     EXPECT_EQ(model.live.output(2).band(1).frequency, 8000u);
 }

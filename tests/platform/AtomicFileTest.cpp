@@ -1,11 +1,12 @@
-// Whole-file reads that refuse anything but a regular file without waiting on it, and writes of
-// private files that only their owner may read.
+// Whole-file reads that refuse anything but a regular file without waiting on it, writes that never
+// put a file in place of a device or a pipe, and private files that only their owner may read.
 
 #include "platform/AtomicFile.h"
 #include "platform/LinkAdapters.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -19,6 +20,13 @@ using namespace zax;
 using namespace zax::platform;
 
 namespace {
+
+// The type of what lies at `path` itself (a symlink is not followed).
+mode_t typeAt(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
 
 unsigned modeOf(const QString& path)
 {
@@ -67,6 +75,41 @@ TEST(ReadFileStart, RefusesWhatIsNotARegularFileAtOnce)
     EXPECT_FALSE(missing.error.isEmpty());
 }
 
+TEST(ReadFileExactly, SizesOtherThanTheFormatsAreRefusedAfterOneByteMore)
+{
+    QTemporaryDir dir;
+    struct Case {
+        qint64 fileSize;
+        FileRead::Status exactly8, atMost8;
+    };
+    const Case cases[] = {
+        {7, FileRead::Status::TooShort, FileRead::Status::Ok},
+        {8, FileRead::Status::Ok, FileRead::Status::Ok},
+        {9, FileRead::Status::TooLong, FileRead::Status::TooLong},
+        {50 << 20, FileRead::Status::TooLong, FileRead::Status::TooLong},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::number(c.fileSize));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(c.fileSize));
+        f.close();
+        const FileRead exact = readFileExactly(path, 8), small = readSmallFile(path, 8);
+        EXPECT_EQ(exact.status, c.exactly8) << c.fileSize;
+        EXPECT_EQ(small.status, c.atMost8) << c.fileSize;
+        EXPECT_EQ(exact.fileSize, c.fileSize);
+        if (c.atMost8 == FileRead::Status::Ok) {
+            EXPECT_EQ(small.bytes.size(), static_cast<std::size_t>(c.fileSize));
+        }
+    }
+    // Whatever a name leads to that is not a regular file is refused before a byte is read.
+    const QString zero = dir.filePath("zero.txt");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    for (const QString& path : {zero, QStringLiteral("/dev/zero")}) {
+        EXPECT_EQ(readSmallFile(path, 1 << 20).error, "not a regular file");
+        EXPECT_EQ(readFileExactly(path, 8192).error, "not a regular file");
+    }
+}
+
 TEST(WriteFileAtomically, PrivateFilesAreForTheirOwnerOnly)
 {
     const Umask umask(022);
@@ -87,4 +130,35 @@ TEST(WriteFileAtomically, PrivateFilesAreForTheirOwnerOnly)
     const QString preset = dir.filePath("p3.preset");
     ASSERT_TRUE(writer.writeFile(preset.toStdString(), Bytes(8192, 7)).ok());
     EXPECT_EQ(modeOf(preset), 0600u);
+}
+
+TEST(WriteFileAtomically, NeverReplacesWhatIsNotARegularFile)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.zax");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString toFifo = dir.filePath("to-pipe.zax"), toDevice = dir.filePath("to-null.preset");
+    ASSERT_TRUE(QFile::link(fifo, toFifo));
+    ASSERT_TRUE(QFile::link("/dev/null", toDevice));
+
+    AtomicFileWriter linkWriter;
+    for (const QString& path : {fifo, toFifo, toDevice, QStringLiteral("/dev/null"), dir.path()}) {
+        EXPECT_EQ(writeFileAtomically(path, Bytes(391, 1)).failure, link::FileFailure::NotAFile) << path.toStdString();
+        EXPECT_EQ(linkWriter.writeFile(path.toStdString(), Bytes(8192, 1)).failure, link::FileFailure::NotAFile)
+            << path.toStdString();
+    }
+    EXPECT_EQ(typeAt(fifo), S_IFIFO);
+    EXPECT_EQ(typeAt(toFifo), S_IFLNK);
+    EXPECT_EQ(QFile::symLinkTarget(toDevice), "/dev/null");
+    EXPECT_EQ(typeAt("/dev/null"), S_IFCHR);
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.tmp", ".*"}, QDir::Files | QDir::Hidden).isEmpty())
+        << "no temporary file is left behind";
+
+    // A link to a regular file is written through and stays a link.
+    const QString real = dir.filePath("real.preset"), toReal = dir.filePath("to-real.preset");
+    ASSERT_TRUE(writeFileAtomically(real, Bytes{1}).ok());
+    ASSERT_TRUE(QFile::link(real, toReal));
+    ASSERT_TRUE(writeFileAtomically(toReal, Bytes{5, 6}).ok());
+    EXPECT_EQ(typeAt(toReal), S_IFLNK);
+    EXPECT_EQ(readFileStart(real, 2).bytes, (Bytes{5, 6}));
 }

@@ -8,6 +8,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace zax;
 using namespace zax::link;
 using namespace zax::platform;
@@ -76,4 +82,30 @@ TEST(JournalFiles, AFullFileIsRotatedAndTheRecordsStayInOrder)
     EXPECT_FALSE(QFile::exists(dir.filePath("AABBCCDDEEFF.5.csv")));
     // a name from outside cannot reach beyond the folder
     EXPECT_EQ(QFileInfo(files.pathOf("../../x")).dir().path(), dir.path());
+}
+
+TEST(JournalFiles, APipeInPlaceOfAJournalIsNeitherWaitedOnNorReplaced)
+{
+    QTemporaryDir dir;
+    JournalFiles files(dir.path());
+    const QString path = files.pathOf("001A2B3C4D5E");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    // Opening a pipe without a reader to append, or without a writer to read, waits for ever.
+    auto used = std::async(std::launch::async, [&] {
+        files.append("001A2B3C4D5E", {formatRecord({{2026, 12, 15, 18, 0, 0, 0}, "user", 1, "input<1>.mute", "off", "on"})});
+        return files.read("001A2B3C4D5E").size();
+    });
+    if (used.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ADD_FAILURE() << "still waiting on the pipe after 5 s";
+        // Both ends, opened and closed, let a blocked open return so that the test can end.
+        for (int i = 0; i < 20 && used.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready; ++i)
+            for (int mode : {O_RDONLY | O_NONBLOCK, O_WRONLY | O_NONBLOCK})
+                if (const int fd = ::open(QFile::encodeName(path).constData(), mode); fd >= 0)
+                    ::close(fd);
+        used.wait();
+        return;
+    }
+    EXPECT_EQ(used.get(), 0u);
+    EXPECT_TRUE(files.lastError().contains("not a regular file")) << files.lastError().toStdString();
+    EXPECT_TRUE(QFileInfo(path).exists() && !QFileInfo(path).isFile());
 }

@@ -9,6 +9,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace zax;
 using namespace zax::platform;
 
@@ -74,6 +80,41 @@ TEST(AppSettings, DefaultsAndBooleansAsDigits)
     EXPECT_EQ(s.discoveryTargets(), (QStringList{"127.0.0.2", "10.0.0.9"}));
     EXPECT_EQ(s.passwordKey(), "OTHER");
     EXPECT_EQ(s.cpuMask().words, (std::array<std::uint32_t, 3>{1, 2, 1}));
+}
+
+TEST(AppSettings, APipeOrADeviceIsNeitherReadNorReplaced)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.ini"), toFifo = dir.filePath("to-pipe.ini"), toNull = dir.filePath("to-null.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, toFifo));
+    ASSERT_TRUE(QFile::link("/dev/null", toNull));
+    for (const QString& path : {fifo, toFifo, toNull}) {
+        // Reading a pipe waits for a writer: the settings must not even open it.
+        auto used = std::async(std::launch::async, [path] {
+            AppSettings s(path);
+            s.setLastId("00:1A:2B:3C:4D:5E");
+            s.sync();
+            return std::make_pair(s.problem(), s.lastId());
+        });
+        if (used.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << path.toStdString() << ": still waiting after 5 s";
+            const int w = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (w >= 0)
+                ::close(w);
+            used.wait();
+            continue;
+        }
+        const auto [problem, lastId] = used.get();
+        EXPECT_EQ(problem, "not a regular file") << path.toStdString();
+        EXPECT_EQ(lastId, "00:1A:2B:3C:4D:5E") << "kept for the run";
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(QFile::symLinkTarget(toFifo), fifo);
+    EXPECT_EQ(QFile::symLinkTarget(toNull), "/dev/null");
+    EXPECT_TRUE(AppSettings(dir.filePath("new.ini")).problem().isEmpty());
 }
 
 TEST(TextCodec, Gb2312BothWays)

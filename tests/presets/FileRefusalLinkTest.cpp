@@ -1,5 +1,6 @@
-// Files refused by the link before anything reaches the model or the device: a blank preset file,
-// a backup whose flash image holds no parameter block and a damaged backup, on and off line.
+// Files refused by the link before anything reaches the model or the device: a blank or oversized
+// preset file, a backup whose flash image holds no parameter block and a damaged backup, on and off
+// line.
 
 #include "support/LinkFakes.h"
 #include "support/RecordingObserver.h"
@@ -39,10 +40,10 @@ struct FileRefusal : ::testing::TestWithParam<bool> {
         model.config.setName("KEEP");
     }
 
-    void expectUntouched(const Outcome& o, const DeviceModel& before)
+    void expectUntouched(const Outcome& o, const DeviceModel& before, const std::string& why = "damaged")
     {
         ASSERT_FALSE(o.ok());
-        EXPECT_NE(describe(o.problem()).find("damaged"), std::string::npos) << describe(o.problem());
+        EXPECT_NE(describe(o.problem()).find(why), std::string::npos) << describe(o.problem());
         EXPECT_TRUE(transport.sent.empty()) << transport.sent.size() << " datagrams sent";
         EXPECT_FALSE(link.transfer().busy());
         EXPECT_EQ(model.presets, before.presets);
@@ -62,6 +63,16 @@ TEST_P(FileRefusal, BlankPresetFiles)
         EXPECT_EQ(o.problem().code, ProblemCode::PresetFileMalformed);
         EXPECT_EQ(o.problem().block, 0);
     }
+}
+
+TEST_P(FileRefusal, PresetFilesLongerThanTheFormat)
+{
+    const DeviceModel before = model;
+    Bytes file = encodePresetFile(zax::test::patternedImage(5));
+    file.resize(file.size() + 4096, 0x5A);
+    const Outcome o = link.loadPresetFile(model.currentPreset(), file);
+    expectUntouched(o, before, "not a preset file");
+    EXPECT_EQ(o.problem().code, ProblemCode::PresetFileTooLong);
 }
 
 TEST_P(FileRefusal, BackupWithoutParameterBlocks)

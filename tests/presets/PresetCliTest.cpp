@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -299,6 +300,61 @@ TEST_F(PresetCli, FailedWriteKeepsTheOldFile)
     const auto read = platform::readFileStart(path("plain"), 4);
     EXPECT_EQ(read.status, platform::FileRead::Status::TooShort);
     EXPECT_EQ(read.fileSize, 3);
+}
+
+TEST_F(PresetCli, WritersNeverReplaceAPipeOrADevice)
+{
+    writeAll(path("room.preset"), encodePresetFile(test::patternedImage(2)));
+    QFile eq(path("room.txt"));
+    ASSERT_TRUE(eq.open(QIODevice::WriteOnly));
+    eq.write("Filter 1: ON PK Fc 80 Hz Gain -6 dB Q 3\n");
+    eq.close();
+    const QString fifo = path("pipe"), toFifo = path("to-pipe"), toNull = path("to-null");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, toFifo));
+    ASSERT_TRUE(QFile::link("/dev/null", toNull));
+    for (const QString& target : {fifo, toFifo, toNull}) {
+        const QStringList runs[] = {
+            {"backup", "make", target},
+            {"preset", "apply", target, "[TAVO_ZAX|parameter|input<1>.mute=on]"},
+            {"eq", "export", path("room.preset"), "--channel", "output.1", "--out", target},
+            {"eq", "import", path("room.txt"), "--channel", "output.1", "--preset", target},
+        };
+        for (const QStringList& args : runs) {
+            const CliRun r = zaxctl(args);
+            EXPECT_EQ(r.status, 1) << args.join(' ').toStdString();
+            EXPECT_TRUE(r.err.contains(target + ": not a regular file")) << r.err.toStdString();
+        }
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(QFile::symLinkTarget(toFifo), fifo);
+    EXPECT_EQ(QFile::symLinkTarget(toNull), "/dev/null");
+}
+
+TEST_F(PresetCli, APresetFileOfAnotherSizeIsRefusedAndKeptWhole)
+{
+    // Four sound blocks at the start of 50 MiB.
+    const QString big = path("big.preset");
+    writeAll(big, encodePresetFile(test::patternedImage(3)));
+    QFile f(big);
+    ASSERT_TRUE(f.resize(50 << 20));
+    const QStringList runs[] = {
+        {"preset", "dump", big},
+        {"preset", "apply", big, "[TAVO_ZAX|parameter|input<1>.mute=on]"},
+        {"backup", "make", "--from-presets", big, path("x.zax")},
+        {"eq", "export", big, "--channel", "output.1"},
+    };
+    for (const QStringList& args : runs) {
+        const CliRun r = zaxctl(args);
+        EXPECT_EQ(r.status, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(big + " holds 52428800 bytes, a preset file holds 8192: not a preset file"))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+    EXPECT_EQ(QFileInfo(big).size(), 50 << 20);
+    EXPECT_FALSE(QFile::exists(path("x.zax")));
 }
 
 TEST_F(PresetCli, UsageErrors)

@@ -64,7 +64,7 @@ TEST(PresetFile, AnInputTableWithoutAFieldLeavesItAtItsDefault)
     EXPECT_EQ(read.image.input(9).bytes()[in::masterVolume], source.input(9).bytes()[in::masterVolume]);
 }
 
-TEST(PresetFile, ShortAndDamagedFilesAreRefused)
+TEST(PresetFile, FilesOfAnotherSizeAndDamagedFilesAreRefused)
 {
     const Bytes file = encodePresetFile(test::patternedImage(1));
     EXPECT_EQ(readPresetFile(ByteSpan(file).first(8191)).error, PresetFileError::TooShort);
@@ -77,9 +77,12 @@ TEST(PresetFile, ShortAndDamagedFilesAreRefused)
         EXPECT_EQ(r.damagedBlock, block);
         EXPECT_NE(describe(r.error, r.damagedBlock).find("damaged"), std::string::npos);
     }
+    // Whatever follows four sound blocks, a longer file is not a preset file: rewriting it after an
+    // edit would drop the rest.
     Bytes longer = file;
-    longer.push_back(0x42); // what follows the four blocks is not read
-    EXPECT_EQ(readPresetFile(longer).error, PresetFileError::None);
+    longer.push_back(0x42);
+    EXPECT_EQ(readPresetFile(longer).error, PresetFileError::TooLong);
+    EXPECT_EQ(readPresetFile(file).error, PresetFileError::None);
 }
 
 namespace {

@@ -14,6 +14,11 @@ LogSaveResult saveEventLog(const QString& folder, const std::array<std::uint32_t
     LogSaveResult result;
     result.path = QDir(folder).filePath(QString::fromStdString(logFileName(cpuId)));
     std::vector<std::string> old;
+    // A pipe would keep the read waiting, and the write refuses what is not a regular file anyway.
+    if (const QString problem = platform::notAFileProblem(result.path); !problem.isEmpty()) {
+        result.file = link::FileResult::failed(link::FileFailure::NotAFile, problem.toStdString());
+        return result;
+    }
     QFile f(result.path);
     if (f.exists()) {
         if (!f.open(QIODevice::ReadOnly)) {

@@ -1,6 +1,7 @@
 #include "changes/ui/JournalView.h"
 
 #include "changes/KeyCaption.h"
+#include "platform/AtomicFile.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -235,9 +235,6 @@ void JournalView::irreversibleAction(const link::IrreversibleAction& a)
 
 QString JournalView::exportCsv(const QString& path) const
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return f.errorString();
     QByteArray out = QByteArray(link::kJournalHeader.data(), static_cast<qsizetype>(link::kJournalHeader.size())) + '\n';
     std::vector<int> rows;
     for (int i = 0; i < m_filter->rowCount(); ++i)
@@ -245,10 +242,9 @@ QString JournalView::exportCsv(const QString& path) const
     std::sort(rows.begin(), rows.end()); // oldest first, as the journal keeps them
     for (int row : rows)
         out += QByteArray::fromStdString(link::formatRecord(m_model->record(row))) + '\n';
-    f.write(out);
-    if (!f.commit())
-        return f.errorString();
-    return {};
+    const link::FileResult written = platform::writeFileAtomically(
+        path, ByteSpan(reinterpret_cast<const std::uint8_t*>(out.constData()), static_cast<std::size_t>(out.size())));
+    return written.ok() ? QString() : QString::fromStdString(link::describe(written));
 }
 
 void JournalView::exportClicked()

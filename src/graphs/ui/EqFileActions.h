@@ -2,7 +2,9 @@
 // Equaliser files of measurement and equaliser tools on the DSP detail panel: "Import EQ…"
 // (Ctrl+I) fits a file onto the channel shown and sends it through the edit path once the fit
 // report is confirmed; "Export EQ…" (Ctrl+E) writes the channel's bands in either format. Both are
-// also in the response graph's context menu. The dialogs are hooks, which tests replace.
+// also in the response graph's context menu. The fit runs on a thread of its own, so the window
+// keeps answering the device; a fit that takes a moment shows its progress in a dialog that can
+// cancel it. The dialogs and the fit are hooks, which tests replace.
 
 #include "console/ChannelDetail.h"
 #include "exchange/EqFit.h"
@@ -12,8 +14,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -28,9 +32,13 @@ public:
     // Adds the two actions (`aImportEq`, `aExportEq`) to `panel` and to its response graph.
     EqFileActions(QWidget& panel, QWidget& responseGraph, const DeviceModel& model, link::ParameterEdits& edits,
                   const console::ChannelDetail& detail);
+    ~EqFileActions() override; // a fit still running is cancelled and waited for
 
+    // Starts an import; the fit's report is offered once the fit has run.
     void importEq();
     void exportEq();
+    // A fit is running (its progress dialog, `dlgEqFitProgress`, shows once it takes a moment).
+    bool fitting() const;
 
     enum class Format { Generic, Configuration };
     // A file to open or to save with its format; nothing when cancelled.
@@ -40,13 +48,21 @@ public:
     // A block of the file to choose, when it has several.
     std::function<std::optional<QString>(const QStringList& blocks)> chooseBlock;
     std::function<void(const QString& text)> showMessage;
-
+    // The fit, called on the fitting thread: nothing when cancelled.
+    std::function<std::optional<exchange::EqFit>(const exchange::FilterBlock&, exchange::ChannelRef,
+                                                 const exchange::FitControl&)>
+        runFit;
 
 private:
     // The file's filter blocks, or nothing when it cannot be read (the user is told why).
     std::optional<exchange::EqFile> readFile(const QString& path);
-    // The block to fit: the only one, or the one the user chooses; nothing when cancelled.
+    // The block to fit: the only one, or the one the user chooses; nothing when cancelled or
+    // refused (the user is told why).
     const exchange::FilterBlock* blockToImport(const exchange::EqFile& eq);
+    void startFit(const exchange::FilterBlock& block, exchange::ChannelRef channel);
+    void pollFit();
+    // The report, and the bands sent once it is confirmed.
+    void offerFit(const exchange::EqFit& fit);
     static QString reportText(const exchange::FitReport& report);
     // A message to the user, by the hook or in a box titled `title`.
     void tell(const QString& title, const QString& text);
@@ -55,6 +71,10 @@ private:
     const DeviceModel& m_model;
     link::ParameterEdits& m_edits;
     const console::ChannelDetail& m_detail;
+    struct RunningFit;
+    std::unique_ptr<RunningFit> m_running;
+    QTimer m_poll; // watches the running fit
+    bool m_polling = false;
 };
 
 } // namespace zax::graphs

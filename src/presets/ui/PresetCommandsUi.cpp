@@ -103,7 +103,9 @@ void PresetCommandsUi::loadPresetFromFile(int preset)
     const QString path = m_services.chooseFile(false, kPresetFilter);
     if (path.isEmpty())
         return;
-    const auto bytes = readChosenFile(m_services, path, kPresetFileSize, link::ProblemCode::PresetFileTooShort);
+    // A file of another size is not a preset file; loading it and saving the slot would cut it short.
+    const auto bytes = readChosenFile(m_services, path, kPresetFileSize, link::ProblemCode::PresetFileTooShort,
+                                      link::ProblemCode::PresetFileTooLong);
     if (!bytes)
         return;
     if (const auto done = m_services.actions.loadPresetFile(preset, *bytes); !done)
@@ -111,9 +113,10 @@ void PresetCommandsUi::loadPresetFromFile(int preset)
 }
 
 std::optional<Bytes> readChosenFile(const PresetServices& services, const QString& path, std::size_t size,
-                                    link::ProblemCode tooShort)
+                                    link::ProblemCode tooShort, std::optional<link::ProblemCode> tooLong)
 {
-    const platform::FileRead read = platform::readFileStart(path, static_cast<qint64>(size));
+    const platform::FileRead read = tooLong ? platform::readFileExactly(path, static_cast<qint64>(size))
+                                            : platform::readFileStart(path, static_cast<qint64>(size));
     if (read.status == platform::FileRead::Status::CannotOpen) {
         link::Problem p = link::Problem::of(link::ProblemCode::FileNotReadable);
         p.path = path.toStdString();
@@ -123,6 +126,10 @@ std::optional<Bytes> readChosenFile(const PresetServices& services, const QStrin
     }
     if (read.status == platform::FileRead::Status::TooShort) {
         services.report(link::Problem::of(tooShort));
+        return std::nullopt;
+    }
+    if (read.status == platform::FileRead::Status::TooLong && tooLong) {
+        services.report(link::Problem::of(*tooLong));
         return std::nullopt;
     }
     return read.bytes;

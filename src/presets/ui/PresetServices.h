@@ -30,8 +30,9 @@ struct PresetServices {
 };
 
 // The first `size` bytes of a file the user chose; a file that cannot be opened or is shorter is
-// reported (`tooShort` names the kind of file) and gives nothing.
+// reported (`tooShort` names the kind of file) and gives nothing. With `tooLong`, a longer file is
+// refused as well (`tooLong` says so) and at most size + 1 bytes are read.
 std::optional<Bytes> readChosenFile(const PresetServices& services, const QString& path, std::size_t size,
-                                    link::ProblemCode tooShort);
+                                    link::ProblemCode tooShort, std::optional<link::ProblemCode> tooLong = std::nullopt);
 
 } // namespace zax::presets
