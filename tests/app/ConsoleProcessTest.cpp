@@ -1,6 +1,7 @@
 // zax-console run as a program: demo mode against its own simulator, and the limit on running copies.
 #include "platform/AdapterMacs.h"
 #include "platform/InstanceLock.h"
+#include "support/DeviceNode.h"
 #include "support/QtWait.h"
 
 #include <gtest/gtest.h>
@@ -117,7 +118,9 @@ TEST(ConsoleProcess, ASettingsFileThatIsAPipeOrADeviceIsRefusedAndLeftAsItWas)
     const QString fifo = dir.filePath("pipe.ini"), toFifo = dir.filePath("to-pipe.ini"), toNull = dir.filePath("to-null.ini");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(fifo, toFifo));
-    ASSERT_TRUE(QFile::link("/dev/null", toNull));
+    const QString device = zax::test::deviceNodeIn(dir.path());
+    ASSERT_FALSE(device.isEmpty());
+    ASSERT_TRUE(QFile::link(device, toNull));
     for (const QString& path : {fifo, toFifo, toNull}) {
         const ConsoleExit r = runConsole({"--settings", path, "--quit-after", "1"}, dir.path(), 30000);
         ASSERT_TRUE(r.finished) << path.toStdString();
@@ -128,7 +131,8 @@ TEST(ConsoleProcess, ASettingsFileThatIsAPipeOrADeviceIsRefusedAndLeftAsItWas)
     ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(QFile::symLinkTarget(toFifo), fifo);
-    EXPECT_EQ(QFile::symLinkTarget(toNull), "/dev/null");
+    EXPECT_EQ(QFile::symLinkTarget(toNull), device);
+    EXPECT_EQ(zax::test::fileTypeAt(device), S_IFCHR);
 }
 
 TEST(ConsoleProcess, QuitAfterSaysWhatIsWrongWithItsSeconds)

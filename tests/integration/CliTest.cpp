@@ -75,10 +75,26 @@ struct CliFixture : ::testing::Test {
 
 } // namespace
 
+namespace {
+
+// Devices are listed by MAC, and the simulators of other tests may answer the same search: a
+// device found by its address needs a MAC of its own.
+QString macOfItsOwn()
+{
+    return QString("02:5A:%1:%2:%3:%4")
+        .arg(QCoreApplication::applicationPid() & 0xFF, 2, 16, QChar('0'))
+        .arg((QCoreApplication::applicationPid() >> 8) & 0xFF, 2, 16, QChar('0'))
+        .arg(QRandomGenerator::global()->bounded(256), 2, 16, QChar('0'))
+        .arg(QRandomGenerator::global()->bounded(256), 2, 16, QChar('0'));
+}
+
+} // namespace
+
 TEST_F(CliFixture, DiscoverSearchesTheFirstTargetsAndSaysWhatItLeavesOut)
 {
-    ASSERT_NO_FATAL_FAILURE(start());
-    // The device first, then 1,099 addresses nobody answers on.
+    ASSERT_NO_FATAL_FAILURE(start({"--mac", macOfItsOwn()}));
+    // The device first, then 1,099 addresses nobody answers on but the broadcast listeners of the
+    // simulators of other tests, which answer with their own rows.
     QStringList args{"discover", "--json", "--timeout", "2", "--target", ip};
     for (int i = 0; i < 1099; ++i)
         args << "--target" << QString("127.0.%1.%2").arg(250 + i / 250).arg(i % 250 + 2);
@@ -94,13 +110,7 @@ TEST_F(CliFixture, DiscoverSearchesTheFirstTargetsAndSaysWhatItLeavesOut)
 
 TEST_F(CliFixture, DiscoverInfoAndJsonShapes)
 {
-    // A MAC of its own: simulators of other tests may answer the same broadcast.
-    const QString mac = QString("02:5A:%1:%2:%3:%4")
-                            .arg(QCoreApplication::applicationPid() & 0xFF, 2, 16, QChar('0'))
-                            .arg((QCoreApplication::applicationPid() >> 8) & 0xFF, 2, 16, QChar('0'))
-                            .arg(QRandomGenerator::global()->bounded(256), 2, 16, QChar('0'))
-                            .arg(QRandomGenerator::global()->bounded(256), 2, 16, QChar('0'));
-    ASSERT_NO_FATAL_FAILURE(start({"--name", "Hall 7", "--inputs", "8", "--mac", mac}));
+    ASSERT_NO_FATAL_FAILURE(start({"--name", "Hall 7", "--inputs", "8", "--mac", macOfItsOwn()}));
     CliRun r = zaxctl({"discover", "--target", ip, "--timeout", "2", "--json"});
     ASSERT_EQ(r.rc, 0) << r.err.toStdString();
     const QJsonArray list = json(r).array();

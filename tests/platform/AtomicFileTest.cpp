@@ -2,6 +2,7 @@
 // put a file in place of a device or a pipe, and private files that only their owner may read.
 
 #include "platform/AtomicFile.h"
+#include "support/DeviceNode.h"
 #include "platform/LinkAdapters.h"
 
 #include <gtest/gtest.h>
@@ -139,18 +140,20 @@ TEST(WriteFileAtomically, NeverReplacesWhatIsNotARegularFile)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString toFifo = dir.filePath("to-pipe.zax"), toDevice = dir.filePath("to-null.preset");
     ASSERT_TRUE(QFile::link(fifo, toFifo));
-    ASSERT_TRUE(QFile::link("/dev/null", toDevice));
+    const QString device = test::deviceNodeIn(dir.path());
+    ASSERT_FALSE(device.isEmpty());
+    ASSERT_TRUE(QFile::link(device, toDevice));
 
     AtomicFileWriter linkWriter;
-    for (const QString& path : {fifo, toFifo, toDevice, QStringLiteral("/dev/null"), dir.path()}) {
+    for (const QString& path : {fifo, toFifo, toDevice, device, dir.path()}) {
         EXPECT_EQ(writeFileAtomically(path, Bytes(391, 1)).failure, link::FileFailure::NotAFile) << path.toStdString();
         EXPECT_EQ(linkWriter.writeFile(path.toStdString(), Bytes(8192, 1)).failure, link::FileFailure::NotAFile)
             << path.toStdString();
     }
     EXPECT_EQ(typeAt(fifo), S_IFIFO);
     EXPECT_EQ(typeAt(toFifo), S_IFLNK);
-    EXPECT_EQ(QFile::symLinkTarget(toDevice), "/dev/null");
-    EXPECT_EQ(typeAt("/dev/null"), S_IFCHR);
+    EXPECT_EQ(QFile::symLinkTarget(toDevice), device);
+    EXPECT_EQ(typeAt(device), S_IFCHR);
     EXPECT_TRUE(QDir(dir.path()).entryList({"*.tmp", ".*"}, QDir::Files | QDir::Hidden).isEmpty())
         << "no temporary file is left behind";
 

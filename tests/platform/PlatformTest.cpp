@@ -2,6 +2,7 @@
 #include "platform/NetworkAdapters.h"
 #include "platform/TextCodec.h"
 #include "platform/UdpEndpoint.h"
+#include "support/DeviceNode.h"
 #include "support/QtWait.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +89,9 @@ TEST(AppSettings, APipeOrADeviceIsNeitherReadNorReplaced)
     const QString fifo = dir.filePath("pipe.ini"), toFifo = dir.filePath("to-pipe.ini"), toNull = dir.filePath("to-null.ini");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(fifo, toFifo));
-    ASSERT_TRUE(QFile::link("/dev/null", toNull));
+    const QString device = zax::test::deviceNodeIn(dir.path());
+    ASSERT_FALSE(device.isEmpty());
+    ASSERT_TRUE(QFile::link(device, toNull));
     for (const QString& path : {fifo, toFifo, toNull}) {
         // Reading a pipe waits for a writer: the settings must not even open it.
         auto used = std::async(std::launch::async, [path] {
@@ -113,7 +116,8 @@ TEST(AppSettings, APipeOrADeviceIsNeitherReadNorReplaced)
     ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(QFile::symLinkTarget(toFifo), fifo);
-    EXPECT_EQ(QFile::symLinkTarget(toNull), "/dev/null");
+    EXPECT_EQ(QFile::symLinkTarget(toNull), device);
+    EXPECT_EQ(zax::test::fileTypeAt(device), S_IFCHR);
     EXPECT_TRUE(AppSettings(dir.filePath("new.ini")).problem().isEmpty());
 }
 

@@ -1,5 +1,6 @@
 // The offline zaxctl subcommands on real files: backup make/inspect/log, preset dump/apply.
 
+#include "support/DeviceNode.h"
 #include "support/InProcessCli.h"
 #include "platform/AtomicFile.h"
 #include "presets/BackupImage.h"
@@ -312,7 +313,9 @@ TEST_F(PresetCli, WritersNeverReplaceAPipeOrADevice)
     const QString fifo = path("pipe"), toFifo = path("to-pipe"), toNull = path("to-null");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(fifo, toFifo));
-    ASSERT_TRUE(QFile::link("/dev/null", toNull));
+    const QString device = test::deviceNodeIn(m_dir.path());
+    ASSERT_FALSE(device.isEmpty());
+    ASSERT_TRUE(QFile::link(device, toNull));
     for (const QString& target : {fifo, toFifo, toNull}) {
         const QStringList runs[] = {
             {"backup", "make", target},
@@ -330,7 +333,8 @@ TEST_F(PresetCli, WritersNeverReplaceAPipeOrADevice)
     ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(QFile::symLinkTarget(toFifo), fifo);
-    EXPECT_EQ(QFile::symLinkTarget(toNull), "/dev/null");
+    EXPECT_EQ(QFile::symLinkTarget(toNull), device);
+    EXPECT_EQ(test::fileTypeAt(device), S_IFCHR);
 }
 
 TEST_F(PresetCli, APresetFileOfAnotherSizeIsRefusedAndKeptWhole)
