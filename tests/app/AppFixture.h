@@ -4,6 +4,7 @@
 
 #include "app/HeaderBar.h"
 #include "app/TForm1.h"
+#include "link/DeviceActions.h"
 #include "widgets/TSpeedButtonNoFrame.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,19 @@ struct AppFixture : ::testing::Test {
         form = std::make_unique<app::TForm1>(*settings, options);
         form->setMessageSink([this](const QString& m) { messages << m; });
         form->show();
+    }
+
+    // Links the window to a device that never answers by itself, so that the test answers for it.
+    ::testing::AssertionResult linkToSilentDevice(const char* ip = "127.0.0.254", const char* mac = "02:00:00:00:00:fe")
+    {
+        link::DeviceData row;
+        row.ip = ip;
+        row.localAddress = "127.0.0.1";
+        row.mac = mac;
+        row.mark = "YES";
+        if (!form->runtime().actions().connect(row))
+            return ::testing::AssertionFailure() << "the window did not take the link";
+        return ::testing::AssertionSuccess();
     }
 
     // A window that links only to `sim`, started here with a MAC address of its own: on the

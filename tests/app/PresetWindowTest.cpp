@@ -289,13 +289,7 @@ TEST_F(PresetWindow, AnOfflineBackupOpensAgainAsAViewer)
 TEST_F(PresetWindow, BusyDeviceFileFailuresAndTransferTextsReachTheUser)
 {
     makeOfflineForm();
-    // A linked device that says nothing by itself: the test answers for it.
-    link::DeviceData row;
-    row.ip = "127.0.0.254";
-    row.localAddress = "127.0.0.1";
-    row.mac = "02:00:00:00:00:fe";
-    row.mark = "YES";
-    ASSERT_TRUE(form->runtime().actions().connect(row));
+    ASSERT_TRUE(linkToSilentDevice());
     link::DeviceLink& link = form->runtime().link();
     QStringList shownNames; // what lblDeviceName showed while a transfer ran
     QLabel* name = child<QLabel>("lblDeviceName");

@@ -162,13 +162,7 @@ TEST_F(AppFixture, OpeningTheDiagnosticsPageReadsTheEventLogOnce)
 {
     makeForm(true);
     link::DeviceLink& link = form->runtime().link();
-    // A device that never answers by itself: the test answers for it.
-    link::DeviceData row;
-    row.ip = "127.0.0.254";
-    row.localAddress = "127.0.0.1";
-    row.mac = "02:00:00:00:00:fe";
-    row.mark = "YES";
-    ASSERT_TRUE(form->runtime().actions().connect(row));
+    ASSERT_TRUE(linkToSilentDevice());
     const auto logRequests = [&] {
         return std::count_if(link.channel().queue().begin(), link.channel().queue().end(),
                              [](const TPackage& p) { return p.port == kLogPort; });
@@ -205,9 +199,7 @@ TEST_F(AppFixture, OpeningTheDiagnosticsPageReadsTheEventLogOnce)
 
     // Another device: its log is read when the page opens next.
     press(button("SpeedButtonNoFrame2"), Qt::LeftButton);
-    row.ip = "127.0.0.253";
-    row.mac = "02:00:00:00:00:fd";
-    ASSERT_TRUE(form->runtime().actions().connect(row));
+    ASSERT_TRUE(linkToSilentDevice("127.0.0.253", "02:00:00:00:00:fd"));
     press(button("SpeedButtonNoFrame2"), Qt::RightButton);
     EXPECT_EQ(logRequests(), 20);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('/').toStdString();
