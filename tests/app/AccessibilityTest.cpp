@@ -6,6 +6,9 @@
 #include "protocol/ParameterImage.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QComboBox>
 #include <QAccessible>
 #include <QHeaderView>
 #include <QProgressBar>
@@ -77,7 +80,7 @@ TEST(SpeedButtonAccessibility, NameRoleAndStates)
         QAccessibleInterface* iface = accessible(button);
         EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), name.toStdString());
         EXPECT_EQ(iface->role(), QAccessible::Button) << name.toStdString();
-        EXPECT_FALSE(iface->state().focusable) << "the flat button never holds the focus";
+        EXPECT_TRUE(iface->state().focusable) << "Tab reaches every flat button";
     }
 
     QAccessibleInterface* grouped = accessible(named);
@@ -269,7 +272,8 @@ TEST_F(Accessibility, ControlsCarryUniqueEnglishNames)
         if (qobject_cast<QHeaderView*>(w))
             return false;
         return qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractScrollArea*>(w)
-            || qobject_cast<QProgressBar*>(w) || qobject_cast<LampShape*>(w);
+            || qobject_cast<QProgressBar*>(w) || qobject_cast<LampShape*>(w) || qobject_cast<QComboBox*>(w)
+            || qobject_cast<QAbstractSlider*>(w) || (w->focusPolicy() & Qt::TabFocus);
     };
     const QRegularExpression english("^[A-Za-z][ -~]*$");
     QWidget* devicesPage = form->page(PageCode::Devices);
@@ -293,6 +297,36 @@ TEST_F(Accessibility, ControlsCarryUniqueEnglishNames)
     // The header's buttons, lamps, progress bar and fields, and the device list page's lists,
     // buttons and search field.
     EXPECT_GE(checkedControls, 20);
+    // Lists are named by their label, not by the item they show, which is their value.
+    for (QComboBox* list : form->findChildren<QComboBox*>()) {
+        QAccessibleInterface* iface = accessible(list);
+        EXPECT_EQ(iface->role(), QAccessible::ComboBox) << list->objectName().toStdString();
+        EXPECT_EQ(iface->text(QAccessible::Name), list->accessibleName()) << list->objectName().toStdString();
+        EXPECT_EQ(iface->text(QAccessible::Value), list->currentText()) << list->objectName().toStdString();
+    }
+    EXPECT_GE(form->findChildren<QComboBox*>().size(), 3);
+}
+
+TEST_F(Accessibility, TheHeaderReadsAsTheTextItShows)
+{
+    makeForm(false);
+    struct Case {
+        const char* object;
+        const char* name;
+    };
+    const Case cases[] = {{"lblDeviceName", "Device name"},
+                          {"lblDeviceInfo", "Device firmware version"},
+                          {"lblDeviceRunningTime", "Device running time"},
+                          {"lblVersion", "Device and console versions"},
+                          {"edtPreset", "Preset number"}};
+    form->header().setDeviceName("Hall 2");
+    for (const Case& c : cases) {
+        QWidget* w = child(c.object);
+        QAccessibleInterface* iface = accessible(w);
+        EXPECT_EQ(iface->text(QAccessible::Name), c.name);
+        EXPECT_EQ(iface->text(QAccessible::Value), text(c.object)) << c.object;
+    }
+    EXPECT_EQ(accessible(child("lblDeviceName"))->text(QAccessible::Value), "Hall 2");
 }
 
 TEST_F(Accessibility, OnlyThePageInFrontIsShown)
