@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "widgets/Artwork.h"
+#include "app/AreaKeys.h"
 #include "app/DebugLogPanel.h"
 #include "app/HeaderBar.h"
 #include "app/MessageTable.h"
@@ -94,6 +95,7 @@ TForm1::TForm1(platform::AppSettings& settings, ShellOptions options, QWidget* p
     addPageShortcuts();
     addPresetCommands();
     addChangeCommands();
+    installAreaKeys(*this);
 }
 
 TForm1::~TForm1()

@@ -2,6 +2,9 @@
 // and states, and the press action acting as a left click.
 #include "AppFixture.h"
 
+#include "console/ui/MatrixPanel.h"
+#include "console/ui/OperatorPage.h"
+#include "presets/ui/PresetCommandsUi.h"
 #include "widgets/LampShape.h"
 #include "protocol/ParameterImage.h"
 
@@ -9,6 +12,7 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QAccessible>
 #include <QHeaderView>
 #include <QProgressBar>
@@ -318,6 +322,7 @@ TEST_F(Accessibility, TheHeaderReadsAsTheTextItShows)
                           {"lblDeviceInfo", "Device firmware version"},
                           {"lblDeviceRunningTime", "Device running time"},
                           {"lblVersion", "Device and console versions"},
+                          {"lblPresetName", "Preset name"},
                           {"edtPreset", "Preset number"}};
     form->header().setDeviceName("Hall 2");
     for (const Case& c : cases) {
@@ -327,6 +332,69 @@ TEST_F(Accessibility, TheHeaderReadsAsTheTextItShows)
         EXPECT_EQ(iface->text(QAccessible::Value), text(c.object)) << c.object;
     }
     EXPECT_EQ(accessible(child("lblDeviceName"))->text(QAccessible::Value), "Hall 2");
+}
+
+TEST_F(Accessibility, F6AndCtrlShiftF6MoveBetweenTheAreas)
+{
+    makeForm(false);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto focusedName = [&] {
+        QWidget* w = QApplication::focusWidget();
+        return w ? accessible(w)->text(QAccessible::Name) : QString("nothing");
+    };
+    auto press = [&](bool forward) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key_F6,
+                        forward ? Qt::NoModifier : Qt::ControlModifier | Qt::ShiftModifier);
+        return focusedName();
+    };
+    // From nowhere F6 starts at the header, then goes through the console page's areas and round.
+    if (QWidget* w = QApplication::focusWidget())
+        w->clearFocus();
+    const QStringList forward{"Console page", "Input A gain range", "Preset name", "Output 1 gain range", "Console page"};
+    QStringList visited;
+    for (int i = 0; i < forward.size(); ++i)
+        visited << press(true);
+    EXPECT_EQ(visited, forward);
+    // In the header Tab goes on from the page buttons to backup and restore.
+    QStringList tabbed;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        tabbed << focusedName();
+    }
+    EXPECT_EQ(tabbed, (QStringList{"System page", "Backup device", "Restore device"}));
+    press(false);
+    press(true); // back at the header's first control
+    visited.clear();
+    for (int i = 0; i < 4; ++i)
+        visited << press(false);
+    EXPECT_EQ(visited, (QStringList{"Output 1 gain range", "Preset name", "Input A gain range", "Console page"}));
+
+    // An open panel is an area of its own, after the outputs.
+    auto& page = form->operatorPage();
+    page.output(2).matrix->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page.output(2).matrix, Qt::Key_Space);
+    ASSERT_TRUE(page.matrixPanel().isVisible());
+    page.output(1).gainLabel->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(press(true), "Close matrix panel");
+    EXPECT_EQ(press(true), "Console page");
+    EXPECT_EQ(press(false), "Close matrix panel");
+
+    // Shift+F6 stays the recall of preset 6.
+    int recalls = 0;
+    QObject::connect(form->presetCommands().recallMenu()->actions().at(5), &QAction::triggered, [&] { ++recalls; });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(recalls, 1);
+
+    // Off the console page the page is one area beside the header.
+    form->openPage(PageCode::Devices);
+    QApplication::focusWidget()->clearFocus();
+    const QString header = press(true);
+    EXPECT_TRUE(form->header().isAncestorOf(QApplication::focusWidget())) << header.toStdString();
+    press(true);
+    EXPECT_TRUE(form->page(PageCode::Devices)->isAncestorOf(QApplication::focusWidget())) << focusedName().toStdString();
+    press(true);
+    EXPECT_TRUE(form->header().isAncestorOf(QApplication::focusWidget())) << focusedName().toStdString();
 }
 
 TEST_F(Accessibility, OnlyThePageInFrontIsShown)

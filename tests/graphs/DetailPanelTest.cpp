@@ -72,7 +72,8 @@ struct DetailFixture : ::testing::Test, LinkRig {
         window = std::make_unique<QWidget>();
         window->resize(1664, 697);
         panel = new DspDetailPanel({model, edits, actions, log, true});
-        ConsoleServices services{model, edits, actions, hub, log, [](const QString&, const QString&) { return true; }, panel};
+        ConsoleServices services{model, edits, actions, hub, log, [](const QString&, const QString&) { return true; },
+                                 panel, {}};
         page = new OperatorPage(std::move(services), window.get());
         panel->setParent(page);
         page->resize(1664, 697);

@@ -36,7 +36,7 @@ PageSet createPages(PageServices& services, QWidget* parent)
     auto* detail = new graphs::DspDetailPanel(
         {services.model, services.edits, services.actions, services.log, services.developerMode}, parent);
     console::ConsoleServices console{services.model, services.edits, services.actions, services.events, services.log,
-                                     services.confirm, detail};
+                                     services.confirm, detail, services.showMessage};
     set.operatorPage = new console::OperatorPage(std::move(console), parent);
     detail->setParent(set.operatorPage);
     detail->hide();
