@@ -610,6 +610,24 @@ TEST_F(DetailFixture, TheDspPanelFromTheKeyboard)
     }
 }
 
+TEST_F(DetailFixture, SwitchesReportTheirStateAndASliderSetFromOutsideIsSent)
+{
+    open(false, 2);
+    for (const char* name : {"btnDspEq", "btnPhanton"}) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(find<QWidget>(name));
+        EXPECT_TRUE(iface->state().checkable) << name;
+        EXPECT_EQ(iface->state().checked, find<widgets::TSpeedButtonNoFrame>(name)->isChecked()) << name;
+    }
+    open(true, 2);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(find<QWidget>("btnDspComp"))->state().checkable);
+    QAccessibleInterface* gain = QAccessible::queryAccessibleInterface(find<QSlider>("dsp_gain_trackbar"));
+    ASSERT_NE(gain->valueInterface(), nullptr);
+    gain->valueInterface()->setCurrentValue(-35);
+    EXPECT_EQ(lastSent(), outputCommand(2, "inside_volume", "-3.5dB"));
+    EXPECT_EQ(model.live.output(2).insideVolume(), -35);
+    EXPECT_EQ(find<QLineEdit>("dsp_gain_edit")->text(), "-3.5");
+}
+
 TEST_F(DetailFixture, ATypeListIsNamedByItsLabelAndAClientsChoiceIsSent)
 {
     open(true, 2);
