@@ -39,7 +39,7 @@ struct Console {
 
     Console()
     {
-        console::ConsoleServices services{model, edits, actions, hub, log, nullptr, nullptr};
+        console::ConsoleServices services{model, edits, actions, hub, log, nullptr, nullptr, {}};
         page = std::make_unique<console::OperatorPage>(std::move(services));
         page->resize(1664, 697);
         page->show();

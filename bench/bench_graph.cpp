@@ -64,7 +64,7 @@ struct Panel {
         s.setPresetByte(1);
         deviceLink.channel().keepAliveAnswer(s);
 
-        panel = std::make_unique<graphs::DspDetailPanel>(graphs::DetailServices{model, edits, actions, log, false});
+        panel = std::make_unique<graphs::DspDetailPanel>(graphs::DetailServices{model, edits, actions, log, false, {}});
         panel->openChannel(101);
         panel->show();
         paint();

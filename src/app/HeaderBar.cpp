@@ -1,5 +1,7 @@
 #include "app/HeaderBar.h"
 
+#include "widgets/Accessibility.h"
+
 #include "widgets/Artwork.h"
 #include "widgets/LampShape.h"
 #include "app/MessageTable.h"
@@ -188,6 +190,7 @@ QLabel* HeaderBar::makeDisplayLabel(const char* name, int x, int y, int w, int h
     l->setGeometry(x, y, w, h);
     l->setTextFormat(Qt::PlainText); // device names are shown as they come
     l->setAlignment(align);
+    widgets::exposeLabelText(l); // a screen reader reads what it shows
     l->setFont(displayFont(px, bold));
     l->setProperty("nominalPixelSize", px);
     QPalette pal = l->palette();

@@ -1,9 +1,11 @@
 #include "app/TForm1.h"
 
 #include "widgets/Artwork.h"
+#include "app/AreaKeys.h"
 #include "app/DebugLogPanel.h"
 #include "app/HeaderBar.h"
 #include "app/MessageTable.h"
+#include "widgets/Accessibility.h"
 #include "widgets/TSpeedButtonNoFrame.h"
 #include "widgets/WheelRouting.h"
 #include "app/pages/ConnectPage.h"
@@ -42,6 +44,8 @@ TForm1::TForm1(platform::AppSettings& settings, ShellOptions options, QWidget* p
     // Controls are filled programmatically while the window is built: nothing may be sent.
     RefreshGuard building(m_model);
 
+    // Every field and list of the window has the console's accessible interfaces.
+    widgets::installAccessibleFactories();
     setObjectName("TForm1");
     setWindowTitle("没有网络连接");
     setAccessibleName("ZAX Console");
@@ -91,6 +95,7 @@ TForm1::TForm1(platform::AppSettings& settings, ShellOptions options, QWidget* p
     addPageShortcuts();
     addPresetCommands();
     addChangeCommands();
+    installAreaKeys(*this);
 }
 
 TForm1::~TForm1()
@@ -121,9 +126,9 @@ void TForm1::FormCreate()
 
 void TForm1::addPageShortcuts()
 {
-    // The page buttons take no focus (an edit in progress must keep it until they act), so the
-    // keyboard reaches them through Alt+1 … Alt+4, in their order on the header, along the very
-    // path of a click; Alt+5 opens the diagnostics page as the right press does.
+    // Beside Tab, the keyboard reaches the page buttons from anywhere through Alt+1 … Alt+4, in
+    // their order on the header, along the very path of a click; Alt+5 opens the diagnostics page
+    // as the right press does.
     const PageCode order[] = {PageCode::Console, PageCode::System, PageCode::Monitor, PageCode::Devices};
     for (int i = 0; i < 4; ++i) {
         TSpeedButtonNoFrame* b = m_header->pageButton(order[i]);
@@ -246,7 +251,8 @@ void TForm1::SpeedButtonNoFrame2MouseDown(TSpeedButtonNoFrame* button, Qt::Mouse
 {
     if (which != Qt::LeftButton && which != Qt::RightButton)
         return;
-    if (QWidget* focused = focusWidget())
+    // A button pressed from the keyboard keeps the focus it has.
+    if (QWidget* focused = focusWidget(); focused && focused != button)
         focused->clearFocus();
     pageButtonPressed(button->tag(), which == Qt::RightButton);
 }

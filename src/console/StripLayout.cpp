@@ -41,16 +41,42 @@ std::optional<StripRef> stripAt(int x, const StripGeometry& g, int inputs, int o
 std::vector<TabEntry> tabOrder()
 {
     std::vector<TabEntry> order;
-    auto block = [&](TabStop inputs, TabStop master, TabStop outputs) {
-        for (int k = 1; k <= kMaxStrips; ++k)
-            order.push_back({inputs, k});
-        order.push_back({master, 0});
-        for (int k = 1; k <= kMaxStrips; ++k)
-            order.push_back({outputs, k});
-    };
-    block(TabStop::InputEdit, TabStop::MasterEdit, TabStop::OutputEdit);
-    block(TabStop::InputFader, TabStop::MasterFader, TabStop::OutputFader);
+    for (int k = 1; k <= kMaxStrips; ++k)
+        for (TabStop t : {TabStop::GainRange, TabStop::Dsp, TabStop::Eq, TabStop::Invert, TabStop::Noise, TabStop::Mute,
+                          TabStop::Level, TabStop::Fader, TabStop::Name})
+            order.push_back({FocusArea::Inputs, t, k});
+    for (TabStop t : {TabStop::PresetName, TabStop::Mute, TabStop::Level, TabStop::Fader})
+        order.push_back({FocusArea::Master, t, 0});
+    for (int k = 1; k <= kMaxStrips; ++k)
+        for (TabStop t : {TabStop::GainRange, TabStop::Dsp, TabStop::Eq, TabStop::Comp, TabStop::Matrix, TabStop::Invert,
+                          TabStop::Mute, TabStop::Level, TabStop::Fader, TabStop::Name})
+            order.push_back({FocusArea::Outputs, t, k});
     return order;
+}
+
+std::vector<FocusArea> focusAreas(bool consolePage, bool panelOpen)
+{
+    // Off the console page the page itself is one area; it takes the place of the inputs.
+    if (!consolePage)
+        return {FocusArea::Header, FocusArea::Inputs};
+    std::vector<FocusArea> areas{FocusArea::Header, FocusArea::Inputs, FocusArea::Master, FocusArea::Outputs};
+    if (panelOpen)
+        areas.push_back(FocusArea::Panel);
+    return areas;
+}
+
+FocusArea nextFocusArea(const std::vector<FocusArea>& areas, std::optional<FocusArea> current, bool forward)
+{
+    const auto n = static_cast<int>(areas.size());
+    if (n == 0)
+        return FocusArea::Header;
+    int i = -1;
+    for (int k = 0; current && k < n; ++k)
+        if (areas[static_cast<std::size_t>(k)] == *current)
+            i = k;
+    if (i < 0)
+        return forward ? areas.front() : areas.back();
+    return areas[static_cast<std::size_t>((i + (forward ? 1 : n - 1)) % n)];
 }
 
 char inputLetter(int k)

@@ -53,16 +53,27 @@ struct StripRef {
 // the master section or beside the row.
 std::optional<StripRef> stripAt(int x, const StripGeometry& g, int inputs, int outputs);
 
-// Focus order of the level edits and faders.
-enum class TabStop { InputEdit, MasterEdit, OutputEdit, InputFader, MasterFader, OutputFader };
+// The keyboard's way through the page: strip by strip from input A to the last output, each strip
+// from top to bottom (its header's gain range, the buttons, the level edit, the fader, the name),
+// the master section (preset name, mute, level edit, fader) between inputs and outputs.
+enum class TabStop { GainRange, Dsp, Eq, Comp, Matrix, Invert, Noise, Mute, Level, Fader, Name, PresetName };
+enum class FocusArea { Header, Inputs, Master, Outputs, Panel };
 struct TabEntry {
+    FocusArea area; // Inputs, Master or Outputs
     TabStop stop;
     int channel; // 1 … 16; 0 for the master
     bool operator==(const TabEntry&) const = default;
 };
-// Input edits 1 … 16, the master edit, output edits 1 … 16, input faders, the master fader,
-// output faders: 66 stops.
+// 16 input strips of 9 stops, the master's 4, 16 output strips of 10 stops: 308 stops. Stops of
+// strips that are not shown are skipped by the window, as are buttons that are switched off.
 std::vector<TabEntry> tabOrder();
+
+// F6 and Shift+F6: the areas in their order (the header, then the page: on the console page its
+// inputs, master section, outputs and the panel open over the strips, if one is), from `current`
+// to the next or the previous one, round the ends. From no area F6 goes to the first, Shift+F6 to
+// the last.
+std::vector<FocusArea> focusAreas(bool consolePage, bool panelOpen);
+FocusArea nextFocusArea(const std::vector<FocusArea>& areas, std::optional<FocusArea> current, bool forward);
 
 // Channel captions: inputs by letter ("A" … "P"), outputs by number.
 char inputLetter(int k);

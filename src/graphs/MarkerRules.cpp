@@ -2,8 +2,10 @@
 
 #include "dsp/BandSteps.h"
 #include "dsp/FilterSet.h"
+#include "protocol/NumberFormat.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <numeric>
 
@@ -35,6 +37,32 @@ int hitMarker(const FilterSet& set, const MarkerOrder& order, const GraphScales&
             return b;
     }
     return -1;
+}
+
+std::string bandSummary(const FilterSet& set, int b)
+{
+    if (b <= 0 || b >= kBandCount || !set.IsBandAvailable(b))
+        return "No band selected";
+    const Coefficient& band = set.Band(b);
+    const bool pass = b == kHighPassBand || b == kLowPassBand;
+    std::string type;
+    for (char c : band.TypeName())
+        type += c == '_' ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (const auto at = type.find("db"); at != std::string::npos)
+        type.replace(at, 2, "dB");
+    std::string text = b == kHighPassBand  ? "High pass"
+                       : b == kLowPassBand ? "Low pass"
+                                           : "Band " + std::to_string(b == 10 ? 7 : b - 1);
+    text += ", " + type + ", " + formatGeneral(band.Freq()) + " Hz";
+    if (typeHasGain(band.TypeName())) {
+        const std::string gain = formatFixed1(band.Gain());
+        text += ", " + (band.Gain() > 0 ? "+" + gain : gain) + " dB";
+    }
+    if (!pass)
+        text += ", Q " + formatGeneral(band.Q());
+    if (set.IsBypassed(b))
+        text += ", bypassed";
+    return text;
 }
 
 double snapFrequency(double f)

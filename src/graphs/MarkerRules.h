@@ -6,6 +6,7 @@
 #include "graphs/GraphScales.h"
 
 #include <array>
+#include <string>
 
 namespace zax {
 class FilterSet;
@@ -48,6 +49,11 @@ struct DragTarget {
 // The frequency and gain a drag to (X, Y) gives: the gain is 0 for a type without gain; with
 // Shift the frequency snaps to the step table, without it is clamped to 20 … 20000 Hz.
 DragTarget dragTarget(const GraphScales& s, double X, double Y, bool shift, bool hasGain);
+
+// What the graph says of the selected band b, as its panel names it: "Band 3, parametric,
+// 2000 Hz, +4.0 dB, Q 4.09"; the crossover bands by their side, without Q; a type without gain
+// without gain; "bypassed" at the end when it is. "No band selected" when b is no available band.
+std::string bandSummary(const FilterSet& set, int b);
 
 // The Q after one wheel step: q rounded to 0.01, then the next Q step above (up) or below.
 double wheelQ(double q, bool up);

@@ -1,5 +1,6 @@
 #include "widgets/BackdropPage.h"
 
+#include "widgets/Accessibility.h"
 #include "widgets/Artwork.h"
 
 #include <QPainter>
@@ -8,6 +9,8 @@ namespace zax::widgets {
 
 BackdropPage::BackdropPage(const char* name, QWidget* parent) : QWidget(parent)
 {
+    // The fields and lists of every page have the console's interfaces from their first query.
+    installAccessibleFactories();
     setObjectName(name);
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, QColor(192, 192, 192));

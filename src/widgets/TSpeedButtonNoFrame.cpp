@@ -2,6 +2,7 @@
 
 #include "widgets/Accessibility.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -11,8 +12,9 @@ namespace zax::widgets {
 
 TSpeedButtonNoFrame::TSpeedButtonNoFrame(QWidget* parent) : QAbstractButton(parent)
 {
-    // A flat button never holds the focus itself: the focus it takes away stays with nobody.
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the button; a click does not give it the focus (the focus it takes away stays
+    // with nobody, as before the keyboard could reach it).
+    setFocusPolicy(Qt::TabFocus);
     installAccessibleFactories();
 }
 
@@ -41,6 +43,8 @@ void TSpeedButtonNoFrame::paintEvent(QPaintEvent*)
     QPainter p(this);
     if (m_onPaint) {
         m_onPaint(p);
+        if (hasFocus())
+            paintFocusMark(p, rect());
         return;
     }
     if (!m_glyph.isNull()) {
@@ -62,6 +66,8 @@ void TSpeedButtonNoFrame::paintEvent(QPaintEvent*)
         p.setPen(palette().color(QPalette::ButtonText));
         p.drawText(rect(), Qt::AlignCenter, text());
     }
+    if (hasFocus())
+        paintFocusMark(p, rect());
 }
 
 void TSpeedButtonNoFrame::pressStarted(Qt::MouseButton which)
@@ -73,8 +79,32 @@ void TSpeedButtonNoFrame::pressStarted(Qt::MouseButton which)
 
 void TSpeedButtonNoFrame::takeFocusFromWindow()
 {
-    if (QWidget* focused = window()->focusWidget())
+    // A button reached by the keyboard keeps the focus: the edit it came from has already ended.
+    if (QWidget* focused = window()->focusWidget(); focused && focused != this)
         focused->clearFocus();
+}
+
+void TSpeedButtonNoFrame::keyPressEvent(QKeyEvent* e)
+{
+    const int key = e->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
+        && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!e->isAutoRepeat())
+            performClick();
+        e->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(e);
+}
+
+void TSpeedButtonNoFrame::keyReleaseEvent(QKeyEvent* e)
+{
+    // The click happened on the press; the base would click again on the release of Space.
+    if (e->key() == Qt::Key_Space) {
+        e->accept();
+        return;
+    }
+    QAbstractButton::keyReleaseEvent(e);
 }
 
 void TSpeedButtonNoFrame::performClick()

@@ -1,10 +1,12 @@
 #pragma once
 // The flat image button of the whole window: it draws nothing but a part of its glyph picture and
 // its caption. The glyph holds the button's images side by side (two for header buttons, four for
-// strip buttons); a button that is down shows the right half of the glyph. Before it acts it takes
-// the keyboard focus away from the window, so an edit in progress ends (its exit handler runs)
-// before the button's action. Assistive technology and test clients press it through its
-// accessible press action, which takes the same steps as a left click.
+// strip buttons); a button that is down shows the right half of the glyph. A mouse click takes the
+// keyboard focus away from the window before it acts, so an edit in progress ends (its exit
+// handler runs) before the button's action. The keyboard reaches it with Tab (never with a click,
+// which must not keep the focus); Space or Enter on it then takes the path of a left click, and a
+// frame shows which button has the focus. Assistive technology and test clients press it through
+// its accessible press action, which takes the same steps as a left click.
 
 #include <QAbstractButton>
 #include <QPixmap>
@@ -34,9 +36,10 @@ public:
     // Puts a grouped button down and releases the others of its group.
     void latchDown();
 
-    // A left click without a mouse (the accessible press action): the press, the end of the edit
-    // in progress and the click, in the order a mouse press and release over the button take
-    // them. A button that is disabled or not shown cannot be clicked and ignores it.
+    // A left click without a mouse (the accessible press action, Space or Enter): the press, the
+    // end of the edit in progress and the click, in the order a mouse press and release over the
+    // button take them. A button that has the focus keeps it: the edit in progress ended when the
+    // focus came to it. A button that is disabled or not shown cannot be clicked and ignores it.
     void performClick();
 
     void setGlyph(const QPixmap& glyph);
@@ -55,6 +58,8 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
     void nextCheckState() override;
 
 private:

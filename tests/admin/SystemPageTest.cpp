@@ -3,6 +3,8 @@
 // and how a refused password is asked for again.
 #include "link/LinkRig.h"
 
+#include "protocol/ValueCodec.h"
+
 #include "admin/ui/CoverMask.h"
 #include "admin/ui/MacDialog.h"
 #include "admin/ui/PasswordDialog.h"
@@ -259,6 +261,7 @@ TEST_F(SystemFixture, DeviceNamesAreCheckedCutAndSent)
             EXPECT_EQ(messages, QStringList{c.refusal}) << c.typed.toStdString();
             EXPECT_TRUE(sent().empty());
             EXPECT_EQ(model.config.name(), "before") << "nothing stored";
+            EXPECT_EQ(edit->text(), "before") << "the field shows the device's name again";
             continue;
         }
         EXPECT_TRUE(messages.isEmpty());
@@ -267,6 +270,35 @@ TEST_F(SystemFixture, DeviceNamesAreCheckedCutAndSent)
         const std::string kept = c.body.substr(std::string("config.name=").size());
         EXPECT_EQ(model.config.name(), kept);
         EXPECT_EQ(platform::toDevice(edit->text()), kept) << "the field shows what the device was given";
+    }
+}
+
+// A client that sets the field's text commits it as Enter does: sent, or refused and put back.
+TEST_F(SystemFixture, ANameSetFromOutsideIsSentOrRefused)
+{
+    auto* edit = child<QLineEdit>("edtDeviceName");
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(edit);
+    ASSERT_NE(iface, nullptr);
+    struct Case {
+        std::function<void()> set;
+        std::vector<std::string> sent;
+        QString shown;
+    };
+    const Case cases[] = {
+        {[&] { iface->setText(QAccessible::Value, "Hall"); }, {"config.name=Hall"}, "Hall"},
+        {[&] { iface->setText(QAccessible::Value, "a;b"); }, {}, "before"},
+        {[&] { iface->editableTextInterface()->insertText(0, "Big "); }, {"config.name=Big before"}, "Big before"},
+    };
+    for (const Case& c : cases) {
+        transport.clear();
+        messages.clear();
+        model.config.setName("before");
+        edit->setText("before");
+        c.set();
+        EXPECT_EQ(sent(), c.sent) << c.shown.toStdString();
+        EXPECT_EQ(edit->text(), c.shown);
+        EXPECT_EQ(iface->text(QAccessible::Value), c.shown);
+        EXPECT_EQ(messages.isEmpty(), !c.sent.empty()) << c.shown.toStdString();
     }
 }
 
@@ -292,6 +324,7 @@ TEST_F(SystemFixture, AddressIsTypedIntoFourFieldsAndCheckedBeforeSending)
         click("btnSetIp");
         EXPECT_EQ(messages, QStringList{"IP地址无效，请重新输入"}) << bad;
         EXPECT_TRUE(sent().empty()) << bad;
+        EXPECT_EQ(entry->text().toStdString(), formatIpv4(model.config.ip())) << bad << ": the device's address again";
     }
 
     transport.clear();

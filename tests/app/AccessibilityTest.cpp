@@ -2,10 +2,17 @@
 // and states, and the press action acting as a left click.
 #include "AppFixture.h"
 
+#include "console/ui/MatrixPanel.h"
+#include "console/ui/OperatorPage.h"
+#include "presets/ui/PresetCommandsUi.h"
 #include "widgets/LampShape.h"
 #include "protocol/ParameterImage.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
 #include <QAccessible>
 #include <QHeaderView>
 #include <QProgressBar>
@@ -77,7 +84,7 @@ TEST(SpeedButtonAccessibility, NameRoleAndStates)
         QAccessibleInterface* iface = accessible(button);
         EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), name.toStdString());
         EXPECT_EQ(iface->role(), QAccessible::Button) << name.toStdString();
-        EXPECT_FALSE(iface->state().focusable) << "the flat button never holds the focus";
+        EXPECT_TRUE(iface->state().focusable) << "Tab reaches every flat button";
     }
 
     QAccessibleInterface* grouped = accessible(named);
@@ -269,7 +276,8 @@ TEST_F(Accessibility, ControlsCarryUniqueEnglishNames)
         if (qobject_cast<QHeaderView*>(w))
             return false;
         return qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractScrollArea*>(w)
-            || qobject_cast<QProgressBar*>(w) || qobject_cast<LampShape*>(w);
+            || qobject_cast<QProgressBar*>(w) || qobject_cast<LampShape*>(w) || qobject_cast<QComboBox*>(w)
+            || qobject_cast<QAbstractSlider*>(w) || (w->focusPolicy() & Qt::TabFocus);
     };
     const QRegularExpression english("^[A-Za-z][ -~]*$");
     QWidget* devicesPage = form->page(PageCode::Devices);
@@ -293,6 +301,100 @@ TEST_F(Accessibility, ControlsCarryUniqueEnglishNames)
     // The header's buttons, lamps, progress bar and fields, and the device list page's lists,
     // buttons and search field.
     EXPECT_GE(checkedControls, 20);
+    // Lists are named by their label, not by the item they show, which is their value.
+    for (QComboBox* list : form->findChildren<QComboBox*>()) {
+        QAccessibleInterface* iface = accessible(list);
+        EXPECT_EQ(iface->role(), QAccessible::ComboBox) << list->objectName().toStdString();
+        EXPECT_EQ(iface->text(QAccessible::Name), list->accessibleName()) << list->objectName().toStdString();
+        EXPECT_EQ(iface->text(QAccessible::Value), list->currentText()) << list->objectName().toStdString();
+    }
+    EXPECT_GE(form->findChildren<QComboBox*>().size(), 3);
+}
+
+TEST_F(Accessibility, TheHeaderReadsAsTheTextItShows)
+{
+    makeForm(false);
+    struct Case {
+        const char* object;
+        const char* name;
+    };
+    const Case cases[] = {{"lblDeviceName", "Device name"},
+                          {"lblDeviceInfo", "Device firmware version"},
+                          {"lblDeviceRunningTime", "Device running time"},
+                          {"lblVersion", "Device and console versions"},
+                          {"lblPresetName", "Preset name"},
+                          {"edtPreset", "Preset number"}};
+    form->header().setDeviceName("Hall 2");
+    for (const Case& c : cases) {
+        QWidget* w = child(c.object);
+        QAccessibleInterface* iface = accessible(w);
+        EXPECT_EQ(iface->text(QAccessible::Name), c.name);
+        EXPECT_EQ(iface->text(QAccessible::Value), text(c.object)) << c.object;
+    }
+    EXPECT_EQ(accessible(child("lblDeviceName"))->text(QAccessible::Value), "Hall 2");
+}
+
+TEST_F(Accessibility, F6AndCtrlShiftF6MoveBetweenTheAreas)
+{
+    makeForm(false);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto focusedName = [&] {
+        QWidget* w = QApplication::focusWidget();
+        return w ? accessible(w)->text(QAccessible::Name) : QString("nothing");
+    };
+    auto press = [&](bool forward) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key_F6,
+                        forward ? Qt::NoModifier : Qt::ControlModifier | Qt::ShiftModifier);
+        return focusedName();
+    };
+    // From nowhere F6 starts at the header, then goes through the console page's areas and round.
+    if (QWidget* w = QApplication::focusWidget())
+        w->clearFocus();
+    const QStringList forward{"Console page", "Input A gain range", "Preset name", "Output 1 gain range", "Console page"};
+    QStringList visited;
+    for (int i = 0; i < forward.size(); ++i)
+        visited << press(true);
+    EXPECT_EQ(visited, forward);
+    // In the header Tab goes on from the page buttons to backup and restore.
+    QStringList tabbed;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        tabbed << focusedName();
+    }
+    EXPECT_EQ(tabbed, (QStringList{"System page", "Backup device", "Restore device"}));
+    press(false);
+    press(true); // back at the header's first control
+    visited.clear();
+    for (int i = 0; i < 4; ++i)
+        visited << press(false);
+    EXPECT_EQ(visited, (QStringList{"Output 1 gain range", "Preset name", "Input A gain range", "Console page"}));
+
+    // An open panel is an area of its own, after the outputs.
+    auto& page = form->operatorPage();
+    page.output(2).matrix->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page.output(2).matrix, Qt::Key_Space);
+    ASSERT_TRUE(page.matrixPanel().isVisible());
+    page.output(1).gainLabel->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(press(true), "Close matrix panel");
+    EXPECT_EQ(press(true), "Console page");
+    EXPECT_EQ(press(false), "Close matrix panel");
+
+    // Shift+F6 stays the recall of preset 6.
+    int recalls = 0;
+    QObject::connect(form->presetCommands().recallMenu()->actions().at(5), &QAction::triggered, [&] { ++recalls; });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(recalls, 1);
+
+    // Off the console page the page is one area beside the header.
+    form->openPage(PageCode::Devices);
+    QApplication::focusWidget()->clearFocus();
+    const QString header = press(true);
+    EXPECT_TRUE(form->header().isAncestorOf(QApplication::focusWidget())) << header.toStdString();
+    press(true);
+    EXPECT_TRUE(form->page(PageCode::Devices)->isAncestorOf(QApplication::focusWidget())) << focusedName().toStdString();
+    press(true);
+    EXPECT_TRUE(form->header().isAncestorOf(QApplication::focusWidget())) << focusedName().toStdString();
 }
 
 TEST_F(Accessibility, OnlyThePageInFrontIsShown)

@@ -102,16 +102,50 @@ TEST(StripLayout, StripUnderAPointForCopyAndPaste)
         EXPECT_EQ(stripAt(c.x, g, 8, 4), c.strip) << c.x - g.inputsLeft;
 }
 
-TEST(StripLayout, TabOrderRunsThroughEditsThenFaders)
+TEST(StripLayout, TabOrderRunsStripByStripFromTopToBottom)
 {
     const auto order = tabOrder();
-    ASSERT_EQ(order.size(), 66u);
-    EXPECT_EQ(order[0], (TabEntry{TabStop::InputEdit, 1}));
-    EXPECT_EQ(order[16], (TabEntry{TabStop::MasterEdit, 0}));
-    EXPECT_EQ(order[17], (TabEntry{TabStop::OutputEdit, 1}));
-    EXPECT_EQ(order[33], (TabEntry{TabStop::InputFader, 1}));
-    EXPECT_EQ(order[49], (TabEntry{TabStop::MasterFader, 0}));
-    EXPECT_EQ(order[65], (TabEntry{TabStop::OutputFader, 16}));
+    ASSERT_EQ(order.size(), 308u);
+    struct Case {
+        std::size_t at;
+        TabEntry entry;
+    };
+    const Case cases[] = {
+        {0, {FocusArea::Inputs, TabStop::GainRange, 1}},   {1, {FocusArea::Inputs, TabStop::Dsp, 1}},
+        {8, {FocusArea::Inputs, TabStop::Name, 1}},        {9, {FocusArea::Inputs, TabStop::GainRange, 2}},
+        {143, {FocusArea::Inputs, TabStop::Name, 16}},     {144, {FocusArea::Master, TabStop::PresetName, 0}},
+        {147, {FocusArea::Master, TabStop::Fader, 0}},     {148, {FocusArea::Outputs, TabStop::GainRange, 1}},
+        {151, {FocusArea::Outputs, TabStop::Comp, 1}},     {152, {FocusArea::Outputs, TabStop::Matrix, 1}},
+        {307, {FocusArea::Outputs, TabStop::Name, 16}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(order[c.at], c.entry) << c.at;
+}
+
+TEST(StripLayout, F6CyclesTheAreasRoundTheEnds)
+{
+    using A = FocusArea;
+    const auto console = focusAreas(true, false);
+    const auto withPanel = focusAreas(true, true);
+    const auto other = focusAreas(false, true);
+    ASSERT_EQ(withPanel, (std::vector<A>{A::Header, A::Inputs, A::Master, A::Outputs, A::Panel}));
+    struct Case {
+        const std::vector<A>* areas;
+        std::optional<A> from;
+        bool forward;
+        A to;
+    };
+    const Case cases[] = {
+        {&console, A::Header, true, A::Inputs},   {&console, A::Outputs, true, A::Header},
+        {&console, A::Header, false, A::Outputs}, {&withPanel, A::Outputs, true, A::Panel},
+        {&withPanel, A::Panel, true, A::Header},  {&withPanel, A::Header, false, A::Panel},
+        {&console, std::nullopt, true, A::Header}, {&console, std::nullopt, false, A::Outputs},
+        // A panel that closed while it had the focus: the next F6 starts again at the header.
+        {&console, A::Panel, true, A::Header},    {&other, A::Inputs, true, A::Header},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nextFocusArea(*c.areas, c.from, c.forward), c.to)
+            << (c.from ? static_cast<int>(*c.from) : -1) << (c.forward ? " F6" : " Shift+F6");
 }
 
 TEST(GainRange, LabelsAndTheItemsADeviceOffers)

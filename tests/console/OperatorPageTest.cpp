@@ -46,7 +46,7 @@ struct ConsoleFixture : ::testing::Test, LinkRig {
                                      questions.push_back(text);
                                      return answerOk;
                                  },
-                                 nullptr};
+                                 nullptr, {}};
         page = new OperatorPage(std::move(services), window.get());
         page->resize(1664, 697);
         window->show();
@@ -131,7 +131,7 @@ TEST_F(ConsoleFixture, LevelEditsTakeTypedLevels)
     static constexpr Case cases[] = {
         {"off", -720, "Off", "Off"},     {"-6", -60, "-6.0", "-6.0dB"},    {"Off", -720, "Off", "Off"},
         {"12.09", 120, "12.0", "12.0dB"}, {"15", 120, "15", ""},           {"-72", -720, "Off", "Off"},
-        {"OFF", -720, "OFF", ""},          {"abc", -720, "abc", ""},
+        {"OFF", -720, "OFF", ""},          {"abc", -720, "Off", ""},
     };
     LevelEdit* edit = page->output(2).level;
     for (const auto& c : cases) {
@@ -139,7 +139,7 @@ TEST_F(ConsoleFixture, LevelEditsTakeTypedLevels)
         acknowledgeAll();
         typeInto(edit, c.typed);
         EXPECT_EQ(page->output(2).fader->value(), c.position) << c.typed;
-        EXPECT_EQ(edit->text(), c.shown) << c.typed << ": the text stays as typed when nothing moved";
+        EXPECT_EQ(edit->text(), c.shown) << c.typed << ": the text stays as typed when nothing moved, a refused one goes";
         EXPECT_EQ(transport.lastText(), *c.sent ? outputCommand(2, "volume", c.sent) : std::string()) << c.typed;
     }
     EXPECT_TRUE(sink.contains("TForm1::output_panel_level_editKeyDown"));

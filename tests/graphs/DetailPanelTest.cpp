@@ -3,6 +3,7 @@
 // change reaches it without sending anything.
 #include "link/LinkRig.h"
 
+#include "console/ui/Fader.h"
 #include "console/ui/OperatorPage.h"
 #include "dsp/ui/BandPanels.h"
 #include "graphs/ui/CompressorGraph.h"
@@ -21,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QItemSelectionModel>
 #include <QApplication>
 #include <QSet>
 #include <QCheckBox>
@@ -58,6 +62,7 @@ struct EditRecorder : ChangeListener {
 
 struct DetailFixture : ::testing::Test, LinkRig {
     EditRecorder recorder;
+    QStringList shown; // messages for the user
     std::unique_ptr<QWidget> window;
     OperatorPage* page = nullptr;
     DspDetailPanel* panel = nullptr;
@@ -71,8 +76,10 @@ struct DetailFixture : ::testing::Test, LinkRig {
         model.info.setHwWord(hw::phantom, 1);
         window = std::make_unique<QWidget>();
         window->resize(1664, 697);
-        panel = new DspDetailPanel({model, edits, actions, log, true});
-        ConsoleServices services{model, edits, actions, hub, log, [](const QString&, const QString&) { return true; }, panel};
+        const auto show = [this](const QString& m) { shown << m; };
+        panel = new DspDetailPanel({model, edits, actions, log, true, show});
+        ConsoleServices services{model, edits, actions, hub, log, [](const QString&, const QString&) { return true; },
+                                 panel, show};
         page = new OperatorPage(std::move(services), window.get());
         panel->setParent(page);
         page->resize(1664, 697);
@@ -338,7 +345,7 @@ TEST_F(DetailFixture, DraggingAMarkerDesignsSendsAndIsOneGesture)
     EXPECT_EQ(recorder.edits[1].group, recorder.edits[0].group);
     edits.edit("input<1>.peq<3>", "PARAMETRIC,100.0Hz,1.00,0.0dB", true);
     EXPECT_NE(recorder.edits.back().group, recorder.edits[0].group);
-    EXPECT_TRUE(find<QLineEdit>("edt4Tab")->hasFocus()) << "a click hands the keys to the graph";
+    EXPECT_TRUE(g->hasFocus()) << "a click hands the keys to the graph";
     // The developer's coefficient readout shows the dragged band's section.
     QStringList lines;
     for (const std::string& l : band.ReadoutLines())
@@ -515,13 +522,14 @@ TEST_F(DetailFixture, AnInputWithAnActiveSteepHighPassOpensWithRowOneDisabled)
     EXPECT_EQ(find<TypeList>("cbType1")->currentText(), "24dB_BESSEL");
 }
 
-TEST_F(DetailFixture, TheGraphsKeyReceiverAndTab)
+TEST_F(DetailFixture, TheGraphsKeysAndTabLeavingIt)
 {
     open(false, 1);
     setBand(6, "PARAMETRIC", 1000, 0, 4.09);
     panel->bandSet().SelectBand(6);
-    QLineEdit* keys = find<QLineEdit>("edt4Tab");
-    keys->setFocus();
+    ResponseGraph* keys = panel->responseGraph();
+    QAccessibleInterface* graph = QAccessible::queryAccessibleInterface(keys);
+    keys->setFocus(Qt::TabFocusReason);
     QTest::keyClick(keys, Qt::Key_Left);
     EXPECT_EQ(panel->bandSet().Band(6).Freq(), 950.0);
     EXPECT_EQ(lastSent(), bandCommand(false, 1, 6, "PARAMETRIC,950.0Hz,4.09,0.0dB"));
@@ -529,27 +537,126 @@ TEST_F(DetailFixture, TheGraphsKeyReceiverAndTab)
     EXPECT_NEAR(panel->bandSet().Band(6).Gain(), 0.1, 1e-9);
     QTest::keyClick(keys, Qt::Key_Up, Qt::ShiftModifier);
     EXPECT_EQ(panel->bandSet().Band(6).Q(), 4.33);
+    // What the graph says follows the band as it changes.
+    EXPECT_EQ(graph->text(QAccessible::Name), "Input A equaliser response graph");
+    EXPECT_EQ(graph->text(QAccessible::Description), "Band 5, parametric, 950 Hz, +0.1 dB, Q 4.33");
 
     // A band without gain stays at 0 dB under the graph's Up key.
     setBand(6, "NOTCH", 950, 0, 4.33);
     QTest::keyClick(keys, Qt::Key_Up);
     EXPECT_EQ(panel->bandSet().Band(6).Gain(), 0.0);
 
-    // Tab from the graph with band 7 current and the crossover bands bypassed: band 10 (8 and 9
-    // do not exist), then 11; Shift+Tab goes back.
+    // Page Down and Page Up select the next and the previous band: with band 7 current and the
+    // crossover bands bypassed, band 10 (8 and 9 do not exist), then 11, and back.
     panel->bandSet().SetBypass(kHighPassBand, true);
     panel->bandSet().SetBypass(kLowPassBand, true);
     panel->bandSet().SelectBand(7);
-    keys->setFocus();
-    QTest::keyClick(keys, Qt::Key_Tab);
+    QTest::keyClick(keys, Qt::Key_PageDown);
     EXPECT_EQ(panel->bandSet().CurrentBand(), 10);
-    EXPECT_TRUE(keys->hasFocus());
-    QTest::keyClick(keys, Qt::Key_Tab);
+    QTest::keyClick(keys, Qt::Key_PageDown);
     EXPECT_EQ(panel->bandSet().CurrentBand(), 11);
-    QTest::keyClick(keys, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(keys, Qt::Key_PageUp);
     EXPECT_EQ(panel->bandSet().CurrentBand(), 10);
     EXPECT_TRUE(find<QFrame>("panelBand9")->property("highlighted").toBool());
-    EXPECT_FALSE(find<QFrame>("panelBand10")->property("highlighted").toBool());
+    EXPECT_TRUE(graph->text(QAccessible::Description).startsWith("Band 7, ")) << graph->text(QAccessible::Description).toStdString();
+
+    // Tab and Shift+Tab leave the graph: no key of the keyboard keeps the focus in it.
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        keys->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(keys, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_FALSE(keys->hasFocus()) << key;
+        EXPECT_EQ(panel->bandSet().CurrentBand(), 10) << key;
+    }
+}
+
+TEST_F(DetailFixture, TheDspPanelFromTheKeyboard)
+{
+    auto* dsp = page->input(2).dsp;
+    dsp->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dsp, Qt::Key_Return);
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->shownChannel(), 2);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused && panel->isAncestorOf(focused)) << "the keyboard goes into the panel";
+    EXPECT_EQ(page->areaOf(focused), FocusArea::Panel);
+    // The strips under the panel are out of the tab order; the DSP buttons above it are not.
+    EXPECT_EQ(page->input(2).mute->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(page->input(2).fader->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(page->input(2).dsp->focusPolicy(), Qt::TabFocus);
+
+    // Escape in a field takes back what was typed first; with nothing to take back it closes the
+    // panel, and the keyboard is back on the DSP button.
+    QLineEdit* gain = find<QLineEdit>("dsp_gain_edit");
+    gain->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(gain, "5");
+    QTest::keyClick(gain, Qt::Key_Escape);
+    EXPECT_TRUE(panel->isVisible());
+    QTest::keyClick(gain, Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(dsp->isChecked());
+    EXPECT_TRUE(dsp->hasFocus());
+    EXPECT_EQ(page->input(2).mute->focusPolicy(), Qt::TabFocus);
+    EXPECT_TRUE(transport.sent.empty());
+
+    // Escape from the graph and from the panel's buttons closes it as well.
+    for (const char* name : {"PaintBox1", "btnDspEq"}) {
+        QTest::keyClick(dsp, Qt::Key_Space);
+        ASSERT_TRUE(panel->isVisible()) << name;
+        QWidget* w = find<QWidget>(name);
+        w->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_FALSE(panel->isVisible()) << name;
+        EXPECT_TRUE(dsp->hasFocus()) << name;
+    }
+}
+
+TEST_F(DetailFixture, SwitchesReportTheirStateAndASliderSetFromOutsideIsSent)
+{
+    open(false, 2);
+    for (const char* name : {"btnDspEq", "btnPhanton"}) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(find<QWidget>(name));
+        EXPECT_TRUE(iface->state().checkable) << name;
+        EXPECT_EQ(iface->state().checked, find<widgets::TSpeedButtonNoFrame>(name)->isChecked()) << name;
+    }
+    open(true, 2);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(find<QWidget>("btnDspComp"))->state().checkable);
+    QAccessibleInterface* gain = QAccessible::queryAccessibleInterface(find<QSlider>("dsp_gain_trackbar"));
+    ASSERT_NE(gain->valueInterface(), nullptr);
+    gain->valueInterface()->setCurrentValue(-35);
+    EXPECT_EQ(lastSent(), outputCommand(2, "inside_volume", "-3.5dB"));
+    EXPECT_EQ(model.live.output(2).insideVolume(), -35);
+    EXPECT_EQ(find<QLineEdit>("dsp_gain_edit")->text(), "-3.5");
+}
+
+TEST_F(DetailFixture, ATypeListIsNamedByItsLabelAndAClientsChoiceIsSent)
+{
+    open(true, 2);
+    TypeList* type = find<TypeList>("cbType4");
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(type);
+    EXPECT_EQ(iface->role(), QAccessible::ComboBox);
+    EXPECT_EQ(iface->text(QAccessible::Name), "Output 2 band 3 type");
+    EXPECT_EQ(iface->text(QAccessible::Value), type->currentText());
+
+    // The value interface and a selection in the list, as clients choose an item.
+    struct Case {
+        const char* how;
+        const char* item;
+        std::function<void(int)> choose;
+    };
+    const Case cases[] = {
+        {"value", "NOTCH", [&](int i) { iface->valueInterface()->setCurrentValue(i); }},
+        {"selection", "LOW_SHELF",
+         [&](int i) { type->view()->selectionModel()->select(type->model()->index(i, 0), QItemSelectionModel::ClearAndSelect); }},
+    };
+    for (const Case& c : cases) {
+        acknowledgeAll();
+        c.choose(type->findText(c.item));
+        EXPECT_EQ(type->currentText(), c.item) << c.how;
+        EXPECT_EQ(iface->text(QAccessible::Value), c.item) << c.how;
+        EXPECT_EQ(panel->bandSet().Band(4).TypeName(), c.item) << c.how;
+        EXPECT_TRUE(lastSent().starts_with(std::string("[TAVO_ZAX|parameter|output<2>.peq<3>=") + c.item + ","))
+            << c.how << ": " << lastSent();
+    }
 }
 
 TEST_F(DetailFixture, GainAndDelayFields)
@@ -577,6 +684,8 @@ TEST_F(DetailFixture, GainAndDelayFields)
     typeInto(delay, "x");
     EXPECT_TRUE(sink.contains("TForm1::dsp_delay_editKeyDown"));
     EXPECT_EQ(model.live.output(3).delay(), 319000);
+    EXPECT_EQ(delay->text(), "319") << "a refused entry shows the device's value again";
+    EXPECT_EQ(shown, QStringList{"\"x\" is not a number: nothing was sent."});
 }
 
 TEST_F(DetailFixture, CompressorFieldsClampStepAndSend)
@@ -845,7 +954,7 @@ TEST_F(DetailFixture, EqualiserFilesAreImportedAfterTheReportAndExported)
     EXPECT_TRUE(wire().empty());
 
     confirm = true;
-    QWidget* keys = find<QWidget>("edt4Tab"); // the graph's key receiver
+    QWidget* keys = panel->responseGraph();
     keys->setFocus();
     QTest::keyClick(keys, Qt::Key_I, Qt::ControlModifier);
     ASSERT_TRUE(zax::test::waitFor([&] { return reports.size() == 2; }));

@@ -95,6 +95,30 @@ TEST_F(MarkerFixture, TakenOverBandsAreNotHit)
     EXPECT_EQ(hitMarker(set, order, s, c.x, c.y), 2);
 }
 
+TEST_F(MarkerFixture, BandSummarySaysWhatTheSelectedBandIs)
+{
+    set.Band(4).Design("PARAMETRIC", 2000, 4, 4.09);
+    set.Band(10).Design("NOTCH", 950, 0, 4.33);
+    set.Band(3).Design("LOW_SHELF", 120, -3.5, 0.71);
+    set.Band(kHighPassBand).Design("24dB_BESSEL_HIGH", 80, 0, 0.71);
+    set.SetBypass(kHighPassBand, false);
+    set.SetBypass(3, true);
+    struct Case {
+        int band;
+        const char* text;
+    };
+    const Case cases[] = {
+        {4, "Band 3, parametric, 2000 Hz, +4.0 dB, Q 4.09"},
+        {10, "Band 7, notch, 950 Hz, Q 4.33"},
+        {3, "Band 2, low shelf, 120 Hz, -3.5 dB, Q 0.71, bypassed"},
+        {kHighPassBand, "High pass, 24dB bessel high, 80 Hz"},
+        {0, "No band selected"},
+        {8, "No band selected"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bandSummary(set, c.band), c.text) << c.band;
+}
+
 TEST(DragTargets, ShiftSnapsToTheNearerStepAndTheLowerOnATie)
 {
     struct Case {

@@ -400,6 +400,8 @@ void SystemPage::btnSetIpClick()
     const std::string text = m_ip->text().toStdString();
     if (checkStaticAddress(text) != StaticAddressCheck::Ok) {
         say(SystemTexts::ipInvalid());
+        // The entry shows the address the device holds again.
+        m_ip->setText(QString::fromStdString(formatIpv4(m_services.model.config.ip())));
         return;
     }
     m_services.edits.edit("config.ip", text, false, link::SendMode::Direct);
@@ -408,12 +410,17 @@ void SystemPage::btnSetIpClick()
 void SystemPage::btnDeviceNameClick()
 {
     const std::string name = platform::toDevice(m_edtDeviceName->text());
+    // A refused name leaves the field showing the name the device holds.
+    const auto refuse = [this](const QString& why) {
+        say(why);
+        m_edtDeviceName->setText(platform::fromDevice(m_services.model.config.name()));
+    };
     switch (checkDeviceName(name)) {
     case NameCheck::AllSpaces:
-        say(SystemTexts::nameAllSpaces());
+        refuse(SystemTexts::nameAllSpaces());
         return;
     case NameCheck::Semicolon:
-        say(SystemTexts::nameSemicolon());
+        refuse(SystemTexts::nameSemicolon());
         return;
     case NameCheck::Ok:
         break;

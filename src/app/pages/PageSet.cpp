@@ -34,9 +34,10 @@ PageSet createPages(PageServices& services, QWidget* parent)
     PageSet set;
     // The DSP detail panel lies over the strips of the console page, which opens it.
     auto* detail = new graphs::DspDetailPanel(
-        {services.model, services.edits, services.actions, services.log, services.developerMode}, parent);
+        {services.model, services.edits, services.actions, services.log, services.developerMode, services.showMessage},
+        parent);
     console::ConsoleServices console{services.model, services.edits, services.actions, services.events, services.log,
-                                     services.confirm, detail};
+                                     services.confirm, detail, services.showMessage};
     set.operatorPage = new console::OperatorPage(std::move(console), parent);
     detail->setParent(set.operatorPage);
     detail->hide();

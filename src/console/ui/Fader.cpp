@@ -1,7 +1,9 @@
 #include "console/ui/Fader.h"
 
 #include "console/LevelText.h"
+#include "widgets/Accessibility.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +15,49 @@ namespace {
 constexpr int kCapHeight = 43;
 constexpr int kCapWidth = 23;
 constexpr int kMargin = 4;
+
+// A fader as a client sees it: a slider whose value is its position in tenths of a dB and, as
+// text, the level it shows ("-12.0 dB", "Off"). A value set from outside moves the fader as a drag
+// does, and what moves it sends.
+class FaderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit FaderAccessible(Fader* f) : QAccessibleWidget(f, QAccessible::Slider) {}
+
+    Fader* fader() const { return static_cast<Fader*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value) {
+            const int p = fader()->value();
+            return p <= kFaderMin ? QStringLiteral("Off") : QString::fromStdString(levelText(p)) + QStringLiteral(" dB");
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override { return fader()->value(); }
+    void setCurrentValue(const QVariant& value) override
+    {
+        if (fader()->isEnabled())
+            fader()->setValue(clampFader(value.toInt()));
+    }
+    QVariant maximumValue() const override { return fader()->maximum(); }
+    QVariant minimumValue() const override { return fader()->minimum(); }
+    QVariant minimumStepSize() const override { return fader()->singleStep(); }
+};
+
+QAccessibleInterface* faderFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(Fader::staticMetaObject.className()))
+        return new FaderAccessible(static_cast<Fader*>(object));
+    return nullptr;
+}
 } // namespace
 
 Fader::Fader(QWidget* parent) : QAbstractSlider(parent)
@@ -23,6 +68,12 @@ Fader::Fader(QWidget* parent) : QAbstractSlider(parent)
     setPageStep(5);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
+    static const bool factoryInstalled = [] {
+        widgets::installAccessibleFactories();
+        QAccessible::installFactory(&faderFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
     connect(this, &QAbstractSlider::valueChanged, this, [this] { update(); });
 }
 
@@ -84,6 +135,8 @@ void Fader::paintEvent(QPaintEvent*)
     p.setPen(QPen(QColor(20, 24, 30), 1));
     p.setBrush(g);
     p.drawRoundedRect(QRectF(cap).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    if (hot)
+        widgets::paintFocusMark(p, rect());
     p.setPen(QPen(hot ? QColor(0, 255, 255) : QColor(30, 30, 30), 2));
     p.drawLine(QPointF(cap.left() + 3, cap.center().y() + 0.5), QPointF(cap.right() - 2, cap.center().y() + 0.5));
     if (!m_capLabel.isEmpty()) {

@@ -8,6 +8,13 @@
 
 namespace zax::console {
 
+QString refusedLevelMessage(const QString& text)
+{
+    const QString shown = text.trimmed();
+    return shown.isEmpty() ? QStringLiteral("An empty level was not sent: type a level in dB from -72 to 12, or off.")
+                           : QStringLiteral("\"%1\" is not a level: type a level in dB from -72 to 12, or off.").arg(shown);
+}
+
 LevelEdit::LevelEdit(QWidget* parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -36,11 +43,16 @@ void LevelEdit::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Enter:
         commit();
         return;
-    case Qt::Key_Escape:
+    case Qt::Key_Escape: {
+        const bool typed = isModified();
         emit resendRequested();
         if (m_rearmsOnEscape)
             m_selectOnClick = true;
+        // With nothing typed to take back, Escape is also the panel's around the edit (it closes).
+        if (!typed)
+            e->ignore();
         return;
+    }
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_PageUp:

@@ -12,6 +12,9 @@ namespace zax::console {
 
 class Fader;
 
+// What the user is told when a level edit refuses its text ("abc", nothing at all).
+QString refusedLevelMessage(const QString& text);
+
 class LevelEdit : public QLineEdit, public widgets::WheelStepped {
     Q_OBJECT
 

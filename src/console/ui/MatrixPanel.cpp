@@ -90,10 +90,15 @@ MatrixPanel::MatrixPanel(ConsoleServices& services, QWidget* parent) : QWidget(p
         connect(r.level, &LevelEdit::commitRequested, this, [this, i](const QString& text) {
             RouteControls& rc = m_routes[static_cast<std::size_t>(i - 1)];
             const auto p = parseLevelEntry(text.toStdString());
-            if (!p)
+            if (!p) {
+                // The edit shows what the device holds again, and the user hears why.
                 m_services.log.line(link::logtext::kFailMatrixLevelEdit);
-            else if (*p != rc.fader->value())
+                rc.level->setText(QString::fromStdString(levelText(rc.fader->value())));
+                if (m_services.showMessage)
+                    m_services.showMessage(refusedLevelMessage(text));
+            } else if (*p != rc.fader->value()) {
                 rc.fader->setValue(*p);
+            }
         });
         connect(r.level, &LevelEdit::resendRequested, this, [this, i] {
             routeMoved(i, m_routes[static_cast<std::size_t>(i - 1)].fader->value());

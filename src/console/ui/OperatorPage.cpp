@@ -15,14 +15,18 @@
 #include "platform/TextCodec.h"
 #include "protocol/Commands.h"
 #include "protocol/ValueCodec.h"
+#include "widgets/Accessibility.h"
 #include "widgets/StripArt.h"
 #include "widgets/TSpeedButtonNoFrame.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace zax::console {
 
@@ -94,6 +98,11 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& style)
 }
 
 const QString kNameStyle = QStringLiteral("color: white; font-weight: bold;");
+// A label the keyboard reaches shows a dotted frame while it has the focus.
+QString focusableLabelStyle(const QString& declarations)
+{
+    return QStringLiteral("QLabel { %1 } QLabel:focus { border: 1px dotted rgb(255, 230, 0); }").arg(declarations);
+}
 const QString kEditStyle =
     QStringLiteral("QLineEdit { background: #141B23; color: #00FFFF; border: none; selection-background-color: #25506A; }");
 
@@ -145,22 +154,20 @@ OperatorPage::OperatorPage(ConsoleServices services, QWidget* parent)
     all.onConfiguration = [this](const std::string& key) { configurationKeyChanged(key); };
     m_router.add(std::move(all));
 
-    // Keyboard order: the level edits, then the faders.
+    // Keyboard order: strip by strip, each from top to bottom; the matrix panel after the strips.
     QWidget* previous = nullptr;
     for (const TabEntry& t : tabOrder()) {
-        QWidget* w = nullptr;
-        switch (t.stop) {
-        case TabStop::InputEdit: w = input(t.channel).level; break;
-        case TabStop::MasterEdit: w = m_masterLevel; break;
-        case TabStop::OutputEdit: w = output(t.channel).level; break;
-        case TabStop::InputFader: w = input(t.channel).fader; break;
-        case TabStop::MasterFader: w = m_masterFader; break;
-        case TabStop::OutputFader: w = output(t.channel).fader; break;
-        }
+        QWidget* w = tabStopWidget(t);
+        if (!w)
+            continue;
         if (previous)
             setTabOrder(previous, w);
         previous = w;
     }
+    setTabOrder(previous, m_matrix);
+    m_matrix->installEventFilter(this);
+    if (QWidget* detail = detailWidget())
+        detail->installEventFilter(this);
 
     m_services.events.subscribe(static_cast<link::LinkStateEvents*>(this));
     m_services.events.subscribe(static_cast<link::ImageEvents*>(this));
@@ -203,8 +210,10 @@ void OperatorPage::buildStrip(StripControls& s)
     s.fader = new Fader(this);
     s.fader->setObjectName(name("trackbar"));
     s.level->setFader(s.fader);
-    s.name = makeLabel(this, name("dsp_num"), kNameStyle);
+    s.name = makeLabel(this, name("dsp_num"), focusableLabelStyle(kNameStyle));
     s.name->setCursor(Qt::IBeamCursor);
+    s.name->setFocusPolicy(Qt::TabFocus); // renaming from the keyboard: Tab to it, Enter
+    widgets::exposeLabelText(s.name);
 
     for (TSpeedButtonNoFrame* b : {s.dsp, s.eq, s.comp, s.matrix, s.invert, s.noise, s.mute}) {
         if (b)
@@ -226,6 +235,7 @@ void OperatorPage::buildStrip(StripControls& s)
     s.level->setAccessibleName(where + " level");
     s.fader->setAccessibleName(where + " fader");
     s.name->setAccessibleName(where + " name");
+    s.name->setAccessibleDescription("Enter renames the channel");
 }
 
 void OperatorPage::buildHeader(StripControls& s)
@@ -249,7 +259,11 @@ void OperatorPage::buildHeader(StripControls& s)
     s.gainLabel->setAlignment(Qt::AlignCenter);
     s.gainLabel->setText("MIC");
     s.gainLabel->setAccessibleName(where + " gain range");
+    s.gainLabel->setAccessibleDescription("Enter opens the gain ranges");
     s.gainLabel->setCursor(Qt::PointingHandCursor);
+    s.gainLabel->setStyleSheet(focusableLabelStyle(s.gainLabel->styleSheet()));
+    s.gainLabel->setFocusPolicy(Qt::TabFocus); // from the keyboard: Tab to it, Enter
+    widgets::exposeLabelText(s.gainLabel);
 }
 
 void OperatorPage::buildMaster()
@@ -276,6 +290,8 @@ void OperatorPage::buildMaster()
     onLeftClick(m_lblPresetName, [this] { emit presetNameClicked(m_lblPresetName->text()); });
     m_lblPresetName->setFocusPolicy(Qt::TabFocus); // renaming from the keyboard: Tab to it, Enter
     m_lblPresetName->setAccessibleDescription("Enter renames the current preset");
+    m_lblPresetName->setStyleSheet(focusableLabelStyle(m_lblPresetName->styleSheet()));
+    widgets::exposeLabelText(m_lblPresetName);
     m_edtPreset = new QLineEdit(this);
     m_edtPreset->setObjectName("edtPreset");
     m_edtPreset->setReadOnly(true);
@@ -368,7 +384,12 @@ void OperatorPage::levelCommitted(Fader* fader, LevelEdit* edit, const QString& 
 {
     const auto p = parseLevelEntry(text.toStdString());
     if (!p) {
+        // The edit shows what the device holds again, and the user hears why.
         m_services.log.line(logName);
+        edit->setText(QString::fromStdString(levelText(fader->value())));
+        edit->selectAll();
+        if (m_services.showMessage)
+            m_services.showMessage(refusedLevelMessage(text));
         return;
     }
     // Entering the level the fader has changes nothing; the text keeps what was typed.
@@ -419,6 +440,8 @@ void OperatorPage::commitName()
 
 bool OperatorPage::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == m_matrix || (watched && watched == detailWidget()))
+        return panelEvent(static_cast<QWidget*>(watched), e);
     if (watched == m_edtInput) {
         if (e->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(e)->key();
@@ -453,11 +476,17 @@ void OperatorPage::matrixButtonToggled(StripControls& s, bool down)
         m_outputs[static_cast<std::size_t>(press.releaseButton - 1)].matrix->setChecked(false);
     }
     if (press.openOutput) {
+        m_matrixOpener = s.matrix;
         m_matrix->move(input(1).dsp->x(), s.matrix->y() + 21);
         m_matrix->showOutput(press.openOutput, m_inputCount);
     } else {
         m_matrix->showOutput(0, m_inputCount);
     }
+    updateCoveredControls();
+    // Opened from the keyboard: the keyboard goes into the panel.
+    if (press.openOutput && s.matrix->hasFocus())
+        if (QWidget* first = widgets::firstTabStopIn(m_matrix))
+            first->setFocus(Qt::TabFocusReason);
 }
 
 void OperatorPage::dspButtonToggled(StripControls& s, bool down)
@@ -469,6 +498,7 @@ void OperatorPage::dspButtonToggled(StripControls& s, bool down)
     if (!down) {
         m_panels.dspChannel = 0;
         m_services.detail->closePanel();
+        updateCoveredControls();
         return;
     }
     const int released = openDspPanel(m_panels, s.dsp->tag());
@@ -481,7 +511,13 @@ void OperatorPage::dspButtonToggled(StripControls& s, bool down)
         for (auto& st : *strips)
             if (&st != &s)
                 st.dsp->setChecked(false);
+    m_dspOpener = s.dsp;
     m_services.detail->openChannel(s.dsp->tag());
+    updateCoveredControls();
+    // Opened from the keyboard: the keyboard goes into the panel.
+    if (QWidget* detail = detailWidget(); detail && s.dsp->hasFocus())
+        if (QWidget* first = widgets::firstTabStopIn(detail))
+            first->setFocus(Qt::TabFocusReason);
 }
 
 void OperatorPage::dspPanelClosed()
@@ -490,6 +526,7 @@ void OperatorPage::dspPanelClosed()
     for (auto& strips : {&m_inputs, &m_outputs})
         for (auto& st : *strips)
             st.dsp->setChecked(false);
+    updateCoveredControls();
 }
 
 void OperatorPage::closeChannelPanels()
@@ -502,6 +539,123 @@ void OperatorPage::closeChannelPanels()
     dspPanelClosed();
     if (m_services.detail)
         m_services.detail->closePanel();
+    updateCoveredControls();
+}
+
+// ---- the keyboard ------------------------------------------------------------------------------
+
+QWidget* OperatorPage::tabStopWidget(const TabEntry& t) const
+{
+    if (t.area == FocusArea::Master) {
+        switch (t.stop) {
+        case TabStop::PresetName: return m_lblPresetName;
+        case TabStop::Mute: return m_masterMute;
+        case TabStop::Level: return m_masterLevel;
+        case TabStop::Fader: return m_masterFader;
+        default: return nullptr;
+        }
+    }
+    const StripControls& s = t.area == FocusArea::Inputs ? input(t.channel) : output(t.channel);
+    switch (t.stop) {
+    case TabStop::GainRange: return s.gainLabel;
+    case TabStop::Dsp: return s.dsp;
+    case TabStop::Eq: return s.eq;
+    case TabStop::Comp: return s.comp;
+    case TabStop::Matrix: return s.matrix;
+    case TabStop::Invert: return s.invert;
+    case TabStop::Noise: return s.noise;
+    case TabStop::Mute: return s.mute;
+    case TabStop::Level: return s.level;
+    case TabStop::Fader: return s.fader;
+    case TabStop::Name: return s.name;
+    case TabStop::PresetName: return nullptr;
+    }
+    return nullptr;
+}
+
+QWidget* OperatorPage::detailWidget() const
+{
+    return dynamic_cast<QWidget*>(m_services.detail);
+}
+
+QWidget* OperatorPage::openPanel() const
+{
+    if (m_matrix && m_matrix->isVisible())
+        return m_matrix;
+    QWidget* detail = detailWidget();
+    return detail && detail->isVisible() ? detail : nullptr;
+}
+
+bool OperatorPage::panelOpen() const
+{
+    return openPanel() != nullptr;
+}
+
+std::optional<FocusArea> OperatorPage::areaOf(const QWidget* w) const
+{
+    if (!w)
+        return std::nullopt;
+    QWidget* detail = detailWidget();
+    if ((m_matrix && m_matrix->isAncestorOf(w)) || (detail && (detail == w || detail->isAncestorOf(w))))
+        return FocusArea::Panel;
+    for (const TabEntry& t : tabOrder())
+        if (tabStopWidget(t) == w)
+            return t.area;
+    return std::nullopt;
+}
+
+QWidget* OperatorPage::areaEntry(FocusArea area) const
+{
+    if (area == FocusArea::Panel) {
+        QWidget* panel = openPanel();
+        return panel ? widgets::firstTabStopIn(panel) : nullptr;
+    }
+    for (const TabEntry& t : tabOrder()) {
+        QWidget* w = tabStopWidget(t);
+        if (t.area == area && w && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    }
+    return nullptr;
+}
+
+void OperatorPage::updateCoveredControls()
+{
+    QList<QRect> covers;
+    for (QWidget* panel : {static_cast<QWidget*>(m_matrix), detailWidget()})
+        if (panel && panel->isVisible() && panel->parentWidget() == this)
+            covers << panel->geometry();
+    for (const TabEntry& t : tabOrder()) {
+        QWidget* w = tabStopWidget(t);
+        if (!w)
+            continue;
+        // The policy the control has while nothing covers it, kept from the first time.
+        QVariant own = w->property("zaxTabPolicy");
+        if (!own.isValid()) {
+            own = static_cast<int>(w->focusPolicy());
+            w->setProperty("zaxTabPolicy", own);
+        }
+        const QRect r(w->mapTo(this, QPoint(0, 0)), w->size());
+        const bool covered = std::any_of(covers.begin(), covers.end(), [&](const QRect& c) { return c.intersects(r); });
+        w->setFocusPolicy(covered ? Qt::NoFocus : static_cast<Qt::FocusPolicy>(own.toInt()));
+    }
+}
+
+// Escape that no control of a panel took closes it; a panel that closes with the focus inside
+// hands the focus back to the button that opened it.
+bool OperatorPage::panelEvent(QWidget* panel, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier) {
+        closeChannelPanels();
+        return true;
+    }
+    if (e->type() == QEvent::Hide) {
+        QWidget* focused = QApplication::focusWidget();
+        TSpeedButtonNoFrame* opener = panel == m_matrix ? m_matrixOpener : m_dspOpener;
+        if (focused && panel->isAncestorOf(focused) && opener && opener->isVisible())
+            opener->setFocus(Qt::OtherFocusReason);
+    }
+    return false;
 }
 
 StripControls& OperatorPage::strip(const StripRef& ref)

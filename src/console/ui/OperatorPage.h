@@ -118,6 +118,17 @@ public:
     // The preset display's name shows `name` (a rename shows all it was given).
     void showPresetName(const QString& name);
 
+    // --- the keyboard's areas (F6) ------------------------------------------------------------
+    // The area of the page a widget belongs to: a strip control of the inputs, the master
+    // section or the outputs, or the panel open over the strips; none for anything else.
+    std::optional<FocusArea> areaOf(const QWidget* w) const;
+    // Where F6 puts the focus in an area: its first control that Tab reaches now.
+    QWidget* areaEntry(FocusArea area) const;
+    // The matrix panel or the DSP settings are open over the strips.
+    bool panelOpen() const;
+    // The control of a stop of the tab order.
+    QWidget* tabStopWidget(const TabEntry& t) const;
+
 signals:
     // A click on the preset name: the window asks for a new one.
     void presetNameClicked(const QString& shownName);
@@ -149,6 +160,11 @@ private:
     void matrixButtonToggled(StripControls& s, bool down);
     void dspButtonToggled(StripControls& s, bool down);
     void paste(const StripRef& target);
+    // The panel open over the strips covers controls: they leave the tab order until it closes.
+    void updateCoveredControls();
+    QWidget* detailWidget() const;
+    QWidget* openPanel() const;
+    bool panelEvent(QWidget* panel, QEvent* e);
     StripControls& strip(const StripRef& ref);
     int countOf(StripKind kind) const { return kind == StripKind::Input ? m_inputCount : m_outputCount; }
 
@@ -183,6 +199,9 @@ private:
     bool m_compressors = true;
     StripGeometry m_geometry;
     QPixmap m_background;
+    // The buttons that opened the panels: closing a panel that has the focus hands it back.
+    TSpeedButtonNoFrame* m_dspOpener = nullptr;
+    TSpeedButtonNoFrame* m_matrixOpener = nullptr;
 };
 
 } // namespace zax::console

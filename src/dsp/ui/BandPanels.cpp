@@ -1,5 +1,7 @@
 #include "dsp/ui/BandPanels.h"
 
+#include "widgets/Accessibility.h"
+
 #include "protocol/NumberFormat.h"
 
 #include <QFocusEvent>
@@ -58,9 +60,14 @@ void BandField::keyPressEvent(QKeyEvent* e)
         emit entered();
         m_selectOnClick = true;
         return;
-    case Qt::Key_Escape:
+    case Qt::Key_Escape: {
+        const bool typed = isModified();
         emit escaped();
+        // With nothing typed to take back, Escape is also the panel's (it closes).
+        if (!typed)
+            e->ignore();
         return;
+    }
     default:
         break;
     }
@@ -114,6 +121,8 @@ TypeList::TypeList(QWidget* parent) : QComboBox(parent)
 {
     setMaxVisibleItems(20);
     setFocusPolicy(Qt::StrongFocus);
+    // Named by its label, and a client's choice of an item is a user's choice.
+    widgets::installAccessibleFactories();
 }
 
 void TypeList::wheelEvent(QWheelEvent* e) { e->accept(); }

@@ -5,48 +5,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 
 namespace zax::graphs {
 
-
-// The graph's key receiver (`edt4Tab`): the arrows act on the current band's fields, Shift with
-// Up and Down on its Q; every key is consumed.
-class KeyReceiver : public QLineEdit {
-public:
-    KeyReceiver(QWidget* parent, dsp::PanelAgent& agent) : QLineEdit(parent), m_agent(agent) {}
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        const int b = m_agent.BandSet.CurrentBand();
-        const bool shift = e->modifiers().testFlag(Qt::ShiftModifier);
-        switch (e->key()) {
-        case Qt::Key_Left: m_agent.frequencyKey(b, StepKey::Down); break;
-        case Qt::Key_Right: m_agent.frequencyKey(b, StepKey::Up); break;
-        case Qt::Key_Up:
-            if (shift)
-                m_agent.qKey(b, StepKey::Up);
-            else
-                m_agent.gainKey(b, StepKey::Up);
-            break;
-        case Qt::Key_Down:
-            if (shift)
-                m_agent.qKey(b, StepKey::Down);
-            else
-                m_agent.gainKey(b, StepKey::Down);
-            break;
-        default:
-            break;
-        }
-        e->accept();
-    }
-
-private:
-    dsp::PanelAgent& m_agent;
-};
 
 // The band commands reach the device through the edit path, which writes the image as the
 // device will and sends; during a marker drag they belong to one gesture.
@@ -92,22 +55,8 @@ BandSection::BandSection(QWidget& panel, link::ParameterEdits& edits, bool devel
             m_edits.endGesture(m_sink->lastKey);
     };
 
-    // The graph's key receiver and its two neighbours in the tab order sit outside the visible
-    // part of the panel.
-    m_edit3 = new QLineEdit(&panel);
-    m_edit3->setObjectName("Edit3");
-    m_edit3->setGeometry(784, 40, 20, 17);
-    m_keys = new KeyReceiver(&panel, *m_agent);
-    m_keys->setObjectName("edt4Tab");
-    m_keys->setGeometry(784, 60, 20, 17);
-    m_edit2 = new QLineEdit(&panel);
-    m_edit2->setObjectName("Edit2");
-    m_edit2->setGeometry(784, 80, 20, 17);
-    QWidget::setTabOrder(m_edit3, m_keys);
-    QWidget::setTabOrder(m_keys, m_edit2);
-    m_edit2->installEventFilter(this);
-    m_edit3->installEventFilter(this);
-    m_graph->onClicked = [this] { m_keys->setFocus(Qt::MouseFocusReason); };
+    m_graph->onClicked = [this] { m_graph->setFocus(Qt::MouseFocusReason); };
+    m_graph->onKey = [this](QKeyEvent* e) { return graphKey(e); };
 
     if (developerMode) {
         m_coeff = new QPlainTextEdit(&panel);
@@ -143,19 +92,52 @@ void BandSection::buildBandPanels()
 
 void BandSection::setChannelName(const QString& ch)
 {
+    m_channelName = ch;
     m_agent->setChannelName(ch);
     m_graph->setAccessibleName(ch + " equaliser response graph");
-    m_keys->setAccessibleName(ch + " equaliser graph keys");
-    m_keys->setAccessibleDescription("Left and Right move the selected band's frequency, Up and Down its gain, "
-                                     "Shift with Up and Down its Q; Tab selects the next band");
-    m_edit2->setAccessibleName(ch + " next band");
-    m_edit3->setAccessibleName(ch + " previous band");
+    m_graph->setAccessibleDescription(QString::fromStdString(bandSummary(m_set, m_set.CurrentBand())));
+}
+
+bool BandSection::graphKey(QKeyEvent* e)
+{
+    const int b = m_set.CurrentBand();
+    const bool shift = e->modifiers().testFlag(Qt::ShiftModifier);
+    switch (e->key()) {
+    case Qt::Key_Left: m_agent->frequencyKey(b, StepKey::Down); return true;
+    case Qt::Key_Right: m_agent->frequencyKey(b, StepKey::Up); return true;
+    case Qt::Key_Up:
+        if (shift)
+            m_agent->qKey(b, StepKey::Up);
+        else
+            m_agent->gainKey(b, StepKey::Up);
+        return true;
+    case Qt::Key_Down:
+        if (shift)
+            m_agent->qKey(b, StepKey::Down);
+        else
+            m_agent->gainKey(b, StepKey::Down);
+        return true;
+    case Qt::Key_PageDown:
+        m_set.NextBand();
+        requestRepaint();
+        return true;
+    case Qt::Key_PageUp:
+        m_set.PreviousBand();
+        requestRepaint();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void BandSection::repaint()
 {
     m_graph->update();
     updateReadout();
+    // What a screen reader says of the graph follows the selected band.
+    const QString summary = QString::fromStdString(bandSummary(m_set, m_set.CurrentBand()));
+    if (m_graph->accessibleDescription() != summary)
+        m_graph->setAccessibleDescription(summary);
 }
 
 void BandSection::requestRepaint()
@@ -180,22 +162,6 @@ void BandSection::updateReadout()
     for (const std::string& l : band.ReadoutLines())
         lines << QString::fromStdString(l);
     m_coeff->setPlainText(lines.join('\n'));
-}
-
-// Focus reaching a neighbour of the key receiver moves the selection to the next or previous band
-// and hands the keys back to the graph.
-bool BandSection::eventFilter(QObject* watched, QEvent* e)
-{
-    if (e->type() == QEvent::FocusIn && (watched == m_edit2 || watched == m_edit3)) {
-        m_keys->setFocus(Qt::OtherFocusReason);
-        if (watched == m_edit2)
-            m_set.NextBand();
-        else
-            m_set.PreviousBand();
-        requestRepaint();
-        return false;
-    }
-    return QObject::eventFilter(watched, e);
 }
 
 } // namespace zax::graphs

@@ -1,7 +1,6 @@
 #pragma once
 // The equaliser part of the DSP detail panel: the band set of the channel shown with its band
-// panels, the response graph, the graph's key receiver (`edt4Tab`) between the two fields that
-// step through the bands from the tab chain, and in developer mode the coefficient readout. Band
+// panels, the response graph with its keys, and in developer mode the coefficient readout. Band
 // edits reach the device through the edit path; a marker drag is one gesture.
 
 #include "dsp/FilterSet.h"
@@ -14,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-class QLineEdit;
+class QKeyEvent;
 class QPlainTextEdit;
 class QWidget;
 
@@ -25,12 +24,11 @@ class PanelAgent;
 namespace zax::graphs {
 
 class ResponseGraph;
-class KeyReceiver;
 
 class BandSection : public QObject {
 public:
-    // Builds the response graph, its key receiver with its tab neighbours and, in developer mode,
-    // the coefficient readout inside `panel`. The band set starts up here; with no channel shown
+    // Builds the response graph with its keys and, in developer mode, the coefficient readout
+    // inside `panel`. The band set starts up here; with no channel shown
     // its start-up designs reach neither image nor device.
     BandSection(QWidget& panel, link::ParameterEdits& edits, bool developerMode);
     ~BandSection() override;
@@ -45,7 +43,7 @@ public:
 
     // Accessible names start with this ("Input A", "Output 3").
     void setChannelName(const QString& channel);
-    // Repaints the response graph and brings the readout up to date.
+    // Repaints the response graph and brings the readout and what the graph says up to date.
     void repaint();
 
     // True while the band set's own command is on its way through the edit path: the band set
@@ -54,11 +52,12 @@ public:
     // The band set asks for the graphs of the panel to be repainted.
     std::function<void()> onRepaint;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
 private:
     class EditSink;
+
+    // The graph's keys: Left and Right the selected band's frequency, Up and Down its gain, Shift
+    // with Up and Down its Q, Page Down and Page Up the next and the previous band.
+    bool graphKey(QKeyEvent* e);
 
     void updateReadout();
     void requestRepaint();
@@ -70,9 +69,7 @@ private:
     std::unique_ptr<EditSink> m_sink;
     dsp::PanelAgent* m_agent = nullptr;
     ResponseGraph* m_graph = nullptr;
-    KeyReceiver* m_keys = nullptr;
-    QLineEdit* m_edit2 = nullptr;
-    QLineEdit* m_edit3 = nullptr;
+    QString m_channelName;
     QPlainTextEdit* m_coeff = nullptr;
     std::uint64_t m_readoutShown = ~std::uint64_t{0};
     int m_readoutBand = -1;

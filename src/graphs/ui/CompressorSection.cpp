@@ -74,7 +74,11 @@ protected:
     void keyPressEvent(QKeyEvent* e) override
     {
         if (e->key() == Qt::Key_Escape) {
+            const bool typed = isModified();
             m_onEscape();
+            // With nothing typed to take back, Escape is also the panel's (it closes).
+            if (!typed)
+                e->ignore();
             return;
         }
         if (const auto k = compKeyOf(e->key())) {

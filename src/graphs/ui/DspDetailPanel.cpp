@@ -11,6 +11,7 @@
 #include "protocol/NumberFormat.h"
 #include "protocol/ValueReadback.h"
 #include "protocol/ValueCodec.h"
+#include "widgets/Accessibility.h"
 #include "widgets/StripArt.h"
 #include "widgets/TSpeedButtonNoFrame.h"
 
@@ -65,6 +66,7 @@ QPixmap gainScale(int topDb, int bottomDb)
 
 DspDetailPanel::DspDetailPanel(DetailServices services, QWidget* parent) : QWidget(parent), m_services(services)
 {
+    widgets::installAccessibleFactories(); // before its fields are first asked for
     setObjectName("pnlDspDetail");
     setProperty("Tag", 0);
     resize(kPanelWidth, kPanelHeight);
@@ -428,11 +430,20 @@ void DspDetailPanel::delaySliderChanged(int p)
     m_services.edits.edit(shown().key("delay"), text + "ms", m_delaySlider->isSliderDown());
 }
 
+void DspDetailPanel::refused(const QString& text)
+{
+    if (m_services.showMessage)
+        m_services.showMessage(QStringLiteral("\"%1\" is not a number: nothing was sent.").arg(text.trimmed()));
+}
+
 void DspDetailPanel::gainEntered()
 {
     const auto v = fieldNumber(m_gainEdit->text().toStdString());
     if (!v) {
+        // The field shows what the device holds again, and the user hears why.
         m_services.log.line("TForm1::dsp_gain_editKeyDown");
+        refused(m_gainEdit->text());
+        gainSliderChanged(m_gainSlider->value());
         return;
     }
     const int before = m_gainSlider->value();
@@ -447,6 +458,8 @@ void DspDetailPanel::delayEntered()
     const auto v = fieldNumber(m_delayEdit->text().toStdString());
     if (!v) {
         m_services.log.line("TForm1::dsp_delay_editKeyDown");
+        refused(m_delayEdit->text());
+        delaySliderChanged(m_delaySlider->value());
         return;
     }
     const int before = m_delaySlider->value();

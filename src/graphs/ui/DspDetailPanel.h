@@ -15,6 +15,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -48,6 +49,8 @@ struct DetailServices {
     link::DeviceActions& actions;
     link::DebugLog& log;
     bool developerMode = false;
+    // Tells the user why an entry was refused (the window's message box).
+    std::function<void(const QString&)> showMessage;
 };
 
 class DspDetailPanel : public QWidget, public console::ChannelDetail, public link::ChangeListener {
@@ -89,6 +92,8 @@ private:
     void gainSliderChanged(int p);
     void delaySliderChanged(int p);
     void gainEntered();
+    // A field refused its text: the user is told.
+    void refused(const QString& text);
     void delayEntered();
     void eqClicked(bool down);
     void compClicked(bool down);

@@ -3,8 +3,10 @@
 #include "dsp/BandSteps.h"
 #include "dsp/Curves.h"
 #include "dsp/FilterSet.h"
+#include "widgets/Accessibility.h"
 #include "widgets/WheelRouting.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -82,13 +84,37 @@ ResponseGraph::ResponseGraph(FilterSet& set, MarkerOrder& order, QWidget* parent
 {
     setObjectName("PaintBox1");
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the graph; a click gives it the keyboard once the button is released.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void ResponseGraph::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     paintGraph(p);
+    if (hasFocus())
+        widgets::paintFocusMark(p, rect());
+}
+
+void ResponseGraph::keyPressEvent(QKeyEvent* e)
+{
+    if (onKey && onKey(e)) {
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void ResponseGraph::focusInEvent(QFocusEvent* e)
+{
+    QWidget::focusInEvent(e);
+    update();
+}
+
+void ResponseGraph::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+    update();
 }
 
 void ResponseGraph::paintGrid(QPainter& p)

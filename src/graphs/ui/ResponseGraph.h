@@ -3,7 +3,8 @@
 // and a logarithmic frequency grid, the selected band's own curve as a shaded area, one marker per
 // band and the channel's overall curve. A marker can be dragged (Shift snaps to the frequency
 // steps), the wheel changes the held band's Q (the marker holds the window's wheel), and a click
-// hands the keyboard to the graph's key receiver.
+// gives the graph the keyboard. Tab reaches it and leaves it like any control; while it has the
+// keyboard, its owner's key handler moves the selected band, and a dotted frame shows it.
 
 #include "graphs/GraphScales.h"
 #include "graphs/MarkerRules.h"
@@ -33,8 +34,10 @@ public:
 
     // A drag began (true) or ended (false).
     std::function<void(bool)> onDragging;
-    // A click on the graph: the keyboard goes to its key receiver.
+    // A click on the graph: the keyboard goes to it.
     std::function<void()> onClicked;
+    // A key while the graph has the keyboard; true when it was used.
+    std::function<bool(QKeyEvent*)> onKey;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -42,6 +45,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     // The level and frequency grids with their labels, drawn without antialiasing.
