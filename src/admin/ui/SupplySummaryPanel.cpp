@@ -1,6 +1,7 @@
 #include "admin/ui/SupplySummaryPanel.h"
 
 #include "admin/SupplyMonitor.h"
+#include "widgets/QuietUpdates.h"
 
 #include <QClipboard>
 #include <QFontDatabase>
@@ -49,11 +50,11 @@ void SupplySummaryPanel::statusReceived(const NotStorageCmd& status)
 {
     // Rebuilt whole every second; the view stays where the reader scrolled it.
     const int scrolled = m_mmVote->verticalScrollBar()->value();
-    m_mmVote->setPlainText(QString::fromStdString(supplySummary(status)));
+    widgets::setPlainTextIfChanged(m_mmVote, QString::fromStdString(supplySummary(status)));
     m_mmVote->verticalScrollBar()->setValue(scrolled);
     const QString diff = QString::fromStdString(supplyDiffText(status));
     m_lblDiff->setText(diff);
-    m_lblDiff->setAccessibleDescription(diff);
+    widgets::setDescriptionIfChanged(m_lblDiff, diff);
 }
 
 } // namespace zax::admin
