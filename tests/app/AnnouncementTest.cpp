@@ -4,6 +4,7 @@
 
 #include "presets/ui/PresetCommandsUi.h"
 #include "protocol/ParameterImage.h"
+#include "integration/Devsim.h"
 #include "widgets/StatusLine.h"
 
 #include "support/AccessibleEvents.h"
@@ -198,4 +199,26 @@ TEST_F(Announcements, ALinkedRecallIsSpokenWhenTheDeviceHasSwitched)
     // Other code tells the user through the same line.
     form->announce("Entry refused: 25 dB is above the limit");
     EXPECT_EQ(spoken().toStdString(), "Entry refused: 25 dB is above the limit");
+}
+
+// The real thing: the simulated device answers the keep-alives every second with meters, supply
+// readings and round trip times that move. With the system page in front (nothing on it moves),
+// the console, monitor, diagnostics and device list pages behind it say nothing.
+struct AnnouncementsEndToEnd : Announcements {
+    Devsim sim;
+};
+
+TEST_F(AnnouncementsEndToEnd, AnIdleLinkedConsoleSaysNothing)
+{
+    ASSERT_TRUE(startLinkedTo(sim));
+    ASSERT_TRUE(waitFor([&] { return !form->runtime().actions().status().presetReadPending; }, 10000));
+    EXPECT_EQ(spoken().toStdString().rfind("Linked to ", 0), 0u) << spoken().toStdString();
+    form->showPage(PageCode::System);
+    QCoreApplication::processEvents();
+    AccessibleEventRecorder recorder;
+    ASSERT_TRUE(recorder.listening());
+    const auto answers = [&] { return form->runtime().actions().statistics().answersReceived; };
+    const auto from = answers();
+    ASSERT_TRUE(waitFor([&] { return answers() >= from + 3; }, 10000)) << "the device stopped answering";
+    EXPECT_TRUE(recorder.events().empty()) << recorder.describe().join(' ').toStdString();
 }

@@ -122,7 +122,7 @@ void MonitorPage::statusReceived(const NotStorageCmd& status)
             supplyVoltageText(supplyValue(status, SupplyGroup::Present, r.voltageRail))));
         const QString current = QString::fromStdString(supplyCurrentText(rowCurrent(r, status)));
         m_current[i]->setText(current);
-        widgets::setDescriptionIfChanged(m_current[i], current.trimmed() + " mA");
+        widgets::describeWhenShown(m_current[i], current.trimmed() + " mA");
     }
     chartReading();
 }
