@@ -218,7 +218,22 @@ TEST_F(AnnouncementsEndToEnd, AnIdleLinkedConsoleSaysNothing)
     AccessibleEventRecorder recorder;
     ASSERT_TRUE(recorder.listening());
     const auto answers = [&] { return form->runtime().actions().statistics().answersReceived; };
+    const auto devices = [&] {
+        QStringList macs;
+        for (const auto& row : form->runtime().devices().rows())
+            macs << QString::fromStdString(row.mac);
+        return macs;
+    };
     const auto from = answers();
+    const QStringList before = devices();
     ASSERT_TRUE(waitFor([&] { return answers() >= from + 3; }, 10000)) << "the device stopped answering";
-    EXPECT_TRUE(recorder.events().empty()) << recorder.describe().join(' ').toStdString();
+    // The loopback search also finds the simulators of tests running beside this one; a device
+    // that came or went is a change of the device list.
+    const bool listChanged = devices() != before;
+    QStringList heard;
+    for (const SentAccessibleEvent& e : recorder.events()) {
+        if (!(listChanged && e.objectName == "lvDevice"))
+            heard << e.objectName;
+    }
+    EXPECT_TRUE(heard.isEmpty()) << recorder.describe().join(' ').toStdString();
 }
