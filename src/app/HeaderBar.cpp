@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -141,7 +142,14 @@ void HeaderBar::buildStatusDisplays()
     m_btnEventLog->setObjectName("btnEventLog");
     m_btnEventLog->setGeometry(1466, 52, 100, 22);
     m_btnEventLog->setToolTip(tr("The device's event log (Ctrl+L)"));
-    m_btnEventLog->setFocusPolicy(Qt::TabFocus);
+    // Like the page buttons it takes no focus from an edit in progress; the keyboard has Ctrl+L.
+    m_btnEventLog->setFocusPolicy(Qt::NoFocus);
+    m_btnEventLog->setAccessibleDescription(QKeySequence(QStringLiteral("Ctrl+L")).toString(QKeySequence::NativeText));
+    // Dressed like the header's other text buttons.
+    m_btnEventLog->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #E8F4F8; background: #22303E; border: 1px solid #3A4C5E; border-radius: 3px; }"
+        "QPushButton:hover { background: #2E4254; }"
+        "QPushButton:pressed { background: #008080; }"));
 }
 
 // Build codes, keep-alive statistics and the device's identity, shown in developer mode only.
