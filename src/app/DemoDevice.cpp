@@ -6,25 +6,34 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QStringList>
+
+#include <array>
 
 namespace zax::app {
 
 namespace {
 constexpr int kStartAttempts = 8;
 constexpr int kReadyWaitMs = 10000;
-const QString kDemoMac = QStringLiteral("02:5A:58:DE:00:01");
 } // namespace
 
-DemoDevice::DemoDevice() = default;
+DemoDevice::DemoDevice() : m_mac(randomMac(*QRandomGenerator::system())) {}
 
 DemoDevice::~DemoDevice()
 {
     stop();
 }
 
-QString DemoDevice::mac() const
+QString DemoDevice::randomMac(QRandomGenerator& random)
 {
-    return kDemoMac;
+    std::array<quint8, 6> bytes{};
+    for (quint8& b : bytes)
+        b = static_cast<quint8>(random.bounded(256));
+    bytes[0] = static_cast<quint8>((bytes[0] & 0xFC) | 0x02);
+    QStringList parts;
+    for (const quint8 b : bytes)
+        parts << QString::asprintf("%02X", b);
+    return parts.join(':');
 }
 
 QString DemoDevice::findProgram()
@@ -67,7 +76,7 @@ bool DemoDevice::start(QString* error)
 bool DemoDevice::startOn(const QString& program, const QString& ip, QString* error)
 {
     m_process.setProgram(program);
-    m_process.setArguments({"--ip", ip, "--name", "ZAX-DEMO", "--sn", "DEMO0001", "--mac", kDemoMac, "--state",
+    m_process.setArguments({"--ip", ip, "--name", "ZAX-DEMO", "--sn", "DEMO0001", "--mac", m_mac, "--state",
                             QDir(m_dir.path()).filePath("demo-device.zax")});
     m_process.start();
     if (!m_process.waitForStarted(5000)) {

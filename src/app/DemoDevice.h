@@ -4,6 +4,7 @@
 // machine without hardware. The child is stopped when this object goes.
 
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -21,7 +22,12 @@ public:
     void stop();
 
     QString ip() const { return m_ip; }
-    QString mac() const;
+    // This run's device address, drawn when the object is made: every demo device is told apart
+    // from another demo, or a test's device, on the same network.
+    QString mac() const { return m_mac; }
+    // Six random bytes as "AA:BB:CC:DD:EE:FF", locally administered and unicast (the first byte's
+    // second-lowest bit set, its lowest clear), so that it can never be a maker's address.
+    static QString randomMac(QRandomGenerator& random);
     // The temporary folder of this run (the device's flash, the demo's ZAX.ini).
     QString folder() const { return m_dir.path(); }
 
@@ -34,6 +40,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     QString m_ip;
+    QString m_mac;
 };
 
 } // namespace zax::app

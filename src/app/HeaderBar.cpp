@@ -4,6 +4,7 @@
 
 #include "widgets/Artwork.h"
 #include "widgets/LampShape.h"
+#include "widgets/StatusLine.h"
 #include "app/MessageTable.h"
 #include "widgets/TSpeedButtonNoFrame.h"
 #include "console/ShellRules.h"
@@ -14,9 +15,13 @@
 #include "protocol/ValueCodec.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <utility>
 
 namespace zax::app {
 
@@ -124,6 +129,29 @@ void HeaderBar::buildStatusDisplays()
     m_imgLogo->setPixmap(logoPicture());
     m_imgLogo->move(1309, 3);
     m_imgLogo->adjustSize();
+
+    // Beside the logo, where it is read without covering anything the developer row uses.
+    m_lblStatus = new StatusLine(this);
+    m_lblStatus->setObjectName("lblStatus");
+    m_lblStatus->setGeometry(1466, 4, 190, 44);
+    m_lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette pal = m_lblStatus->palette();
+    pal.setColor(QPalette::WindowText, QColor(0xE0, 0xE6, 0xEE));
+    m_lblStatus->setPalette(pal);
+
+    // The event log is for every user, not only for the diagnostics page of a developer machine.
+    m_btnEventLog = new QPushButton(tr("Event log"), this);
+    m_btnEventLog->setObjectName("btnEventLog");
+    m_btnEventLog->setGeometry(1466, 52, 100, 22);
+    m_btnEventLog->setToolTip(tr("The device's event log (Ctrl+L)"));
+    // Like the page buttons it takes no focus from an edit in progress; the keyboard has Ctrl+L.
+    m_btnEventLog->setFocusPolicy(Qt::NoFocus);
+    m_btnEventLog->setAccessibleDescription(QKeySequence(QStringLiteral("Ctrl+L")).toString(QKeySequence::NativeText));
+    // Dressed like the header's other text buttons.
+    m_btnEventLog->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #E8F4F8; background: #22303E; border: 1px solid #3A4C5E; border-radius: 3px; }"
+        "QPushButton:hover { background: #2E4254; }"
+        "QPushButton:pressed { background: #008080; }"));
 }
 
 // Build codes, keep-alive statistics and the device's identity, shown in developer mode only.
@@ -163,6 +191,7 @@ void HeaderBar::setAccessibleNames()
         {m_lblVersion, "Device and console versions"},
         {m_lblDeviceRunningTime2, "Device running time, developer view"},
         {m_imgLogo, "Logo"},
+        {m_btnEventLog, "Open event log"},
         {m_edtStartBuildTime, "Build codes"},
         {m_lblKeepLiveCheck, "Keep-alive statistics"},
         {m_edtDeviceType, "Device type"},
@@ -258,6 +287,11 @@ void HeaderBar::replaceLogo(const QPixmap& logo)
     m_imgLogo->move(m_imgLogo->x(), 38 - logo.height() / 2);
 }
 
+void HeaderBar::announce(const QString& message)
+{
+    m_lblStatus->announce(message);
+}
+
 void HeaderBar::showStatus(bool lamps, bool deviceLabels)
 {
     m_shapePower->setVisible(lamps);
@@ -288,10 +322,29 @@ void HeaderBar::UpdateBuildTime()
 void HeaderBar::linkUp()
 {
     showStatus(true, true);
+    if (std::exchange(m_linkAnnounced, true))
+        return;
+    const auto& device = m_services.actions.connectedDevice();
+    if (m_lostDevice && *m_lostDevice == (device ? device->mac : std::string()))
+        announce(MessageTable::linkRegained());
+    else
+        announce(MessageTable::linkedTo(device ? platform::fromDevice(device->name) : QString()));
+    m_lostDevice.reset();
 }
 
 void HeaderBar::linkDown(bool userDisconnected)
 {
+    if (std::exchange(m_linkAnnounced, false)) {
+        const auto& device = m_services.actions.connectedDevice();
+        if (userDisconnected) {
+            m_lostDevice.reset();
+            announce(MessageTable::disconnected());
+        } else {
+            // The console keeps asking and links again by itself when the device answers.
+            m_lostDevice = device ? device->mac : std::string();
+            announce(MessageTable::linkLost());
+        }
+    }
     m_shapePower->hide();
     m_shapeLink->hide();
     m_shapeLive->hide();
@@ -368,11 +421,17 @@ void HeaderBar::transferProgress(link::TransferKind kind, int done, int total)
     m_lblDeviceName->show();
 }
 
-void HeaderBar::transferFinished(link::TransferKind, const link::TransferOutcome& outcome)
+void HeaderBar::transferFinished(link::TransferKind kind, const link::TransferOutcome& outcome)
 {
     m_pbBackup->setRange(0, outcome.total);
     m_pbBackup->setValue(outcome.total);
     m_pbBackup->hide();
+    announce(MessageTable::transferFinished(kind, outcome));
+}
+
+void HeaderBar::presetSavedToFile(int preset, const std::string& path, const link::FileResult& file)
+{
+    announce(MessageTable::presetSavedToFile(preset, QFileInfo(QString::fromStdString(path)).fileName(), file.ok()));
 }
 
 void HeaderBar::backupOpenedOffline(const BackupImage& image)
@@ -386,6 +445,7 @@ void HeaderBar::backupOpenedOffline(const BackupImage& image)
     configurationReceived(); // device type, build codes and the monitor button from the identity block
     setDisplayText(m_lblDeviceName, platform::fromDevice(image.serialNumber()));
     m_lblDeviceName->show();
+    announce(MessageTable::backupOpened(platform::fromDevice(image.serialNumber())));
 }
 
 // ---- gestures and painting --------------------------------------------------------------------

@@ -12,13 +12,17 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
+#include <optional>
+#include <string>
 
 namespace zax::widgets {
 class LampShape;
+class StatusLine;
 class TSpeedButtonNoFrame;
 } // namespace zax::widgets
 
@@ -41,6 +45,8 @@ public:
     TSpeedButtonNoFrame* pageButton(PageCode code) const;
     TSpeedButtonNoFrame* backupButton() const { return m_btnSaveFlashToFile; }
     TSpeedButtonNoFrame* restoreButton() const { return m_btnLoadFileToFlash; }
+    // Opens the device's event log, on every machine.
+    QPushButton* eventLogButton() const { return m_btnEventLog; }
     // The buttons of the latching group: exactly one of them stays down.
     const std::array<TSpeedButtonNoFrame*, 4>& pageButtons() const { return m_pageButtons; }
     void latch(TSpeedButtonNoFrame* button);
@@ -51,6 +57,10 @@ public:
     void updateKeepLiveLabel();
     // A picture that replaces the built-in logo, centred on the header's row 38.
     void replaceLogo(const QPixmap& logo);
+
+    // The status line: what just happened, shown and spoken.
+    widgets::StatusLine& statusLine() const { return *m_lblStatus; }
+    void announce(const QString& message);
 
     // Device build information: firmware build code, hardware code and application build code.
     void UpdateBuildTime();
@@ -66,6 +76,7 @@ public:
     void transferStarted(link::TransferKind kind, int total) override;
     void transferProgress(link::TransferKind kind, int done, int total) override;
     void transferFinished(link::TransferKind kind, const link::TransferOutcome& outcome) override;
+    void presetSavedToFile(int preset, const std::string& path, const link::FileResult& file) override;
     void backupOpenedOffline(const BackupImage& image) override;
 
 signals:
@@ -108,6 +119,8 @@ private:
     QLabel* m_lblVersion = nullptr;
     QLabel* m_lblDeviceRunningTime2 = nullptr;
     QLabel* m_imgLogo = nullptr;
+    widgets::StatusLine* m_lblStatus = nullptr;
+    QPushButton* m_btnEventLog = nullptr;
     QLineEdit* m_edtStartBuildTime = nullptr;
     QLabel* m_lblKeepLiveCheck = nullptr;
     QLineEdit* m_edtDeviceType = nullptr;
@@ -116,6 +129,11 @@ private:
     QPixmap m_imgHeader;
     QTimer m_tmLed;
     int m_ledPhase = 0;
+    // The link as last announced: the link reports every keep-alive and every watchdog tick while
+    // down, and only a change of state is news.
+    bool m_linkAnnounced = false;
+    // The MAC of the device whose link was lost, until it (or another) is linked again.
+    std::optional<std::string> m_lostDevice;
 };
 
 // "-------- " and the application version: the version label before a device's versions are known.

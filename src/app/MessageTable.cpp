@@ -63,6 +63,57 @@ QString MessageTable::transferText(link::TransferKind kind)
     return {};
 }
 
+QString MessageTable::linkedTo(const QString& deviceName)
+{
+    return deviceName.isEmpty() ? tr("Linked") : tr("Linked to %1").arg(deviceName);
+}
+
+QString MessageTable::linkLost()
+{
+    return tr("Link lost, retrying…");
+}
+
+QString MessageTable::linkRegained()
+{
+    return tr("Link regained");
+}
+
+QString MessageTable::disconnected()
+{
+    return tr("Disconnected");
+}
+
+QString MessageTable::transferFinished(link::TransferKind kind, const link::TransferOutcome& outcome)
+{
+    using Result = link::TransferOutcome::Result;
+    switch (kind) {
+    case link::TransferKind::Backup:
+        if (outcome.result == Result::FileNotWritten)
+            return tr("Backup failed: the file could not be written");
+        return outcome.ok() ? tr("Backup finished") : tr("Backup failed: the device stopped answering");
+    case link::TransferKind::Restore:
+        return outcome.ok() ? tr("Restore finished; the device restarts")
+                            : tr("Restore failed: the device stopped answering");
+    case link::TransferKind::PresetLoad:
+        return outcome.ok() ? tr("Preset file loaded into the device")
+                            : tr("Preset file not loaded: the device stopped answering");
+    case link::TransferKind::None:
+        break;
+    }
+    return {};
+}
+
+QString MessageTable::presetSavedToFile(int preset, const QString& fileName, bool written)
+{
+    return written ? tr("Preset %1 saved to %2").arg(preset).arg(fileName)
+                   : tr("Preset %1 not saved: the file could not be written").arg(preset);
+}
+
+QString MessageTable::backupOpened(const QString& serialNumber)
+{
+    return tr("Backup of %1 opened").arg(serialNumber);
+}
+
 void PageServices::report(const link::Problem& p) const
 {
     const QString t = MessageTable::text(p);

@@ -20,6 +20,15 @@ public:
     static QString fileFailed();
     // The text shown in place of the device name while a transfer runs.
     static QString transferText(link::TransferKind kind);
+
+    // What the status line says (and a screen reader speaks) when something happens.
+    static QString linkedTo(const QString& deviceName);
+    static QString linkLost();
+    static QString linkRegained();
+    static QString disconnected();
+    static QString transferFinished(link::TransferKind kind, const link::TransferOutcome& outcome);
+    static QString presetSavedToFile(int preset, const QString& fileName, bool written);
+    static QString backupOpened(const QString& serialNumber);
 };
 
 } // namespace zax::app

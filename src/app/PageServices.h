@@ -39,6 +39,9 @@ struct PageServices {
     std::function<bool(const QString& title, const QString& text)> confirm;
     // Search targets used in this run but not saved (the demo device).
     QStringList transientTargets;
+    // Says in the status line, and to a screen reader, what just happened (an entry refused, a
+    // command done); set by the window once its header exists.
+    std::function<void(const QString&)> announce;
 
     // Tells the user about a problem in the console's own words; some problems say nothing.
     void report(const link::Problem& p) const;

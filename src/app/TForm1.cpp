@@ -13,24 +13,26 @@
 #include "changes/StateSnapshots.h"
 #include "changes/ui/ChangeBar.h"
 #include "changes/ui/JournalView.h"
+#include "admin/ui/EventLogView.h"
 #include "admin/ui/PasswordLogin.h"
 #include "admin/ui/SystemPage.h"
 #include "console/ui/OperatorPage.h"
 #include "presets/ui/BackupCommandsUi.h"
 #include "presets/ui/PresetCommandsUi.h"
 #include "presets/ui/PresetListPanel.h"
+#include "presets/ui/PresetNameDialog.h"
 #include "console/ShellRules.h"
 #include "platform/TextCodec.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -74,9 +76,10 @@ TForm1::TForm1(platform::AppSettings& settings, ShellOptions options, QWidget* p
         m_model, m_runtime->actions(), m_runtime->edits(), m_events, m_runtime->devices(), m_runtime->discovery(),
         m_settings, m_runtime->log(), m_options.developerMode, m_debugLog, [this](const QString& t) { showMessageBox(t); },
         [this](const QString& title, const QString& text) { return askOkCancel(title, text); },
-        m_options.transientTargets});
+        m_options.transientTargets, {}});
 
     m_header = new HeaderBar(*m_services, m_runtime->log(), this);
+    m_services->announce = [this](const QString& message) { announce(message); };
     for (auto* b : m_header->pageButtons())
         connect(b, &TSpeedButtonNoFrame::mouseDown, this, &TForm1::SpeedButtonNoFrame2MouseDown);
     m_panel3 = new QWidget(this);
@@ -96,6 +99,9 @@ TForm1::TForm1(platform::AppSettings& settings, ShellOptions options, QWidget* p
     addPresetCommands();
     addChangeCommands();
     installAreaKeys(*this);
+    connect(m_header->eventLogButton(), &QPushButton::clicked, this, &TForm1::openEventLog);
+    auto* eventLog = new QShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_L)), this);
+    connect(eventLog, &QShortcut::activated, this, &TForm1::openEventLog);
 }
 
 TForm1::~TForm1()
@@ -154,18 +160,24 @@ void TForm1::addPresetCommands()
         m_runtime->edits(),
         [this](const link::Problem& p) { m_services->report(p); },
         [this](bool save, const QString& filter) { return chooseFile(save, filter); },
-        [this](const QString& caption, const QString& text) { return askText(caption, text); },
-        [this](const QString& title, const QString& text) { return askOkCancel(title, text); }};
+        [this](int preset, const QString& name) { return askPresetName(preset, name); },
+        [this](const QString& title, const QString& text) { return askOkCancel(title, text); },
+        [this](const QString& message) { announce(message); }};
     m_presetCommands = new presets::PresetCommandsUi(services, this);
+    m_events.subscribe(static_cast<link::ImageEvents*>(m_presetCommands));
     m_backupCommands = new presets::BackupCommandsUi(services, this);
     m_presetList = new presets::PresetListPanel(services, *m_presetCommands, m_events, page(PageCode::System));
     m_presetList->setGeometry(24, 24, 180, 230);
     console::OperatorPage& page = *m_pages.operatorPage;
     page.setPresetMenu(m_presetCommands->storeAction(), m_presetCommands->storeAsMenu(), m_presetCommands->recallMenu());
-    connect(&page, &console::OperatorPage::presetNameClicked, this, [this, &page](const QString& shown) {
-        if (const auto name = m_presetCommands->rename(shown))
-            page.showPresetName(*name);
-    });
+    connect(&page, &console::OperatorPage::presetNameClicked, this,
+            [this](const QString& shown) { (void)m_presetCommands->rename(shown); });
+    // Renamed here or from the preset list: the console page shows the current preset's name as typed.
+    connect(m_presetCommands, &presets::PresetCommandsUi::presetRenamed, this,
+            [this, &page](int preset, const QString& typed) {
+                if (preset == m_model.currentPreset())
+                    page.showPresetName(typed);
+            });
     connect(m_header->backupButton(), &QAbstractButton::clicked, m_backupCommands, &presets::BackupCommandsUi::backup);
     connect(m_header->restoreButton(), &QAbstractButton::clicked, m_backupCommands, &presets::BackupCommandsUi::restore);
 }
@@ -181,6 +193,27 @@ void TForm1::addChangeCommands()
     m_changeBar->confirm = [this](const QString& title, const QString& text) { return askOkCancel(title, text); };
     m_changeBar->openJournal = [this] { openJournal(); };
     addActions(m_changeBar->actions());
+}
+
+void TForm1::openEventLog()
+{
+    if (!m_eventLogWindow) {
+        m_eventLogServices = std::make_unique<admin::DiagnosticServices>(diagnosticServices(*m_services));
+        m_eventLogWindow = new QWidget(this, Qt::Window);
+        m_eventLogWindow->setObjectName("EventLogWindow");
+        m_eventLogWindow->setWindowTitle(tr("Event log"));
+        m_eventLogWindow->setAccessibleName(tr("Event log window"));
+        auto* layout = new QVBoxLayout(m_eventLogWindow);
+        layout->addWidget(new admin::EventLogView(*m_eventLogServices, m_eventLogWindow));
+        m_eventLogWindow->resize(960, 600);
+    }
+    m_eventLogWindow->show();
+    m_eventLogWindow->raise();
+    m_eventLogWindow->activateWindow();
+    // The one read of this opening, by the same rule as the diagnostics page's.
+    link::DeviceActions& actions = m_runtime->actions();
+    if (actions.eventLog().rowCount() == 0 && actions.status().socketActive && !actions.eventLogReading())
+        (void)actions.requestEventLog();
 }
 
 void TForm1::openJournal()
@@ -209,13 +242,14 @@ QString TForm1::chooseFile(bool save, const QString& filter)
                 : QFileDialog::getOpenFileName(this, QString(), QString(), qtFilter);
 }
 
-std::optional<QString> TForm1::askText(const QString& caption, const QString& text)
+std::optional<QString> TForm1::askPresetName(int preset, const QString& name)
 {
     if (m_textAsker)
-        return m_textAsker(caption, text);
-    bool ok = false;
-    const QString typed = QInputDialog::getText(this, caption, QString(), QLineEdit::Normal, text, &ok);
-    return ok ? std::optional<QString>(typed) : std::nullopt;
+        return m_textAsker(QStringLiteral("修改名称"), name);
+    presets::PresetNameDialog box(preset, name, this);
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return box.name();
 }
 
 void TForm1::start()
@@ -288,6 +322,11 @@ void TForm1::openPage(PageCode code)
     pageButtonPressed(diagnostics ? 0 : static_cast<int>(code), diagnostics);
     if (!diagnostics)
         m_header->latch(m_header->pageButton(code));
+}
+
+void TForm1::announce(const QString& message)
+{
+    m_header->announce(message);
 }
 
 bool TForm1::showsLinkedDevice() const

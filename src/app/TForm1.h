@@ -30,6 +30,9 @@ class EditHistory;
 class JournalView;
 class StateSnapshots;
 } // namespace zax::changes
+namespace zax::admin {
+struct DiagnosticServices;
+}
 namespace zax::presets {
 class BackupCommandsUi;
 class PresetCommandsUi;
@@ -91,7 +94,8 @@ public:
 
     // Where messages for the user go (a message box unless replaced).
     void setMessageSink(std::function<void(const QString&)> sink) { m_messageSink = std::move(sink); }
-    // Where file choices and lines of text are asked for (dialogs unless replaced).
+    // Where file choices and preset names are asked for (dialogs unless replaced; the text asker
+    // gets the box's caption and the name to edit).
     void setFileChooser(std::function<QString(bool save, const QString& filter)> f) { m_fileChooser = std::move(f); }
     void setTextAsker(std::function<std::optional<QString>(const QString&, const QString&)> f) { m_textAsker = std::move(f); }
     presets::PresetCommandsUi& presetCommands() { return *m_presetCommands; }
@@ -103,10 +107,17 @@ public:
     // The change journal's window, opened (Ctrl+J) or not yet.
     changes::JournalView* journalView() const { return m_journalView; }
     void openJournal();
+    // The device's event log in a window of its own (the header's button, Ctrl+L): reachable on
+    // every machine. Opening it reads the log once when the list is empty and a link is open.
+    void openEventLog();
+    QWidget* eventLogWindow() const { return m_eventLogWindow; }
     // Where OK/Cancel questions go (a warning box unless replaced).
     void setConfirmSink(std::function<bool(const QString&, const QString&)> sink) { m_confirmSink = std::move(sink); }
     // The administrator login that guards the system page while the device asks for a password.
     void setAdminLogin(std::function<void()> login) { m_adminLogin = std::move(login); }
+
+    // Shows `message` in the header's status line and has screen readers speak it.
+    void announce(const QString& message);
 
     // The header shows a linked device: lamps, name and both versions.
     bool showsLinkedDevice() const;
@@ -130,7 +141,8 @@ private:
     void addPresetCommands();
     void addChangeCommands();
     QString chooseFile(bool save, const QString& filter);
-    std::optional<QString> askText(const QString& caption, const QString& text);
+    // The rename box of a preset (a test's text asker when one is set).
+    std::optional<QString> askPresetName(int preset, const QString& name);
     void deviceListChanged();
     void showMessageBox(const QString& text);
     bool askOkCancel(const QString& title, const QString& text);
@@ -146,6 +158,8 @@ private:
     std::unique_ptr<changes::StateSnapshots> m_snapshots;
     changes::ChangeBar* m_changeBar = nullptr;
     changes::JournalView* m_journalView = nullptr;
+    std::unique_ptr<admin::DiagnosticServices> m_eventLogServices;
+    QWidget* m_eventLogWindow = nullptr;
 
     DebugLogPanel* m_debugLog = nullptr;
     HeaderBar* m_header = nullptr;

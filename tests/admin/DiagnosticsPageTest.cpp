@@ -205,6 +205,7 @@ TEST_F(DiagnosticsPageTest, LastConfigurationFileFollowsTheConfiguration)
 
 TEST_F(DiagnosticsPageTest, SupplySummaryAndDifferenceFollowEachStatus)
 {
+    page->show(); // a hidden page fills its memo when it is shown
     NotStorageCmd s;
     s.setPresetByte(1);
     s.setSupply(0, kRail8vdc, 8012.5f);

@@ -11,12 +11,17 @@
 #include "presets/PresetFile.h"
 #include "presets/ui/BackupCommandsUi.h"
 #include "presets/ui/PresetCommandsUi.h"
+#include "presets/ui/PresetList.h"
 #include "presets/ui/PresetListPanel.h"
+#include "presets/ui/PresetNameDialog.h"
 #include "protocol/Message.h"
 #include "protocol/Packages.h"
 #include "support/QtWait.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
@@ -116,6 +121,114 @@ TEST_F(PresetWindow, RenamingShowsTheWholeNameAndKeepsSixteenCharacters)
     EXPECT_EQ(form->model().config.presetName(1), "Stage");
 }
 
+TEST_F(PresetWindow, TheRenameBoxPromptsAndShowsTheDevicesLimit)
+{
+    struct Case {
+        const char* typed;
+        const char* limit;
+        const char* kept; // nullptr: all of it
+    };
+    const Case cases[] = {
+        {"Stage", "5 of 16 bytes; the device keeps 16 (a Chinese character takes 2)", nullptr},
+        {"ABCDEFGHIJKLMNOP", "16 of 16 bytes", nullptr},
+        {"ABCDEFGHIJKLMNOPQRST", "20 of 16 bytes", "ABCDEFGHIJKLMNOP"},
+        {"舞台左侧主扩声音箱一", "20 of 16 bytes", "舞台左侧主扩声音"},
+        {"A舞台左侧主扩声音箱", "19 of 16 bytes", "A舞台左侧主扩声"}, // never half a character
+    };
+    presets::PresetNameDialog box(2, "Stage");
+    EXPECT_EQ(box.windowTitle(), "修改名称");
+    EXPECT_EQ(box.prompt()->text().toStdString(), "New name of preset 2:");
+    EXPECT_EQ(box.prompt()->buddy(), box.edit());
+    EXPECT_EQ(box.edit()->text(), "Stage");
+    for (const Case& c : cases) {
+        box.edit()->setText(QString::fromUtf8(c.typed));
+        const QString limit = box.limit()->text();
+        EXPECT_TRUE(limit.startsWith(QString::fromUtf8(c.limit))) << c.typed << ": " << limit.toStdString();
+        EXPECT_EQ(limit.contains("The device keeps: "), c.kept != nullptr) << c.typed;
+        if (c.kept) {
+            EXPECT_TRUE(limit.endsWith("The device keeps: " + QString::fromUtf8(c.kept))) << limit.toStdString();
+        }
+        EXPECT_EQ(box.edit()->accessibleDescription(), limit) << "a screen reader hears the limit with the field";
+        EXPECT_EQ(box.name(), QString::fromUtf8(c.typed)) << "the whole name is left to the caller";
+    }
+}
+
+TEST_F(PresetWindow, ThePresetListWorksFromTheKeyboardAndForAClient)
+{
+    makeOfflineForm();
+    DeviceModel& model = form->model();
+    form->openPage(console::PageCode::System);
+    presets::PresetList& list = *form->presetList().list();
+    ASSERT_TRUE(list.isVisible());
+    EXPECT_EQ(list.focusPolicy(), Qt::StrongFocus);
+
+    // The focus shows.
+    list.setCurrentRow(2);
+    form->presetList().clearButton()->setFocus();
+    const QImage unfocused = list.grab().toImage();
+    list.setFocus();
+    ASSERT_TRUE(list.hasFocus());
+    EXPECT_NE(list.grab().toImage(), unfocused) << "no visible focus mark";
+
+    // Enter recalls the selected preset.
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_EQ(presetNumber(), "3");
+
+    // The menu key opens save, load, store, recall and rename for the selected preset.
+    list.setCurrentRow(4);
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(4, 4), list.mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(&list, &menuKey);
+    QMenu* menu = form->presetList().fileMenu();
+    EXPECT_TRUE(waitFor([&] { return menu->isVisible(); }, 2000));
+    QStringList items;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            items << a->text().section('\t', 0, 0);
+    EXPECT_EQ(items.mid(2), (QStringList{"Store live settings in preset 5", "Recall preset 5", "Rename preset 5…"}));
+    menu->close();
+
+    // A client finds each preset as an item with its actions.
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&list);
+    ASSERT_NE(iface, nullptr);
+    ASSERT_EQ(iface->childCount(), 8);
+    QAccessibleInterface* five = iface->child(4);
+    ASSERT_NE(five, nullptr);
+    EXPECT_EQ(five->role(), QAccessible::ListItem);
+    EXPECT_EQ(five->text(QAccessible::Name).toStdString(), "Preset 5: PRESET5");
+    EXPECT_EQ(iface->indexOfChild(five), 4);
+    ASSERT_NE(five->actionInterface(), nullptr);
+    const QStringList names = five->actionInterface()->actionNames();
+    for (const char* name : {"Recall", "Store", "Rename", "Save to file", "Load from file"})
+        EXPECT_TRUE(names.contains(name)) << name;
+    EXPECT_EQ(five->actionInterface()->keyBindingsForAction("Store").value(0),
+              QKeySequence("Ctrl+F5").toString(QKeySequence::NativeText));
+
+    page().input(1).fader->setValue(-77);
+    five->actionInterface()->doAction("Store");
+    EXPECT_EQ(model.preset(5).input(1).volume(), -77);
+    EXPECT_TRUE(five->state().checked) << "a stored preset is offered";
+    EXPECT_EQ(presetNumber(), "3") << "storing does not recall";
+
+    page().input(1).fader->setValue(0);
+    five->actionInterface()->doAction("Recall");
+    EXPECT_EQ(presetNumber(), "5");
+    EXPECT_EQ(page().input(1).fader->value(), -77);
+
+    typedName = QString("Balcony");
+    iface->child(6)->actionInterface()->doAction("Rename");
+    EXPECT_EQ(model.config.presetName(7), "Balcony");
+    EXPECT_EQ(iface->child(6)->text(QAccessible::Name).toStdString(), "Preset 7: Balcony");
+    EXPECT_NE(child<QLabel>("lblPresetName")->text(), "Balcony") << "preset 7 is not the current one";
+    typedName = QString("Hall");
+    five->actionInterface()->doAction("Rename"); // the current preset: the console page shows it too
+    EXPECT_EQ(child<QLabel>("lblPresetName")->text(), "Hall");
+
+    chosenFiles << dir.filePath("five");
+    five->actionInterface()->doAction("Save to file");
+    EXPECT_TRUE(QFile::exists(dir.filePath("five.preset")));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
 TEST_F(PresetWindow, TheLastAvailablePresetCannotBeUnticked)
 {
     makeOfflineForm();
@@ -141,7 +254,7 @@ TEST_F(PresetWindow, APresetGoesToAFileAndComesBackIntoAnotherSlot)
     presets::PresetListPanel& list = form->presetList();
     list.openFileMenu(2, {}, false);
     QList<QAction*> items = list.fileMenu()->actions();
-    ASSERT_EQ(items.size(), 2);
+    ASSERT_EQ(items.size(), 6) << "the files first, then store, recall and rename";
     EXPECT_EQ(items[0]->text(), "Save PRESET3 to file...");
     EXPECT_EQ(items[1]->text(), "Load PRESET3 from file...");
 

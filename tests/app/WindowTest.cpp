@@ -15,6 +15,7 @@
 #include "protocol/Packages.h"
 #include "protocol/ParameterImage.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QApplication>
@@ -202,6 +203,53 @@ TEST_F(AppFixture, OpeningTheDiagnosticsPageReadsTheEventLogOnce)
     ASSERT_TRUE(linkToSilentDevice("127.0.0.253", "02:00:00:00:00:fd"));
     press(button("SpeedButtonNoFrame2"), Qt::RightButton);
     EXPECT_EQ(logRequests(), 20);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('/').toStdString();
+}
+
+TEST_F(AppFixture, EveryUserReachesTheEventLogAndEachOpeningReadsItOnce)
+{
+    makeForm(false); // no developer machine: no diagnostics page
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    link::DeviceLink& link = form->runtime().link();
+    const auto logRequests = [&] {
+        return std::count_if(link.channel().queue().begin(), link.channel().queue().end(),
+                             [](const TPackage& p) { return p.port == kLogPort; });
+    };
+    // Without a link the window opens and reads nothing.
+    QPushButton* open = form->header().eventLogButton();
+    ASSERT_TRUE(open->isVisible());
+    open->click();
+    ASSERT_NE(form->eventLogWindow(), nullptr);
+    EXPECT_TRUE(form->eventLogWindow()->isVisible());
+    EXPECT_EQ(logRequests(), 0);
+    form->eventLogWindow()->close();
+
+    ASSERT_TRUE(linkToSilentDevice());
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(form->eventLogWindow()->isVisible());
+    EXPECT_EQ(logRequests(), 20) << "one request per page of the log";
+    open->click(); // opened again while the pages are on their way
+    EXPECT_EQ(logRequests(), 20);
+
+    Bytes first(1024, 0xFF);
+    writeU32(first, 0, 10);
+    writeU32(first, 4, 40);
+    for (int guard = 0; guard < 40 && logRequests() > 0; ++guard) {
+        const std::uint32_t address = readU32(link.channel().queue().back().payload, 30);
+        link.onDatagram(kLogPort, buildLogAnswer(address, address == kLogRingAddress ? first : Bytes(1024, 0xFF),
+                                                 kLogRingAddress + 8));
+    }
+    auto* list = form->eventLogWindow()->findChild<QAbstractItemView*>("lvLog");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(form->runtime().actions().eventLog().rowCount(), 1u);
+    EXPECT_GE(list->model()->rowCount(), 1) << "the window shows it";
+    // A list already read is not read again.
+    form->eventLogWindow()->close();
+    open->click();
+    EXPECT_EQ(logRequests(), 0);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('/').toStdString();
 }
 

@@ -3,6 +3,7 @@
 #include "admin/ui/RailChart.h"
 #include "admin/ui/RailLabel.h"
 #include "widgets/LampShape.h"
+#include "widgets/QuietUpdates.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -121,7 +122,7 @@ void MonitorPage::statusReceived(const NotStorageCmd& status)
             supplyVoltageText(supplyValue(status, SupplyGroup::Present, r.voltageRail))));
         const QString current = QString::fromStdString(supplyCurrentText(rowCurrent(r, status)));
         m_current[i]->setText(current);
-        m_current[i]->setAccessibleDescription(current.trimmed() + " mA");
+        widgets::describeWhenShown(m_current[i], current.trimmed() + " mA");
     }
     chartReading();
 }

@@ -1,5 +1,7 @@
 #include "admin/ui/RailLabel.h"
 
+#include "widgets/QuietUpdates.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
@@ -70,7 +72,7 @@ RailLabel::RailLabel(int row, QWidget* parent) : QLabel(parent), m_row(row)
 void RailLabel::setReading(const QString& text)
 {
     setText(text);
-    setAccessibleDescription(text.trimmed().isEmpty() ? QString() : text.trimmed() + " V");
+    widgets::describeWhenShown(this, text.trimmed().isEmpty() ? QString() : text.trimmed() + " V");
 }
 
 void RailLabel::mousePressEvent(QMouseEvent* e)

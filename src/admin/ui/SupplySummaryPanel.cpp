@@ -1,6 +1,7 @@
 #include "admin/ui/SupplySummaryPanel.h"
 
 #include "admin/SupplyMonitor.h"
+#include "widgets/QuietUpdates.h"
 
 #include <QClipboard>
 #include <QFontDatabase>
@@ -47,13 +48,27 @@ void SupplySummaryPanel::btnCopyVoteDataToClipClick()
 
 void SupplySummaryPanel::statusReceived(const NotStorageCmd& status)
 {
-    // Rebuilt whole every second; the view stays where the reader scrolled it.
-    const int scrolled = m_mmVote->verticalScrollBar()->value();
-    m_mmVote->setPlainText(QString::fromStdString(supplySummary(status)));
-    m_mmVote->verticalScrollBar()->setValue(scrolled);
+    m_summary = QString::fromStdString(supplySummary(status));
+    // A memo nobody sees is filled when it is shown: every new text is news to a screen reader.
+    if (m_mmVote->isVisible())
+        showSummary();
     const QString diff = QString::fromStdString(supplyDiffText(status));
     m_lblDiff->setText(diff);
-    m_lblDiff->setAccessibleDescription(diff);
+    widgets::describeWhenShown(m_lblDiff, diff);
+}
+
+void SupplySummaryPanel::showSummary()
+{
+    // Rebuilt whole every second; the view stays where the reader scrolled it.
+    const int scrolled = m_mmVote->verticalScrollBar()->value();
+    widgets::setPlainTextIfChanged(m_mmVote, m_summary);
+    m_mmVote->verticalScrollBar()->setValue(scrolled);
+}
+
+void SupplySummaryPanel::showEvent(QShowEvent* e)
+{
+    showSummary();
+    QWidget::showEvent(e);
 }
 
 } // namespace zax::admin

@@ -24,9 +24,15 @@ public:
     // --- what the link reports ----------------------------------------------------------
     void statusReceived(const NotStorageCmd& status) override;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     QPlainTextEdit* m_mmVote = nullptr;
     QLabel* m_lblDiff = nullptr;
+    QString m_summary; // the last status's summary, shown when the memo is
+
+    void showSummary();
 };
 
 } // namespace zax::admin

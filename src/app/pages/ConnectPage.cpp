@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -195,6 +196,10 @@ void ConnectPage::refreshList()
         for (std::size_t i = 0; i < rows.size(); ++i)
             new QTreeWidgetItem(m_lvDevice);
     }
+    // The same rows on a hidden page are brought up to date without telling the view (it reads
+    // them when it paints): a screen reader hears nothing of a page it cannot see, and the round
+    // trip times change every second.
+    const QSignalBlocker quiet(same && !m_lvDevice->isVisible() ? m_lvDevice->model() : nullptr);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& row = rows[i];
         QTreeWidgetItem* item = m_lvDevice->topLevelItem(static_cast<int>(i));

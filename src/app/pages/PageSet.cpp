@@ -14,10 +14,8 @@ namespace zax::app {
 
 using namespace zax::widgets;
 
-namespace {
-// What the monitor and diagnostics pages may reach: the discovery sockets only for the LED test
-// broadcast and the LAN debugging switches; the log files beside the default ZAX.ini, where
-// zaxctl keeps them too.
+// The discovery sockets only for the LED test broadcast and the LAN debugging switches; the log
+// files beside the default ZAX.ini, where zaxctl keeps them too.
 admin::DiagnosticServices diagnosticServices(PageServices& s)
 {
     platform::DiscoveryService& discovery = s.discovery;
@@ -27,7 +25,6 @@ admin::DiagnosticServices diagnosticServices(PageServices& s)
         [&discovery](TriState led, TriState oled) { discovery.setDebugSwitches(led, oled); },
         QFileInfo(platform::AppSettings::defaultPath()).absolutePath(), s.debugLog, s.confirm};
 }
-} // namespace
 
 PageSet createPages(PageServices& services, QWidget* parent)
 {

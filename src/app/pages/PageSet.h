@@ -2,6 +2,7 @@
 // The five pages below the header bar, by page code. Each page is a widget of its own; a page
 // that grows its own folder replaces one line of PageSet.cpp and nothing else.
 
+#include "admin/ui/DiagnosticServices.h"
 #include "app/PageServices.h"
 #include "console/PageSwitch.h"
 
@@ -35,6 +36,9 @@ struct PageSet {
 
     QWidget* page(PageCode code) const { return pages[static_cast<std::size_t>(code)]; }
 };
+
+// What the monitor and diagnostics pages, and the event log's window, may reach.
+admin::DiagnosticServices diagnosticServices(PageServices& services);
 
 // Builds the pages; each subscribes to the topics of the link's events it shows.
 PageSet createPages(PageServices& services, QWidget* parent);

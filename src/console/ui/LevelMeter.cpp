@@ -34,9 +34,24 @@ void LevelMeter::setLevels(int meter, int reduction)
         return;
     m_meter = meter;
     m_reduction = reduction;
-    setAccessibleDescription(reduction > kNoReduction ? QString("level %1, reduction %2").arg(meter).arg(reduction)
-                                                      : QString("level %1").arg(meter));
+    // A meter on a page nobody sees tells no one; it describes its levels when it is shown.
+    if (isVisible())
+        describeLevels();
     update();
+}
+
+void LevelMeter::describeLevels()
+{
+    const QString text = m_reduction > kNoReduction ? QString("level %1, reduction %2").arg(m_meter).arg(m_reduction)
+                                                    : QString("level %1").arg(m_meter);
+    if (accessibleDescription() != text)
+        setAccessibleDescription(text);
+}
+
+void LevelMeter::showEvent(QShowEvent* e)
+{
+    describeLevels();
+    QWidget::showEvent(e);
 }
 
 void LevelMeter::paintEvent(QPaintEvent*)

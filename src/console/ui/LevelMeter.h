@@ -18,8 +18,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
+    void describeLevels();
+
     int m_meter;
     int m_reduction;
 };

@@ -38,6 +38,8 @@ void BackupCommandsUi::backup()
     const std::string name = platform::toDevice(QFileInfo(path).fileName());
     if (const auto done = m_services.actions.backupToFile(path.toStdString(), name); !done)
         m_services.report(done.problem());
+    else if (!m_services.actions.status().transferBusy) // the console's own state, written at once
+        m_services.say(tr("Backup finished"));
 }
 
 void BackupCommandsUi::restore()

@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QWidget>
 
+#include <utility>
+
 namespace zax::presets {
 
 namespace {
@@ -56,31 +58,62 @@ PresetCommandsUi::PresetCommandsUi(PresetServices services, QWidget* window)
 
 void PresetCommandsUi::store()
 {
-    (void)m_services.actions.store();
+    if (m_services.actions.store())
+        m_services.say(tr("Live settings stored in preset %1").arg(m_services.model.currentPreset()));
 }
 
 void PresetCommandsUi::storeAs(int preset)
 {
     if (const auto done = m_services.actions.storeAs(preset); !done)
         m_services.report(done.problem());
+    else
+        m_services.say(tr("Live settings stored in preset %1").arg(preset));
 }
 
 void PresetCommandsUi::recall(int preset)
 {
     // With automatic saving the live image is kept in the current preset before another comes.
-    if (const auto done = m_services.actions.recall(preset, m_services.model.config.autoSaved()); !done)
+    if (const auto done = m_services.actions.recall(preset, m_services.model.config.autoSaved()); !done) {
         m_services.report(done.problem());
+        return;
+    }
+    if (m_services.actions.status().socketActive) {
+        // The device switches first; the console reads the preset back afterwards.
+        m_recalling = preset;
+        m_services.say(tr("Recalling preset %1…").arg(preset));
+    } else {
+        m_recalling.reset();
+        m_services.say(tr("Preset %1 recalled").arg(preset));
+    }
+}
+
+void PresetCommandsUi::synchronisationComplete()
+{
+    const auto recalling = std::exchange(m_recalling, std::nullopt);
+    if (recalling && *recalling == m_services.model.currentPreset())
+        m_services.say(tr("Preset %1 recalled").arg(*recalling));
 }
 
 std::optional<QString> PresetCommandsUi::rename(const QString& shownName)
 {
-    const auto typed = m_services.askText(tr("修改名称"), shownName);
+    return renameAs(m_services.model.currentPreset(), shownName);
+}
+
+std::optional<QString> PresetCommandsUi::renamePreset(int preset)
+{
+    if (preset < 1 || preset > 8)
+        return std::nullopt;
+    return renameAs(preset, platform::fromDevice(m_services.model.config.presetName(preset)));
+}
+
+std::optional<QString> PresetCommandsUi::renameAs(int preset, const QString& shownName)
+{
+    const auto typed = m_services.askName(preset, shownName);
     if (!typed || *typed == shownName)
         return std::nullopt;
-    const int preset = m_services.model.currentPreset();
     const std::string name(cutText(platform::toDevice(*typed), 16));
     m_services.edits.edit("config.preset_name<" + std::to_string(preset) + ">", name);
-    emit presetRenamed(preset);
+    emit presetRenamed(preset, *typed);
     return typed;
 }
 
@@ -92,6 +125,8 @@ void PresetCommandsUi::savePresetToFile(int preset)
     const QString path = QString::fromStdString(withExtension(chosen.toStdString(), ".preset"));
     if (const auto done = m_services.actions.savePresetToFile(preset, path.toStdString()); !done)
         m_services.report(done.problem());
+    else if (!m_services.actions.status().presetReadPending) // written at once; a read reports later
+        m_services.say(tr("Preset %1 saved to %2").arg(preset).arg(QFileInfo(path).fileName()));
 }
 
 void PresetCommandsUi::loadPresetFromFile(int preset)
@@ -110,6 +145,8 @@ void PresetCommandsUi::loadPresetFromFile(int preset)
         return;
     if (const auto done = m_services.actions.loadPresetFile(preset, *bytes); !done)
         m_services.report(done.problem());
+    else if (!m_services.actions.status().transferBusy) // without a link the file is in at once
+        m_services.say(tr("Preset file loaded into preset %1").arg(preset));
 }
 
 std::optional<Bytes> readChosenFile(const PresetServices& services, const QString& path, std::size_t size,

@@ -5,6 +5,8 @@
 #include "presets/ui/PresetCommandsUi.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -12,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <utility>
 
 namespace zax::presets {
 
@@ -25,10 +28,12 @@ PresetListPanel::PresetListPanel(PresetServices services, PresetCommandsUi& comm
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_list = new QListWidget(this);
+    m_list = new PresetList(this);
     m_list->setObjectName("clbAvaliablePreset");
     m_list->setAccessibleName(tr("Available presets"));
-    m_list->setAccessibleDescription(tr("Ticked presets are offered by the device; the menu key saves or loads the selected preset"));
+    m_list->setAccessibleDescription(tr("Ticked presets are offered by the device; Enter recalls the selected preset, "
+                                        "the menu key stores, recalls, renames, saves or loads it"));
+    m_list->act = [this](PresetListAction action, int preset) { act(action, preset); };
     for (int n = 1; n <= kPresets; ++n) {
         auto* item = new QListWidgetItem(QString::fromStdString(presetListText(n, {})), m_list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -46,20 +51,30 @@ PresetListPanel::PresetListPanel(PresetServices services, PresetCommandsUi& comm
     m_save->setObjectName("SavePresetAs");
     m_load = m_fileMenu->addAction(QString());
     m_load->setObjectName("LoadPreset");
-    connect(m_save, &QAction::triggered, this, [this] {
-        if (const int row = m_list->currentRow(); row >= 0)
-            m_commands.savePresetToFile(row + 1);
-    });
-    connect(m_load, &QAction::triggered, this, [this] {
-        if (const int row = m_list->currentRow(); row >= 0)
-            m_commands.loadPresetFromFile(row + 1);
-    });
+    m_fileMenu->addSeparator();
+    m_store = m_fileMenu->addAction(QString());
+    m_store->setObjectName("StorePresetHere");
+    m_recall = m_fileMenu->addAction(QString());
+    m_recall->setObjectName("RecallPresetHere");
+    m_rename = m_fileMenu->addAction(QString());
+    m_rename->setObjectName("RenamePresetHere");
+    const std::pair<QAction*, PresetListAction> entries[] = {{m_save, PresetListAction::SaveToFile},
+                                                             {m_load, PresetListAction::LoadFromFile},
+                                                             {m_store, PresetListAction::Store},
+                                                             {m_recall, PresetListAction::Recall},
+                                                             {m_rename, PresetListAction::Rename}};
+    for (const auto& [action, what] : entries) {
+        connect(action, &QAction::triggered, this, [this, what = what] {
+            if (const int row = m_list->actingRow(); row >= 0)
+                act(what, row + 1);
+        });
+    }
 
     connect(m_list, &QListWidget::itemChanged, this, [this] {
         if (!m_refreshing)
             ticksChanged();
     });
-    connect(&m_commands, &PresetCommandsUi::presetRenamed, this, &PresetListPanel::refresh);
+    connect(&m_commands, &PresetCommandsUi::presetRenamed, this, [this] { refresh(); });
     connect(m_clear, &QPushButton::clicked, &m_commands, &PresetCommandsUi::clearAllPresets);
     m_list->viewport()->installEventFilter(this);
     m_list->installEventFilter(this);
@@ -92,6 +107,27 @@ void PresetListPanel::ticksChanged()
     refresh();
 }
 
+void PresetListPanel::act(PresetListAction action, int preset)
+{
+    switch (action) {
+    case PresetListAction::Recall:
+        m_commands.recall(preset);
+        break;
+    case PresetListAction::Store:
+        m_commands.storeAs(preset);
+        break;
+    case PresetListAction::Rename:
+        (void)m_commands.renamePreset(preset);
+        break;
+    case PresetListAction::SaveToFile:
+        m_commands.savePresetToFile(preset);
+        break;
+    case PresetListAction::LoadFromFile:
+        m_commands.loadPresetFromFile(preset);
+        break;
+    }
+}
+
 void PresetListPanel::openFileMenu(int row, const QPoint& at, bool exec)
 {
     if (row < 0 || row >= kPresets)
@@ -100,6 +136,10 @@ void PresetListPanel::openFileMenu(int row, const QPoint& at, bool exec)
     const std::string text = m_list->item(row)->text().toStdString();
     m_save->setText(QString::fromStdString(savePresetCaption(text)));
     m_load->setText(QString::fromStdString(loadPresetCaption(text)));
+    m_store->setText(tr("Store live settings in preset %1").arg(row + 1) + "\t"
+                     + PresetList::actionKeys(PresetListAction::Store, row + 1));
+    m_recall->setText(tr("Recall preset %1").arg(row + 1) + "\t" + QKeySequence(Qt::Key_Return).toString(QKeySequence::NativeText));
+    m_rename->setText(tr("Rename preset %1…").arg(row + 1));
     if (exec)
         m_fileMenu->popup(at);
 }
@@ -115,11 +155,20 @@ bool PresetListPanel::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto* e = static_cast<QKeyEvent*>(event);
+        const int row = m_list->actingRow();
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier && row >= 0) {
+            act(PresetListAction::Recall, row + 1);
+            return true;
+        }
+    }
     if (watched == m_list && event->type() == QEvent::ContextMenu) {
         auto* e = static_cast<QContextMenuEvent*>(event);
-        if (e->reason() == QContextMenuEvent::Keyboard && m_list->currentRow() >= 0) {
-            const QRect r = m_list->visualItemRect(m_list->currentItem());
-            openFileMenu(m_list->currentRow(), m_list->viewport()->mapToGlobal(r.bottomLeft()));
+        if (e->reason() == QContextMenuEvent::Keyboard && m_list->actingRow() >= 0) {
+            const int row = m_list->actingRow();
+            const QRect r = m_list->visualItemRect(m_list->item(row));
+            openFileMenu(row, m_list->viewport()->mapToGlobal(r.bottomLeft()));
             return true;
         }
     }

@@ -1,10 +1,12 @@
 #pragma once
 // The preset list of the system page: the eight presets with a tick for each one the device
-// offers, the right-click menu that saves the clicked preset to a file or loads one into it, and
-// the button that clears every preset. Ticks follow the device's configuration; a tick the user
+// offers, the right-click (or menu-key) menu that saves the clicked preset to a file, loads one
+// into it, stores the live settings in it, recalls or renames it, Enter to recall the selected
+// preset, and the button that clears every preset. Ticks follow the device's configuration; a tick the user
 // changes goes to the device, and the last available preset cannot be unticked.
 
 #include "link/EventHub.h"
+#include "presets/ui/PresetList.h"
 #include "presets/ui/PresetServices.h"
 
 #include <QWidget>
@@ -26,14 +28,15 @@ public:
     PresetListPanel(PresetServices services, PresetCommandsUi& commands, link::EventHub& events,
                     QWidget* parent = nullptr);
 
-    QListWidget* list() const { return m_list; }
+    PresetList* list() const { return m_list; }
     QPushButton* clearButton() const { return m_clear; }
     QMenu* fileMenu() const { return m_fileMenu; }
 
     // Names and ticks from the configuration, sending nothing.
     void refresh();
-    // The file menu for item `row` (0 … 7) at global position `at`, with its captions for that
-    // item; `exec` false only prepares it (for tests and the keyboard's menu key).
+    // The menu for item `row` (0 … 7) at global position `at`, with its captions for that item:
+    // save to a file and load from one first, then store, recall and rename; `exec` false only
+    // prepares it (for tests).
     void openFileMenu(int row, const QPoint& at, bool exec = true);
 
     void configurationReceived() override { refresh(); }
@@ -45,14 +48,18 @@ protected:
 
 private:
     void ticksChanged();
+    void act(PresetListAction action, int preset);
 
     PresetServices m_services;
     PresetCommandsUi& m_commands;
-    QListWidget* m_list = nullptr;
+    PresetList* m_list = nullptr;
     QPushButton* m_clear = nullptr;
     QMenu* m_fileMenu = nullptr;
     QAction* m_save = nullptr;
     QAction* m_load = nullptr;
+    QAction* m_store = nullptr;
+    QAction* m_recall = nullptr;
+    QAction* m_rename = nullptr;
     bool m_refreshing = false;
 };
 

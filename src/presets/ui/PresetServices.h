@@ -23,10 +23,19 @@ struct PresetServices {
     // A file chosen in a save (`save` true) or open dialog with a filter ("preset|*.preset");
     // empty when cancelled.
     std::function<QString(bool save, const QString& filter)> chooseFile;
-    // An input box: the text as left, or nothing when cancelled.
-    std::function<std::optional<QString>(const QString& caption, const QString& text)> askText;
+    // The rename box for preset `preset` (1 … 8) holding `name`: the name as left, or nothing when
+    // cancelled.
+    std::function<std::optional<QString>(int preset, const QString& name)> askName;
     // An OK/Cancel question; true for OK.
     std::function<bool(const QString& title, const QString& text)> confirm;
+    // Tells the user (and a screen reader) that a command was done; may be empty.
+    std::function<void(const QString&)> announce;
+
+    void say(const QString& message) const
+    {
+        if (announce)
+            announce(message);
+    }
 };
 
 // The first `size` bytes of a file the user chose; a file that cannot be opened or is shorter is
