@@ -73,14 +73,16 @@ QPixmap bodyPicture(const QSize& size)
     return pic;
 }
 
-QPixmap logoPicture()
+QPixmap logoPicture(const QSize& size, qreal pixelRatio)
 {
     QSvgRenderer r(QStringLiteral(":/logo.svg"));
-    QPixmap pic(r.defaultSize());
+    const QSize shown = size.isEmpty() ? r.defaultSize() : size;
+    QPixmap pic(shown * pixelRatio);
+    pic.setDevicePixelRatio(pixelRatio);
     pic.fill(Qt::transparent);
     QPainter p(&pic);
     p.setRenderHint(QPainter::Antialiasing);
-    r.render(&p);
+    r.render(&p, QRectF(QPointF(0, 0), QSizeF(shown)));
     return pic;
 }
 

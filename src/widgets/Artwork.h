@@ -18,7 +18,8 @@ QPixmap headerGlyph(const QString& name);
 QPixmap headerPicture();
 // The background of a page.
 QPixmap bodyPicture(const QSize& size);
-QPixmap logoPicture();
+// The logo at its own size (150 × 70), or drawn afresh at `size`, sharp at the screen's pixel ratio.
+QPixmap logoPicture(const QSize& size = {}, qreal pixelRatio = 1.0);
 QIcon applicationIcon();
 
 // The embedded seven-segment font at `pixelSize`; bold as the header labels want it.

@@ -181,9 +181,7 @@ void OperatorPage::buildStrip(StripControls& s)
     auto name = [&](const char* control) { return cloneName((std::string(side) + "_panel_" + control).c_str(), k); };
     const QString where = stripCaption(s.ref);
 
-    const QString dspCaption = in ? QString("DSP %1").arg(QChar(inputLetter(k)))
-                                  : (k == 1 ? QString("DSP 1") : QString("DSP%1").arg(k));
-    s.dsp = makeStripButton(this, name("dsp_btn"), dspCaption, widgets::kDspLit);
+    s.dsp = makeStripButton(this, name("dsp_btn"), QString::fromStdString(dspButtonCaption(s.ref)), widgets::kDspLit);
     s.dsp->setTag(in ? k : 100 + k);
     s.eq = makeStripButton(this, name("eq_btn"), "EQ", widgets::kEqLit);
     if (!in) {

@@ -32,7 +32,8 @@ using widgets::TSpeedButtonNoFrame;
 namespace {
 
 const QColor kPanelColour{232, 232, 232};
-constexpr int kPanelWidth = 773;
+// Sixteen strips wide, so that it covers a full block of strips exactly and not the master beside it.
+constexpr int kPanelWidth = console::kMaxStrips * console::kStripWidth;
 constexpr int kPanelHeight = 477;
 constexpr int kPanelTop = 168;
 
@@ -267,7 +268,10 @@ void DspDetailPanel::placeOverStrips()
 {
     const bool out = shown().output();
     const int pageWidth = parentWidget() ? parentWidget()->width() : width();
-    move(console::detailPanelLeft(out, out ? m_outputStrips : m_inputStrips, width(), pageWidth), kPanelTop);
+    // Down to the page's foot: the strips beneath end there, and none of them peeks out below.
+    const int pageHeight = parentWidget() ? parentWidget()->height() : kPanelTop + kPanelHeight;
+    setGeometry(console::detailPanelLeft(out, out ? m_outputStrips : m_inputStrips, width(), pageWidth), kPanelTop,
+                kPanelWidth, std::max(kPanelHeight, pageHeight - kPanelTop));
 }
 
 void DspDetailPanel::closePanel()
