@@ -32,6 +32,7 @@ using widgets::TSpeedButtonNoFrame;
 namespace {
 
 const QColor kPanelColour{232, 232, 232};
+const QColor kCaptionColour{28, 28, 28};
 // Sixteen strips wide, so that it covers a full block of strips exactly and not the master beside it.
 constexpr int kPanelWidth = console::kMaxStrips * console::kStripWidth;
 constexpr int kPanelHeight = 477;
@@ -72,6 +73,8 @@ DspDetailPanel::DspDetailPanel(DetailServices services, QWidget* parent) : QWidg
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kPanelColour);
+    // Dark captions: the page's light ones vanish on this pale panel and its coloured plates.
+    palette.setColor(QPalette::WindowText, kCaptionColour);
     setPalette(palette);
 
     // The parts are built in the order of the tab chain: gain and delay, the graph's keys, the
