@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -24,9 +26,14 @@ QByteArray symbol(const QString& name, const char* colour)
 
 } // namespace
 
-QPixmap headerGlyph(const QString& name)
+QPixmap headerGlyph(const QString& name, qreal pixelRatio)
 {
-    QPixmap glyph(90, 45);
+    if (pixelRatio <= 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        pixelRatio = screen ? screen->devicePixelRatio() : 1.0;
+    }
+    QPixmap glyph(QSize(90, 45) * pixelRatio);
+    glyph.setDevicePixelRatio(pixelRatio);
     glyph.fill(Qt::transparent);
     QPainter p(&glyph);
     p.setRenderHint(QPainter::Antialiasing);

@@ -12,7 +12,9 @@ namespace zax::widgets {
 
 // A header button glyph of two 45 × 45 images side by side: up (left) and down (right), from the
 // symbol ":/glyphs/<name>.svg".
-QPixmap headerGlyph(const QString& name);
+// Drawn at `pixelRatio` device pixels a point (the primary screen's when 0), so that it stays sharp
+// on a scaled screen.
+QPixmap headerGlyph(const QString& name, qreal pixelRatio = 0);
 
 // The header bar's background, 1,700 × 80.
 QPixmap headerPicture();

@@ -196,8 +196,7 @@ void DspDetailPanel::buildSwitches()
     auto button = [this](const char* name, const QString& text, const QColor& lit, int x, bool checkable) {
         auto* b = new TSpeedButtonNoFrame(this);
         b->setObjectName(name);
-        b->setGlyph(widgets::stripButtonGlyph(text, lit));
-        b->setText(text);
+        b->setCaptionedGlyph(widgets::stripButtonGlyph(text, lit), text);
         b->setCheckable(checkable);
         b->setGeometry(x, 260, 39, 18);
         return b;
