@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QScrollBar>
 
 namespace zax::app {
@@ -50,6 +51,11 @@ bool PageScrollArea::eventFilter(QObject* watched, QEvent* e)
         break;
     }
     return QScrollArea::eventFilter(watched, e);
+}
+
+void PageScrollArea::keyPressEvent(QKeyEvent* e)
+{
+    e->ignore();
 }
 
 void PageScrollArea::reveal(QWidget* w)

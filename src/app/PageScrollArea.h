@@ -21,6 +21,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // Keys the page's controls leave alone (Home and End on a fader) go on to the window as they
+    // always did; they never scroll the page behind the user's back.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void reveal(QWidget* w);

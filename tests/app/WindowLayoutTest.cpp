@@ -114,6 +114,24 @@ TEST_F(LaptopWindow, HoveringAFaderAtTheEdgeDoesNotScroll)
     EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0);
 }
 
+TEST_F(LaptopWindow, KeysTheControlsLeaveAloneDoNotScroll)
+{
+    open({1366, 768});
+    scroll->horizontalScrollBar()->setValue(100);
+    page->output(3).fader->setFocus(Qt::TabFocusReason);
+    const int at = scroll->horizontalScrollBar()->value();
+    for (const Qt::Key key : {Qt::Key_Home, Qt::Key_End}) {
+        QTest::keyClick(page->output(3).fader, key);
+        EXPECT_EQ(scroll->horizontalScrollBar()->value(), at) << key;
+    }
+    // What reaches the page itself unanswered goes to the window, not to the scroll bars.
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_PageDown}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(page, &press);
+        EXPECT_EQ(scroll->horizontalScrollBar()->value(), at) << key;
+    }
+}
+
 TEST_F(LaptopWindow, PanelsOverTheStripsComeIntoViewLinedUpWithTheirStrips)
 {
     open({1366, 768});
