@@ -53,14 +53,19 @@ QPixmap headerGlyph(const QString& name, qreal pixelRatio)
     return glyph;
 }
 
-QPixmap headerPicture()
+QPixmap headerPicture(qreal pixelRatio)
 {
-    QPixmap pic(1700, 80);
+    if (pixelRatio <= 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        pixelRatio = screen ? screen->devicePixelRatio() : 1.0;
+    }
+    QPixmap pic(QSize(1700, 80) * pixelRatio);
+    pic.setDevicePixelRatio(pixelRatio);
     QPainter p(&pic);
     QLinearGradient g(0, 0, 0, 80);
     g.setColorAt(0, QColor(34, 44, 56));
     g.setColorAt(1, QColor(16, 21, 28));
-    p.fillRect(pic.rect(), g);
+    p.fillRect(QRect(0, 0, 1700, 80), g);
     p.setPen(QColor(60, 76, 92));
     p.drawLine(0, 0, 1700, 0);
     // A faint rule under the page buttons.

@@ -17,7 +17,8 @@ namespace zax::widgets {
 QPixmap headerGlyph(const QString& name, qreal pixelRatio = 0);
 
 // The header bar's background, 1,700 × 80.
-QPixmap headerPicture();
+// At the screen's pixel ratio when `pixelRatio` is 0, so that its rules stay one pixel thin.
+QPixmap headerPicture(qreal pixelRatio = 0);
 // The background of a page.
 QPixmap bodyPicture(const QSize& size);
 // The logo at its own size (150 × 70), or drawn afresh at `size`, sharp at the screen's pixel ratio.

@@ -173,12 +173,15 @@ TEST(SpeedButtonArtwork, ACaptionInTheGlyphIsPaintedOnce)
     EXPECT_EQ(painted, alone);
 }
 
-TEST(SpeedButtonArtwork, HeaderGlyphsAreDrawnAtTheScreensPixelRatio)
+TEST(SpeedButtonArtwork, HeaderArtworkIsDrawnAtTheScreensPixelRatio)
 {
     for (const qreal ratio : {1.0, 1.5, 2.0}) {
         const QPixmap glyph = headerGlyph("console", ratio);
         EXPECT_EQ(glyph.devicePixelRatio(), ratio);
         EXPECT_EQ(glyph.size(), QSize(90, 45) * ratio) << "drawn with every device pixel, " << ratio;
         EXPECT_NEAR(glyph.deviceIndependentSize().height(), 45, 0.5) << "shown at its size, " << ratio;
+        const QPixmap header = headerPicture(ratio);
+        EXPECT_EQ(header.size(), QSize(1700, 80) * ratio) << ratio;
+        EXPECT_EQ(header.deviceIndependentSize(), QSizeF(1700, 80)) << ratio;
     }
 }
