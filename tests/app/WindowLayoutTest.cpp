@@ -163,7 +163,10 @@ TEST_F(LaptopWindow, PanelsOverTheStripsComeIntoViewLinedUpWithTheirStrips)
     page->output(14).matrix->performClick();
     console::MatrixPanel& mix = page->matrixPanel();
     ASSERT_TRUE(mix.isVisible());
-    EXPECT_TRUE(mix.x() >= g.inputsLeft && mix.x() < g.inputLeft(2)) << "over the inputs, from input A";
+    EXPECT_EQ(mix.x(), g.inputsLeft) << "exactly over the inputs";
+    EXPECT_EQ(mix.geometry().right() + 1, g.masterLeft);
+    EXPECT_EQ(mix.geometry().bottom() + 1, page->height()) << "down to the page's foot";
+    EXPECT_EQ(mix.route(5).fader->mapTo(page, QPoint(0, 0)).x(), page->input(5).fader->x()) << "route faders on their strips";
     EXPECT_TRUE(waitFor([&] { return wholeInView(*scroll, &mix); }));
 }
 

@@ -451,11 +451,19 @@ void OperatorPage::matrixButtonToggled(StripControls& s, bool down)
         m_outputs[static_cast<std::size_t>(press.releaseButton - 1)].matrix->setChecked(false);
     }
     if (press.openOutput) {
-        m_matrix->move(input(1).dsp->x(), s.matrix->y() + 21);
         m_matrix->showOutput(press.openOutput, m_inputCount);
+        placeMatrixPanel();
     } else {
         m_matrix->showOutput(0, m_inputCount);
     }
+}
+
+void OperatorPage::placeMatrixPanel()
+{
+    // Exactly over the input strips (its columns are theirs), from under the pressed button down
+    // to the page's foot: no edge of a strip shows beside or below it.
+    const int top = m_outputs[static_cast<std::size_t>(m_matrix->output() - 1)].matrix->y() + 21;
+    m_matrix->setGeometry(m_geometry.inputsLeft, top, m_matrix->width(), std::max(m_matrix->height(), height() - top));
 }
 
 void OperatorPage::dspButtonToggled(StripControls& s, bool down)

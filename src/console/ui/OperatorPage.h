@@ -148,6 +148,8 @@ private:
     void commitName();
     void matrixButtonToggled(StripControls& s, bool down);
     void dspButtonToggled(StripControls& s, bool down);
+    // Puts the open matrix panel over the input strips.
+    void placeMatrixPanel();
     void paste(const StripRef& target);
     StripControls& strip(const StripRef& ref);
     int countOf(StripKind kind) const { return kind == StripKind::Input ? m_inputCount : m_outputCount; }

@@ -84,8 +84,8 @@ void OperatorPage::layOutStrips()
     m_lblPresetName->move(xm + 53, 16);
     m_edtPreset->move(xm + 51, 44);
     if (m_matrix->output() != 0) {
-        m_matrix->move(input(1).dsp->x(), m_outputs[static_cast<std::size_t>(m_matrix->output() - 1)].matrix->y() + 21);
         m_matrix->showOutput(m_matrix->output(), m_inputCount);
+        placeMatrixPanel();
     }
     if (m_services.detail)
         m_services.detail->stripsLaidOut(m_geometry.inputs(), m_geometry.outputs());
