@@ -20,6 +20,7 @@
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include <utility>
 
@@ -62,6 +63,7 @@ HeaderBar::HeaderBar(const PageServices& services, link::DebugLog& log, QWidget*
     deviceIdentityReset();
     m_edtStartBuildTime->setText(" \t \t" + QString::fromStdString(buildCode(parseBuildStamp(applicationBuildStamp()))));
     setAccessibleNames();
+    placeRightPart();
 
     // A named child like the controls, so that a test finds it and moves the lamp without waiting.
     m_tmLed.setParent(this);
@@ -126,9 +128,7 @@ void HeaderBar::buildStatusDisplays()
 
     m_imgLogo = new QLabel(this);
     m_imgLogo->setObjectName("imgLogo");
-    m_imgLogo->setPixmap(logoPicture());
-    m_imgLogo->move(1309, 3);
-    m_imgLogo->adjustSize();
+    m_imgLogo->setScaledContents(false);
 
     // Beside the logo, where it is read without covering anything the developer row uses.
     m_lblStatus = new StatusLine(this);
@@ -282,9 +282,47 @@ void HeaderBar::updateKeepLiveLabel()
 
 void HeaderBar::replaceLogo(const QPixmap& logo)
 {
+    m_ownLogo = logo;
+    placeRightPart();
+}
+
+void HeaderBar::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    placeRightPart();
+}
+
+void HeaderBar::placeRightPart()
+{
+    const QSize logoSize = m_ownLogo.isNull() ? logoPicture().deviceIndependentSize().toSize()
+                                              : m_ownLogo.deviceIndependentSize().toSize();
+    m_places = headerPlaces(width(), logoSize.width(), logoSize.height());
+    const HeaderPlaces& h = m_places;
+    for (QLabel* l : {m_lblDeviceName, m_lblDeviceInfo}) {
+        l->setGeometry(h.nameLeft, l->y(), h.nameWidth, l->height());
+        setDisplayText(l, l->text()); // the text shrinks to the field's new width
+    }
+    m_shapePower->move(h.lampsLeft, m_shapePower->y());
+    m_shapeLink->move(h.lampsLeft, m_shapeLink->y());
+    m_shapeLive->move(h.lampsLeft, m_shapeLive->y());
+    m_lblDeviceRunningTime->move(h.timesLeft, m_lblDeviceRunningTime->y());
+    m_lblVersion->move(h.timesLeft, m_lblVersion->y());
+    m_lblDeviceRunningTime2->move(h.timesLeft + 120, m_lblDeviceRunningTime2->y());
+    const QSize shown(h.logoWidth, h.logoHeight);
+    const qreal ratio = devicePixelRatioF();
+    QPixmap logo;
+    if (!shown.isEmpty()) {
+        if (m_ownLogo.isNull()) {
+            logo = logoPicture(shown, ratio);
+        } else {
+            logo = m_ownLogo.scaled(shown * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            logo.setDevicePixelRatio(ratio);
+        }
+    }
     m_imgLogo->setPixmap(logo);
-    m_imgLogo->adjustSize();
-    m_imgLogo->move(m_imgLogo->x(), 38 - logo.height() / 2);
+    m_imgLogo->setGeometry(h.logoLeft, 38 - h.logoHeight / 2, h.logoWidth, h.logoHeight);
+    m_imgLogo->setVisible(!shown.isEmpty());
+    update();
 }
 
 void HeaderBar::announce(const QString& message)
@@ -500,7 +538,7 @@ void HeaderBar::paintEvent(QPaintEvent*)
     p.setOpacity(0.5);
     p.setPen(QPen(palette().color(QPalette::Button), 1));
     p.setBrush(QColor(57, 53, 142));
-    p.drawRoundedRect(QRectF(667.5, 8.5, 328, 64), 10, 10);
+    p.drawRoundedRect(QRectF(m_places.nameLeft + 0.5, 8.5, m_places.nameWidth - 1, 64), 10, 10);
 }
 
 } // namespace zax::app

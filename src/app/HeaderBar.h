@@ -6,6 +6,7 @@
 
 #include "app/PageServices.h"
 #include "console/PageSwitch.h"
+#include "console/ShellRules.h"
 #include "link/LinkEvents.h"
 
 #include <QLabel>
@@ -84,12 +85,15 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* e) override; // PaintBox4Paint
+    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildPageButtons();
     void buildStatusDisplays();
     void buildDeveloperFields();
+    // Places the name, lamps, times and logo for the header's width.
+    void placeRightPart();
     void setAccessibleNames();
     void tmLedTimer();
     void lblDeviceNameDblClick();
@@ -127,6 +131,9 @@ private:
     QLineEdit* m_edtDeviceFullName = nullptr;
 
     QPixmap m_imgHeader;
+    // A logo of the owner's choice; null for the built-in one, which is drawn at any size.
+    QPixmap m_ownLogo;
+    console::HeaderPlaces m_places;
     QTimer m_tmLed;
     int m_ledPhase = 0;
     // The link as last announced: the link reports every keep-alive and every watchdog tick while

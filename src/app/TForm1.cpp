@@ -5,6 +5,8 @@
 #include "app/DebugLogPanel.h"
 #include "app/HeaderBar.h"
 #include "app/MessageTable.h"
+#include "app/PageScrollArea.h"
+#include "app/WindowPlacement.h"
 #include "widgets/Accessibility.h"
 #include "widgets/TSpeedButtonNoFrame.h"
 #include "widgets/WheelRouting.h"
@@ -16,7 +18,9 @@
 #include "admin/ui/EventLogView.h"
 #include "admin/ui/PasswordLogin.h"
 #include "admin/ui/SystemPage.h"
+#include "console/ui/MatrixPanel.h"
 #include "console/ui/OperatorPage.h"
+#include "graphs/ui/DspDetailPanel.h"
 #include "presets/ui/BackupCommandsUi.h"
 #include "presets/ui/PresetCommandsUi.h"
 #include "presets/ui/PresetListPanel.h"
@@ -30,6 +34,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QCloseEvent>
+#include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -51,7 +57,8 @@ TForm1::TForm1(platform::AppSettings& settings, ShellOptions options, QWidget* p
     setObjectName("TForm1");
     setWindowTitle("没有网络连接");
     setAccessibleName("ZAX Console");
-    resize(1664, 778);
+    setMinimumSize(kMinimumWindowSize);
+    restorePlacement();
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(16, 21, 28));
@@ -113,8 +120,13 @@ TForm1::~TForm1()
 void TForm1::FormCreate()
 {
     m_pages = createPages(*m_services, m_pageHost);
-    for (QWidget* p : m_pages.pages)
-        m_pageHost->addWidget(p);
+    // The strips are wider than a laptop's screen: the console page scrolls beneath the header,
+    // and the panels that open over its strips come into view with them.
+    m_consoleScroll = new PageScrollArea(m_pages.operatorPage);
+    m_consoleScroll->keepInView(&m_pages.operatorPage->matrixPanel());
+    m_consoleScroll->keepInView(m_pages.detail);
+    for (int code = 0; code < kPageCount; ++code)
+        m_pageHost->addWidget(pageHolder(static_cast<PageCode>(code)));
     setAdminLogin([this] { m_pages.system->login().openSystemPage(); });
     showPage(PageCode::Console);
 
@@ -252,6 +264,35 @@ std::optional<QString> TForm1::askPresetName(int preset, const QString& name)
     return box.name();
 }
 
+void TForm1::restorePlacement()
+{
+    QList<QRect> screens;
+    for (const QScreen* s : QGuiApplication::screens())
+        screens << s->availableGeometry();
+    if (const auto kept = restorableGeometry(m_settings.windowGeometry(), screens, minimumSize())) {
+        setGeometry(*kept);
+        if (m_settings.windowMaximized())
+            setWindowState(windowState() | Qt::WindowMaximized);
+        return;
+    }
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    resize(openingSize(primary ? primary->availableGeometry() : QRect(), kNaturalWindowSize, minimumSize()));
+}
+
+void TForm1::keepPlacement()
+{
+    // A maximised window keeps the place it returns to, and opens maximised again.
+    const bool maximized = isMaximized();
+    m_settings.setWindowPlacement(maximized ? normalGeometry() : geometry(), maximized);
+    m_settings.sync();
+}
+
+void TForm1::closeEvent(QCloseEvent* e)
+{
+    keepPlacement();
+    QWidget::closeEvent(e);
+}
+
 void TForm1::start()
 {
     m_runtime->start(true);
@@ -265,10 +306,15 @@ void TForm1::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
 }
 
+QWidget* TForm1::pageHolder(PageCode code) const
+{
+    return code == PageCode::Console && m_consoleScroll ? m_consoleScroll : page(code);
+}
+
 PageCode TForm1::frontPage() const
 {
     for (int code = 0; code < kPageCount; ++code) {
-        if (m_pages.pages[static_cast<std::size_t>(code)] == m_pageHost->currentWidget())
+        if (pageHolder(static_cast<PageCode>(code)) == m_pageHost->currentWidget())
             return static_cast<PageCode>(code);
     }
     return PageCode::Console;
@@ -278,7 +324,7 @@ void TForm1::showPage(PageCode code)
 {
     if (code == PageCode::Diagnostics && frontPage() != PageCode::Diagnostics)
         m_beneathDiagnostics = frontPage();
-    m_pageHost->setCurrentWidget(page(code));
+    m_pageHost->setCurrentWidget(pageHolder(code));
 }
 
 void TForm1::SpeedButtonNoFrame2MouseDown(TSpeedButtonNoFrame* button, Qt::MouseButton which)

@@ -43,6 +43,7 @@ namespace zax::app {
 
 class ConnectPage;
 class DebugLogPanel;
+class PageScrollArea;
 class HeaderBar;
 using widgets::TSpeedButtonNoFrame;
 
@@ -80,6 +81,9 @@ public:
     const PageServices& services() const { return *m_services; }
 
     QWidget* page(PageCode code) const { return m_pages.page(code); }
+    // The console page scrolls in an area of its own; the other pages are their own holders.
+    QWidget* pageHolder(PageCode code) const;
+    PageScrollArea* consoleScroll() const { return m_consoleScroll; }
     // The page in front (the only one shown).
     PageCode frontPage() const;
     void showPage(PageCode code);
@@ -132,11 +136,17 @@ public:
     void presetSavedToFile(int preset, const std::string& path, const link::FileResult& file) override;
     void problem(const link::Problem& p) override;
 
+    // Writes the window's place and size into ZAX.ini (done when the window closes).
+    void keepPlacement();
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void FormCreate();
+    // Opens where the window last closed, if that is still on a screen.
+    void restorePlacement();
     void addPageShortcuts();
     void addPresetCommands();
     void addChangeCommands();
@@ -165,6 +175,7 @@ private:
     HeaderBar* m_header = nullptr;
     QWidget* m_panel3 = nullptr;
     QStackedWidget* m_pageHost = nullptr;
+    PageScrollArea* m_consoleScroll = nullptr;
     PageSet m_pages;
     // The page in front before the diagnostics page covered it.
     PageCode m_beneathDiagnostics = PageCode::Console;

@@ -174,4 +174,21 @@ QuitAfter parseQuitAfter(std::string_view text)
     return r;
 }
 
+HeaderPlaces headerPlaces(int headerWidth, int logoWidth, int logoHeight)
+{
+    constexpr int kNameLeft = 667, kNameWidth = 329, kNarrowestName = 200;
+    constexpr int kNameToLamps = 20, kLampsToTimes = 56, kTimesToLogo = 237, kRightMargin = 4;
+    HeaderPlaces h;
+    h.nameLeft = kNameLeft;
+    const int fixed = kNameLeft + kNameToLamps + kLampsToTimes + kTimesToLogo + kRightMargin;
+    const int shortage = std::max(0, fixed + kNameWidth + std::max(0, logoWidth) - headerWidth);
+    h.nameWidth = kNameWidth - std::min(shortage, kNameWidth - kNarrowestName);
+    h.logoWidth = std::max(0, std::min(logoWidth, headerWidth - fixed - h.nameWidth));
+    h.logoHeight = logoWidth > 0 ? logoHeight * h.logoWidth / logoWidth : 0;
+    h.lampsLeft = h.nameLeft + h.nameWidth + kNameToLamps;
+    h.timesLeft = h.lampsLeft + kLampsToTimes;
+    h.logoLeft = h.timesLeft + kTimesToLogo;
+    return h;
+}
+
 } // namespace zax::console

@@ -44,6 +44,19 @@ bool decideDeveloperMode(const std::vector<std::string>& arguments, std::string_
 int nextLampPhase(int phase);
 int lampGreen(int phase);
 
+// The right-hand part of the header bar: the device's name and firmware, the three lamps, the
+// running time and versions, and the logo. A header as wide as the natural window keeps the
+// places they were drawn at; a narrower one first narrows the name field (its text shrinks to fit)
+// and then scales the logo down, so that everything stays on the header down to 1,280 pixels.
+struct HeaderPlaces {
+    int nameLeft = 0, nameWidth = 0;
+    int lampsLeft = 0;
+    int timesLeft = 0;
+    int logoLeft = 0, logoWidth = 0, logoHeight = 0;
+    bool operator==(const HeaderPlaces&) const = default;
+};
+HeaderPlaces headerPlaces(int headerWidth, int logoWidth, int logoHeight);
+
 // The record sizes the debug log shows at start-up, "InputConfigMap:160" …
 std::vector<std::string> recordSizeLines();
 

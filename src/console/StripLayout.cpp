@@ -9,12 +9,22 @@ int clampChannelCount(int count)
     return std::clamp(count, 1, kMaxStrips);
 }
 
+int rowWidth(int inputs, int outputs)
+{
+    return (clampChannelCount(inputs) + clampChannelCount(outputs)) * kStripWidth + kMasterWidth;
+}
+
 StripGeometry layOutStrips(int inputs, int outputs, int windowWidth)
 {
+    return layOutStripsOnPage(inputs, outputs, windowWidth - 16);
+}
+
+StripGeometry layOutStripsOnPage(int inputs, int outputs, int room)
+{
     const int nI = clampChannelCount(inputs), nO = clampChannelCount(outputs);
-    const int row = nI * kStripWidth + kMasterWidth + nO * kStripWidth;
+    const int row = rowWidth(nI, nO);
     StripGeometry g;
-    g.pageWidth = std::max(row, windowWidth - 16);
+    g.pageWidth = std::max(row, room);
     g.inputsLeft = (g.pageWidth - row) / 2;
     g.masterLeft = g.inputsLeft + kStripWidth * nI;
     g.outputsLeft = g.masterLeft + kMasterWidth;
@@ -82,6 +92,14 @@ FocusArea nextFocusArea(const std::vector<FocusArea>& areas, std::optional<Focus
 char inputLetter(int k)
 {
     return static_cast<char>('A' + std::clamp(k, 1, kMaxStrips) - 1);
+}
+
+std::string dspButtonCaption(const StripRef& r)
+{
+    // Outputs 2 … 16 once read "DSP2" … "DSP16" beside "DSP 1" and "DSP A": a screen reader and
+    // the eye both want one form.
+    return r.kind == StripKind::Input ? std::string("DSP ") + inputLetter(r.channel)
+                                      : "DSP " + std::to_string(std::clamp(r.channel, 1, kMaxStrips));
 }
 
 } // namespace zax::console

@@ -4,6 +4,7 @@
 // tab order; and which strip a point of the page falls on (the target of copy and paste).
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace zax::console {
@@ -37,8 +38,13 @@ struct StripGeometry {
     int outputLeft(int k) const { return outputsLeft + kStripWidth * (k - 1); }
 };
 
-// The page is as wide as the row or the window less 16 pixels, whichever is wider; the row is
-// centred on it (integer division toward zero).
+// Inputs, master section and outputs side by side: the narrowest the page can be.
+int rowWidth(int inputs, int outputs);
+
+// The page is as wide as the row or the room it is given, whichever is wider; the row is centred
+// on it (integer division toward zero). A page narrower than the room scrolls.
+StripGeometry layOutStripsOnPage(int inputs, int outputs, int room);
+// The same for a page that is the window less 16 pixels wide.
 StripGeometry layOutStrips(int inputs, int outputs, int windowWidth);
 
 enum class StripKind { Input, Output };
@@ -77,5 +83,8 @@ FocusArea nextFocusArea(const std::vector<FocusArea>& areas, std::optional<Focus
 
 // Channel captions: inputs by letter ("A" … "P"), outputs by number.
 char inputLetter(int k);
+
+// The caption of a strip's DSP button, one form for every strip: "DSP A", "DSP 1", "DSP 12".
+std::string dspButtonCaption(const StripRef& r);
 
 } // namespace zax::console

@@ -106,6 +106,35 @@ void AppSettings::setDiscoveryTargets(const QStringList& targets)
     setValue("discovery/targets", targets.join(','));
 }
 
+QRect AppSettings::windowGeometry() const
+{
+    const QStringList parts = splitList(value("window/geometry"));
+    if (parts.size() != 4)
+        return {};
+    int v[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = parts[i].toInt(&ok);
+        if (!ok)
+            return {};
+    }
+    if (v[2] <= 0 || v[3] <= 0)
+        return {};
+    return QRect(v[0], v[1], v[2], v[3]);
+}
+
+bool AppSettings::windowMaximized() const
+{
+    return readBool("window/maximized", false);
+}
+
+void AppSettings::setWindowPlacement(const QRect& normalGeometry, bool maximized)
+{
+    const QRect& g = normalGeometry;
+    setValue("window/geometry", QStringLiteral("%1,%2,%3,%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()));
+    setValue("window/maximized", maximized ? 1 : 0);
+}
+
 QStringList AppSettings::developerMacs() const
 {
     return splitList(value("developer/macs"));

@@ -7,6 +7,7 @@
 
 #include "protocol/DeviceBlocks.h"
 
+#include <QRect>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,12 @@ public:
     // section discovery: direct search targets (IPv4 addresses) beside the broadcast
     QStringList discoveryTargets() const;
     void setDiscoveryTargets(const QStringList& targets);
+
+    // section window: where the main window was when it last closed ("x,y,width,height" of its
+    // inside, without the frame) and whether it was maximised. Empty rectangle: none kept.
+    QRect windowGeometry() const;
+    bool windowMaximized() const;
+    void setWindowPlacement(const QRect& normalGeometry, bool maximized);
 
     // section developer: MAC addresses of developer machines
     QStringList developerMacs() const;

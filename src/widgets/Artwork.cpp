@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -24,9 +26,14 @@ QByteArray symbol(const QString& name, const char* colour)
 
 } // namespace
 
-QPixmap headerGlyph(const QString& name)
+QPixmap headerGlyph(const QString& name, qreal pixelRatio)
 {
-    QPixmap glyph(90, 45);
+    if (pixelRatio <= 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        pixelRatio = screen ? screen->devicePixelRatio() : 1.0;
+    }
+    QPixmap glyph(QSize(90, 45) * pixelRatio);
+    glyph.setDevicePixelRatio(pixelRatio);
     glyph.fill(Qt::transparent);
     QPainter p(&glyph);
     p.setRenderHint(QPainter::Antialiasing);
@@ -46,14 +53,19 @@ QPixmap headerGlyph(const QString& name)
     return glyph;
 }
 
-QPixmap headerPicture()
+QPixmap headerPicture(qreal pixelRatio)
 {
-    QPixmap pic(1700, 80);
+    if (pixelRatio <= 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        pixelRatio = screen ? screen->devicePixelRatio() : 1.0;
+    }
+    QPixmap pic(QSize(1700, 80) * pixelRatio);
+    pic.setDevicePixelRatio(pixelRatio);
     QPainter p(&pic);
     QLinearGradient g(0, 0, 0, 80);
     g.setColorAt(0, QColor(34, 44, 56));
     g.setColorAt(1, QColor(16, 21, 28));
-    p.fillRect(pic.rect(), g);
+    p.fillRect(QRect(0, 0, 1700, 80), g);
     p.setPen(QColor(60, 76, 92));
     p.drawLine(0, 0, 1700, 0);
     // A faint rule under the page buttons.
@@ -73,14 +85,16 @@ QPixmap bodyPicture(const QSize& size)
     return pic;
 }
 
-QPixmap logoPicture()
+QPixmap logoPicture(const QSize& size, qreal pixelRatio)
 {
     QSvgRenderer r(QStringLiteral(":/logo.svg"));
-    QPixmap pic(r.defaultSize());
+    const QSize shown = size.isEmpty() ? r.defaultSize() : size;
+    QPixmap pic(shown * pixelRatio);
+    pic.setDevicePixelRatio(pixelRatio);
     pic.fill(Qt::transparent);
     QPainter p(&pic);
     p.setRenderHint(QPainter::Antialiasing);
-    r.render(&p);
+    r.render(&p, QRectF(QPointF(0, 0), QSizeF(shown)));
     return pic;
 }
 

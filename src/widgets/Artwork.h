@@ -12,13 +12,17 @@ namespace zax::widgets {
 
 // A header button glyph of two 45 × 45 images side by side: up (left) and down (right), from the
 // symbol ":/glyphs/<name>.svg".
-QPixmap headerGlyph(const QString& name);
+// Drawn at `pixelRatio` device pixels a point (the primary screen's when 0), so that it stays sharp
+// on a scaled screen.
+QPixmap headerGlyph(const QString& name, qreal pixelRatio = 0);
 
 // The header bar's background, 1,700 × 80.
-QPixmap headerPicture();
+// At the screen's pixel ratio when `pixelRatio` is 0, so that its rules stay one pixel thin.
+QPixmap headerPicture(qreal pixelRatio = 0);
 // The background of a page.
 QPixmap bodyPicture(const QSize& size);
-QPixmap logoPicture();
+// The logo at its own size (150 × 70), or drawn afresh at `size`, sharp at the screen's pixel ratio.
+QPixmap logoPicture(const QSize& size = {}, qreal pixelRatio = 1.0);
 QIcon applicationIcon();
 
 // The embedded seven-segment font at `pixelSize`; bold as the header labels want it.

@@ -27,7 +27,15 @@ void TSpeedButtonNoFrame::setGroupIndex(int g)
 void TSpeedButtonNoFrame::setGlyph(const QPixmap& glyph)
 {
     m_glyph = glyph;
+    m_glyphHasCaption = false;
     update();
+}
+
+void TSpeedButtonNoFrame::setCaptionedGlyph(const QPixmap& glyph, const QString& caption)
+{
+    setGlyph(glyph);
+    m_glyphHasCaption = true;
+    setText(caption);
 }
 
 QSize TSpeedButtonNoFrame::sizeHint() const
@@ -61,7 +69,8 @@ void TSpeedButtonNoFrame::paintEvent(QPaintEvent*)
             p.drawPixmap(QRectF(0, 0, w, h), m_glyph, QRectF(0, 0, w * dpr, h * dpr));
         }
     }
-    if (!text().isEmpty()) {
+    // Painted a second time, in another font and at another pixel ratio, the caption looked doubled.
+    if (!text().isEmpty() && !(m_glyphHasCaption && !m_glyph.isNull())) {
         p.setFont(font());
         p.setPen(palette().color(QPalette::ButtonText));
         p.drawText(rect(), Qt::AlignCenter, text());

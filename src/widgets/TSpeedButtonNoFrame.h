@@ -43,6 +43,9 @@ public:
     void performClick();
 
     void setGlyph(const QPixmap& glyph);
+    // A glyph that carries the caption itself: `caption` is the button's text (what assistive
+    // technology reads) and is not painted over the glyph a second time.
+    void setCaptionedGlyph(const QPixmap& glyph, const QString& caption);
     const QPixmap& glyph() const { return m_glyph; }
 
     // When set, it paints the button instead of the glyph and caption.
@@ -69,6 +72,7 @@ private:
     void takeFocusFromWindow();
 
     QPixmap m_glyph;
+    bool m_glyphHasCaption = false;
     std::function<void(QPainter&)> m_onPaint;
     int m_channel = 0;
     int m_tag = 0;

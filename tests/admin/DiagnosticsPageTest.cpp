@@ -245,7 +245,7 @@ TEST_F(DiagnosticsPageTest, EventLogFromTheSimulatedRingWithColoursCountsAndSave
     // Newest first: the warning, then the error; the rest of the simulator's history after them.
     EXPECT_EQ(cell(0, 2), "input通道音量满过载警告");
     EXPECT_EQ(cell(0, 3), "通道号2");
-    EXPECT_EQ(cell(0, 1), "_0:00:03.0");
+    EXPECT_EQ(cell(0, 1), "0:00:03.0") << "no stray _ on screen";
     EXPECT_EQ(rowColour(0), QColor(Qt::blue));
     EXPECT_EQ(cell(1, 2), "写flash错误");
     EXPECT_EQ(rowColour(1), QColor(Qt::red));
@@ -257,8 +257,16 @@ TEST_F(DiagnosticsPageTest, EventLogFromTheSimulatedRingWithColoursCountsAndSave
         EXPECT_EQ(cell(entries, 1), "mac");
     }
 
-    // A screen reader hears the whole row with its severity.
+    // Addresses, running times and calendar times are shown whole.
     auto* lvLog = child<QTableView>("lvLog");
+    const QFontMetrics fm(lvLog->font());
+    for (int row = 0; row < logModel().rowCount(); ++row) {
+        for (int column : {0, 1, 4})
+            EXPECT_LT(fm.horizontalAdvance(cell(row, column)), lvLog->columnWidth(column) - 6)
+                << cell(row, column).toStdString() << " is cut";
+    }
+
+    // A screen reader hears the whole row with its severity.
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(lvLog);
     ASSERT_TRUE(table && table->tableInterface());
     QAccessibleInterface* errorCell = table->tableInterface()->cellAt(1, 0);

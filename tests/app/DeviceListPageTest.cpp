@@ -43,18 +43,18 @@ struct DeviceListPage : AppFixture {
         form->runtime().discovery().onListChanged();
     }
 
-    QTreeWidgetItem* rowOf(const QString& caption)
+    QTreeWidgetItem* rowOf(const QString& name)
     {
         for (int i = 0; i < list->topLevelItemCount(); ++i)
-            if (list->topLevelItem(i)->text(0) == caption)
+            if (list->topLevelItem(i)->text(0) == name)
                 return list->topLevelItem(i);
-        ADD_FAILURE() << "no row " << caption.toStdString();
+        ADD_FAILURE() << "no row " << name.toStdString();
         return nullptr;
     }
 
-    void doubleClick(const QString& caption)
+    void doubleClick(const QString& name)
     {
-        QTreeWidgetItem* item = rowOf(caption);
+        QTreeWidgetItem* item = rowOf(name);
         ASSERT_NE(item, nullptr);
         form->showPage(PageCode::Devices);
         QCoreApplication::processEvents(); // lays the page out
@@ -74,21 +74,33 @@ TEST_F(DeviceListPage, RowsMarksAndColoursFromDiscoveryAnswers)
     answer({kRemembered.toStdString(), "alpha", "4.0.0.1"});
 
     EXPECT_EQ(list->headerItem()->text(0), "设备类型");
-    EXPECT_EQ(list->columnWidth(0), 350);
-    EXPECT_TRUE(list->isColumnHidden(1));
     ASSERT_EQ(list->topLevelItemCount(), 4);
-    // Sorted by caption: upper-cased name, linked hosts, round-trip time (1000 without APP_Time).
-    QStringList captions;
-    for (int i = 0; i < 4; ++i)
-        captions << list->topLevelItem(i)->text(0);
-    EXPECT_EQ(captions, (QStringList{"ALPHA|0|1000", "BETA|3|1000", "DELTA|0|1000", "GAMMA|0|1000"}));
-    EXPECT_EQ(list->topLevelItem(0)->text(1), "127.0.0.1");
+    // Sorted by upper-cased name, linked hosts, round-trip time (1000 without APP_Time); each in
+    // a column of its own, every column in view.
+    QStringList rows;
+    for (int i = 0; i < 4; ++i) {
+        QStringList cells;
+        for (int c = 0; c < list->columnCount(); ++c)
+            cells << list->topLevelItem(i)->text(c);
+        rows << cells.join('/');
+    }
+    EXPECT_EQ(rows, (QStringList{"alpha/127.0.0.1/4.0.0.1/0/1000 ms", "beta/127.0.0.1/4.0.5.9/3/1000 ms",
+                                 "delta/127.0.0.1/5.0.0.0/0/1000 ms", "gamma/127.0.0.1/4.1.0.0/0/1000 ms"}));
+    form->openPage(PageCode::Devices);
+    QCoreApplication::processEvents();
+    for (int c = 0; c < list->columnCount(); ++c) {
+        EXPECT_FALSE(list->isColumnHidden(c)) << c;
+        EXPECT_LE(list->header()->sectionViewportPosition(c) + list->columnWidth(c), list->viewport()->width())
+            << "column " << c << " lies in view";
+        EXPECT_GE(list->columnWidth(c), list->header()->sectionSizeHint(c)) << "column " << c << " shows its heading";
+    }
 
     const auto colour = [&](const char* caption) { return rowOf(caption)->foreground(0).color(); };
-    EXPECT_EQ(colour("ALPHA|0|1000"), QColor(0, 255, 255)) << "the remembered device";
-    EXPECT_EQ(colour("BETA|3|1000"), QColor(192, 192, 192)) << "differs in bits 0-15 only: YES";
-    EXPECT_EQ(colour("GAMMA|0|1000"), QColor(255, 255, 0)) << "differs in bits 16-23: YELLOW";
-    EXPECT_EQ(colour("DELTA|0|1000"), QColor(255, 0, 0)) << "another major version";
+    EXPECT_EQ(colour("alpha"), QColor(0, 255, 255)) << "the remembered device";
+    EXPECT_EQ(colour("beta"), QColor(192, 192, 192)) << "differs in bits 0-15 only: YES";
+    EXPECT_EQ(colour("gamma"), QColor(255, 255, 0)) << "differs in bits 16-23: YELLOW";
+    EXPECT_EQ(colour("delta"), QColor(255, 0, 0)) << "another major version";
+    EXPECT_EQ(rowOf("delta")->foreground(4).color(), QColor(255, 0, 0)) << "the whole row";
     EXPECT_EQ(form->runtime().devices().findByMac("02:00:00:00:00:04")->mark, "05000000");
 
     // The remembered row names the header once it is selected.
@@ -102,20 +114,21 @@ TEST_F(DeviceListPage, RowsMarksAndColoursFromDiscoveryAnswers)
     // A refreshed answer updates its row; the selection stays.
     answer({"02:00:00:00:00:02", "beta", "4.0.5.9", 4});
     ASSERT_EQ(list->selectedItems().size(), 1);
-    EXPECT_EQ(list->selectedItems().front()->text(0), "BETA|4|1000");
+    EXPECT_EQ(list->selectedItems().front()->text(0), "beta");
+    EXPECT_EQ(list->selectedItems().front()->text(3), "4");
 
     // After the user's disconnect nobody is remembered: no cyan row.
     QTest::mouseClick(child<QPushButton>("btnDisconnect"), Qt::LeftButton);
     EXPECT_TRUE(settings->isDisconnect());
-    EXPECT_EQ(colour("ALPHA|0|1000"), QColor(192, 192, 192));
+    EXPECT_EQ(colour("alpha"), QColor(192, 192, 192));
 }
 
 TEST_F(DeviceListPage, UserConnectionsAreRefusedWithAMessage)
 {
     answer({"02:00:00:00:00:04", "delta", "5.0.0.0"});
     answer({"02:00:00:00:00:05", "full", "4.0.0.1", 16});
-    doubleClick("DELTA|0|1000");
-    doubleClick("FULL|16|1000");
+    doubleClick("delta");
+    doubleClick("full");
     EXPECT_EQ(messages, (QStringList{"版本不兼容，请更新软件。\n上位机版本：04000001，下位机版本：05000000",
                                      "下位机连接池已满（16）"}));
     EXPECT_FALSE(form->runtime().link().connectedDevice().has_value());
@@ -126,7 +139,7 @@ TEST_F(DeviceListPage, ConnectionShowsTheDeviceInTheWindow)
 {
     // Fifteen other hosts still leave room; the control socket binds to the loopback adapter.
     answer({"02:00:00:00:00:06", "hall", "4.0.2.7", 15});
-    doubleClick("HALL|15|1000");
+    doubleClick("hall");
     EXPECT_TRUE(messages.isEmpty()) << messages.join('/').toStdString();
     ASSERT_TRUE(form->runtime().link().connectedDevice().has_value());
 

@@ -80,6 +80,21 @@ TEST(StripLayout, TheRowIsCentredOrFillsANarrowPage)
     EXPECT_EQ(layOutStrips(40, -3, 0).pageWidth, 16 * 48 + 96 + 48) << "counts outside 1 … 16 are clamped";
 }
 
+TEST(StripLayout, DspButtonsAreCaptionedInOneForm)
+{
+    struct Case {
+        StripRef strip;
+        const char* caption;
+    };
+    const std::array cases{
+        Case{{StripKind::Input, 1}, "DSP A"},   Case{{StripKind::Input, 16}, "DSP P"},
+        Case{{StripKind::Output, 1}, "DSP 1"},  Case{{StripKind::Output, 2}, "DSP 2"},
+        Case{{StripKind::Output, 12}, "DSP 12"}, Case{{StripKind::Output, 16}, "DSP 16"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dspButtonCaption(c.strip), c.caption);
+}
+
 TEST(StripLayout, StripUnderAPointForCopyAndPaste)
 {
     const StripGeometry g = layOutStrips(8, 4, 1664);

@@ -92,6 +92,34 @@ TEST(LiveLamp, FadesOutAndBackEverySixteenTicks)
     EXPECT_EQ(greens[8], 32);
 }
 
+TEST(HeaderPlaces, EverythingStaysOnANarrowHeader)
+{
+    // The natural window keeps the places the header was drawn at.
+    EXPECT_EQ(headerPlaces(1664, 150, 70), (HeaderPlaces{667, 329, 1016, 1072, 1309, 150, 70}));
+    struct Case {
+        int width;
+        int nameWidth, logoWidth;
+    };
+    const std::array cases{
+        Case{1463, 329, 150}, // just wide enough
+        Case{1366, 232, 150}, // the name field gives way first
+        Case{1280, 200, 96},  // then the logo shrinks
+        Case{1000, 200, 0},   // narrower than the smallest window: no logo, nothing else moves off
+    };
+    for (const Case& c : cases) {
+        const HeaderPlaces h = headerPlaces(c.width, 150, 70);
+        EXPECT_EQ(h.nameWidth, c.nameWidth) << c.width;
+        EXPECT_EQ(h.logoWidth, c.logoWidth) << c.width;
+        EXPECT_EQ(h.logoHeight, 70 * c.logoWidth / 150) << "the logo keeps its shape";
+        EXPECT_EQ(h.lampsLeft, h.nameLeft + h.nameWidth + 20);
+        EXPECT_EQ(h.timesLeft, h.lampsLeft + 56);
+        EXPECT_EQ(h.logoLeft, h.timesLeft + 237);
+        if (c.width >= 1280) {
+            EXPECT_LE(h.logoLeft + h.logoWidth, c.width) << c.width;
+        }
+    }
+}
+
 TEST(RecordSizes, LinesOfStartUp)
 {
     EXPECT_EQ(recordSizeLines(), (std::vector<std::string>{"InputConfigMap:160", "OutputConfigMap:229", "ConfigMap:6224",

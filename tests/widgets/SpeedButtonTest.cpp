@@ -1,3 +1,5 @@
+#include "widgets/Artwork.h"
+#include "widgets/StripArt.h"
 #include "widgets/TSpeedButtonNoFrame.h"
 
 #include <gtest/gtest.h>
@@ -146,4 +148,40 @@ TEST(SpeedButton, GroupedButtonsLatchOnLeftPressOnly)
     EXPECT_TRUE(group[2]->isChecked()) << "a press on the button that is down leaves it down";
     EXPECT_FALSE(loose->isCheckable());
     EXPECT_EQ(presses, (std::vector<Qt::MouseButton>{Qt::RightButton, Qt::LeftButton, Qt::LeftButton}));
+}
+
+TEST(SpeedButtonArtwork, ACaptionInTheGlyphIsPaintedOnce)
+{
+    // The glyph carries the caption; the button's text is what a screen reader reads. Painting the
+    // text over the glyph as well made "COMP" and "CLOSE" look doubled on a scaled screen.
+    const QPixmap glyph = stripButtonGlyph("COMP", kCompLit);
+    TSpeedButtonNoFrame b;
+    b.setCaptionedGlyph(glyph, "COMP");
+    b.resize(39, 18);
+    EXPECT_EQ(b.text(), "COMP");
+    QImage alone(b.size() * glyph.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+    alone.setDevicePixelRatio(glyph.devicePixelRatio());
+    alone.fill(Qt::transparent);
+    {
+        QPainter p(&alone);
+        p.drawPixmap(QRectF(0, 0, 39, 18), glyph, QRectF(0, 0, 39 * glyph.devicePixelRatio(), 18 * glyph.devicePixelRatio()));
+    }
+    QImage painted(alone.size(), QImage::Format_ARGB32_Premultiplied);
+    painted.setDevicePixelRatio(glyph.devicePixelRatio());
+    painted.fill(Qt::transparent);
+    b.render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(painted, alone);
+}
+
+TEST(SpeedButtonArtwork, HeaderArtworkIsDrawnAtTheScreensPixelRatio)
+{
+    for (const qreal ratio : {1.0, 1.5, 2.0}) {
+        const QPixmap glyph = headerGlyph("console", ratio);
+        EXPECT_EQ(glyph.devicePixelRatio(), ratio);
+        EXPECT_EQ(glyph.size(), QSize(90, 45) * ratio) << "drawn with every device pixel, " << ratio;
+        EXPECT_NEAR(glyph.deviceIndependentSize().height(), 45, 0.5) << "shown at its size, " << ratio;
+        const QPixmap header = headerPicture(ratio);
+        EXPECT_EQ(header.size(), QSize(1700, 80) * ratio) << ratio;
+        EXPECT_EQ(header.deviceIndependentSize(), QSizeF(1700, 80)) << ratio;
+    }
 }

@@ -41,8 +41,12 @@ QString cell(const LogRow& r, int column)
     switch (column) {
     case 0:
         return QString::fromStdString(r.address);
-    case 1:
-        return QString::fromStdString(r.runningTime);
+    case 1: {
+        // The log file's running times begin with "_" (other tools read the file so); on screen,
+        // and to a screen reader, it is noise.
+        const QString t = QString::fromStdString(r.runningTime);
+        return t.startsWith('_') ? t.mid(1) : t;
+    }
     case 2:
         return QString::fromStdString(r.eventType);
     case 3:

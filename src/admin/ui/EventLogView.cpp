@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -45,9 +46,26 @@ EventLogView::EventLogView(DiagnosticServices& services, QWidget* parent) : QWid
     m_lvLog->verticalHeader()->hide();
     m_lvLog->verticalHeader()->setDefaultSectionSize(20);
     m_lvLog->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {88, 84, 180, 150};
-    for (int c = 0; c < 4; ++c)
+    // Addresses, running times and calendar times are as wide as their widest value in this font
+    // and the user's date format, so that none is ever cut; the texts of events take the rest.
+    const QFontMetrics fm(m_lvLog->font());
+    const int padding = 2 * m_lvLog->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_lvLog) + 12;
+    auto fit = [&](const QString& widest, int column) {
+        const int header = m_lvLog->horizontalHeader()->sectionSizeHint(column);
+        return std::max(fm.horizontalAdvance(widest) + padding, header);
+    };
+    CalendarTime widestTime;
+    widestTime.year = 2028;
+    widestTime.month = 12;
+    widestTime.day = 28;
+    widestTime.hour = 20;
+    widestTime.minute = 58;
+    widestTime.second = 58;
+    const int widths[] = {fit("0x00000000", 0), fit("119304:38:49.5", 1), 180, 150,
+                          fit(QString::fromStdString(EventLogModel::calendarText(widestTime)), 4)};
+    for (int c = 0; c < 5; ++c)
         m_lvLog->setColumnWidth(c, widths[c]);
+    m_lvLog->horizontalHeader()->setMinimumSectionSize(std::min(widths[1], widths[4]));
     // The colours of errors and warnings are chosen for a light list, as on the device's own tools.
     QPalette pal = m_lvLog->palette();
     pal.setColor(QPalette::Base, Qt::white);

@@ -200,6 +200,7 @@ QWidget* SystemPage::buildKeysPlate()
         list->setAccessibleDescription(l.accessible); // a combo box reports its current text as its name
         for (int item = 0; item < kKeyFunctionItems; ++item)
             list->addItem(SystemTexts::keyFunction(item));
+        list->setMinimumWidth(list->sizeHint().width()); // the longest function is read whole
         label->setBuddy(list);
         g->addWidget(label, row, 0);
         g->addWidget(list, row, 1);

@@ -2,6 +2,7 @@
 
 #include "console/SearchTargets.h"
 #include "platform/TextCodec.h"
+#include "protocol/ValueCodec.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@ using namespace zax::widgets;
 
 namespace {
 constexpr int kMacRole = Qt::UserRole + 1;
+constexpr int kDeviceColumns = 5;
 const QString kListStyle = QStringLiteral(
     "QTreeWidget, QListWidget { background: #141B23; color: silver; border: 1px solid #2C3A4A; }"
     "QTreeWidget::item:selected, QListWidget::item:selected { background: #25506A; }");
@@ -82,14 +84,18 @@ ConnectPage::ConnectPage(const PageServices& services, QWidget* parent)
     auto* plate = new TintPlate("Bevel10", this);
     m_lvDevice = new QTreeWidget(plate);
     m_lvDevice->setObjectName("lvDevice");
-    m_lvDevice->setColumnCount(2);
-    m_lvDevice->setHeaderLabels({"设备类型", "IP"});
-    m_lvDevice->setColumnWidth(0, 350);
-    m_lvDevice->setColumnHidden(1, true);
+    // One fact a column: the name, where it is, its firmware, how many hosts hold a link to it and
+    // how quickly it answered.
+    m_lvDevice->setColumnCount(kDeviceColumns);
+    m_lvDevice->setHeaderLabels({"设备类型", "IP", "Firmware", "Hosts", "Round trip"});
+    const int widths[kDeviceColumns] = {190, 120, 80, 50, 80};
+    for (int c = 0; c < kDeviceColumns; ++c)
+        m_lvDevice->setColumnWidth(c, widths[c]);
+    m_lvDevice->headerItem()->setToolTip(4, "Round-trip time of the search, in milliseconds");
     m_lvDevice->setRootIsDecorated(false);
     m_lvDevice->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lvDevice->setStyleSheet(kListStyle);
-    m_lvDevice->setMinimumWidth(372);
+    m_lvDevice->setMinimumWidth(540); // every column in view
     m_lvDevice->setItemDelegate(new RowColourDelegate(m_lvDevice));
     m_lvDevice->setAccessibleName("Device list");
     connect(m_lvDevice, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { lvDeviceDblClick(item); });
@@ -203,10 +209,17 @@ void ConnectPage::refreshList()
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& row = rows[i];
         QTreeWidgetItem* item = m_lvDevice->topLevelItem(static_cast<int>(i));
-        item->setText(0, platform::fromDevice(row.caption()));
+        item->setText(0, platform::fromDevice(row.name));
         item->setText(1, QString::fromStdString(row.ip));
+        item->setText(2, QString::fromStdString(formatVersion(row.version)));
+        item->setText(3, QString::number(row.links));
+        item->setText(4, QString("%1 ms").arg(row.roundTripMs));
+        for (int c = 3; c < kDeviceColumns; ++c)
+            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         item->setData(0, kMacRole, QString::fromStdString(row.mac));
-        item->setForeground(0, rowFontColour(link::rowColour(row, remembered, userDisconnected)));
+        const QColor colour = rowFontColour(link::rowColour(row, remembered, userDisconnected));
+        for (int c = 0; c < kDeviceColumns; ++c)
+            item->setForeground(c, colour);
         if (!same && row.mac == selected)
             item->setSelected(true);
     }

@@ -188,9 +188,7 @@ void OperatorPage::buildStrip(StripControls& s)
     auto name = [&](const char* control) { return cloneName((std::string(side) + "_panel_" + control).c_str(), k); };
     const QString where = stripCaption(s.ref);
 
-    const QString dspCaption = in ? QString("DSP %1").arg(QChar(inputLetter(k)))
-                                  : (k == 1 ? QString("DSP 1") : QString("DSP%1").arg(k));
-    s.dsp = makeStripButton(this, name("dsp_btn"), dspCaption, widgets::kDspLit);
+    s.dsp = makeStripButton(this, name("dsp_btn"), QString::fromStdString(dspButtonCaption(s.ref)), widgets::kDspLit);
     s.dsp->setTag(in ? k : 100 + k);
     s.eq = makeStripButton(this, name("eq_btn"), "EQ", widgets::kEqLit);
     if (!in) {
@@ -477,8 +475,8 @@ void OperatorPage::matrixButtonToggled(StripControls& s, bool down)
     }
     if (press.openOutput) {
         m_matrixOpener = s.matrix;
-        m_matrix->move(input(1).dsp->x(), s.matrix->y() + 21);
         m_matrix->showOutput(press.openOutput, m_inputCount);
+        placeMatrixPanel();
     } else {
         m_matrix->showOutput(0, m_inputCount);
     }
@@ -487,6 +485,14 @@ void OperatorPage::matrixButtonToggled(StripControls& s, bool down)
     if (press.openOutput && s.matrix->hasFocus())
         if (QWidget* first = widgets::firstTabStopIn(m_matrix))
             first->setFocus(Qt::TabFocusReason);
+}
+
+void OperatorPage::placeMatrixPanel()
+{
+    // Exactly over the input strips (its columns are theirs), from under the pressed button down
+    // to the page's foot: no edge of a strip shows beside or below it.
+    const int top = m_outputs[static_cast<std::size_t>(m_matrix->output() - 1)].matrix->y() + 21;
+    m_matrix->setGeometry(m_geometry.inputsLeft, top, m_matrix->width(), std::max(m_matrix->height(), height() - top));
 }
 
 void OperatorPage::dspButtonToggled(StripControls& s, bool down)

@@ -159,6 +159,8 @@ private:
     void commitName();
     void matrixButtonToggled(StripControls& s, bool down);
     void dspButtonToggled(StripControls& s, bool down);
+    // Puts the open matrix panel over the input strips.
+    void placeMatrixPanel();
     void paste(const StripRef& target);
     // The panel open over the strips covers controls: they leave the tab order until it closes.
     void updateCoveredControls();

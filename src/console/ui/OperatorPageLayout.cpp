@@ -36,9 +36,10 @@ constexpr int kHeaderHeight = 116;
 
 void OperatorPage::layOutStrips()
 {
-    const int windowWidth = window() ? window()->width() : width();
-    m_geometry = console::layOutStrips(m_inputCount, m_outputCount, windowWidth);
-    setMinimumWidth(m_geometry.pageWidth);
+    // The page is never narrower than the row: where the window is, the page scrolls beneath it.
+    // It takes the width it is given, so a wider window centres the row again.
+    setMinimumWidth(rowWidth(m_inputCount, m_outputCount));
+    m_geometry = console::layOutStripsOnPage(m_inputCount, m_outputCount, width());
     for (const StripKind kind : {StripKind::Input, StripKind::Output}) {
         const bool in = kind == StripKind::Input;
         const int n = countOf(kind);
@@ -83,8 +84,8 @@ void OperatorPage::layOutStrips()
     m_lblPresetName->move(xm + 53, 16);
     m_edtPreset->move(xm + 51, 44);
     if (m_matrix->output() != 0) {
-        m_matrix->move(input(1).dsp->x(), m_outputs[static_cast<std::size_t>(m_matrix->output() - 1)].matrix->y() + 21);
         m_matrix->showOutput(m_matrix->output(), m_inputCount);
+        placeMatrixPanel();
     }
     if (m_services.detail)
         m_services.detail->stripsLaidOut(m_geometry.inputs(), m_geometry.outputs());

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zax::dsp {
@@ -201,12 +202,14 @@ void PanelAgent::buildPanels(QWidget* parent)
         if (b == kHighPassBand || b == kLowPassBand) {
             const bool high = b == kHighPassBand;
             panel->setGeometry(128, high ? 32 : 101, 249, high ? 69 : 68);
-            label(panel, high ? tr("HIGH PASS FREQ") : tr("LOW PASS FREQ"), 8, 10);
-            label(panel, high ? tr("HIGH PASS TYPE") : tr("LOW PASS TYPE"), 8, 40);
-            freq->setGeometry(118, 8, 65, 17);
-            type->setGeometry(118, 37, 105, 20);
-            bypass->setGeometry(229, 38, 16, 16);
+            // The family names are long ("48dB_LINKWITZ-RILEY"): the list takes the panel's
+            // width under its caption, so that the one chosen is always read whole.
+            label(panel, high ? tr("HIGH PASS FREQ") : tr("LOW PASS FREQ"), 8, 6);
+            label(panel, high ? tr("HIGH PASS TYPE") : tr("LOW PASS TYPE"), 8, 26);
+            freq->setGeometry(118, 4, 65, 17);
             type->addItems(passFamilies());
+            type->setGeometry(8, 42, std::max(215, type->sizeHint().width()), 21);
+            bypass->setGeometry(229, 44, 16, 16);
             q->hide();
             gain->hide();
         } else {
@@ -216,9 +219,9 @@ void PanelAgent::buildPanels(QWidget* parent)
             freq->setGeometry(32, 6, 65, 17);
             q->setGeometry(104, 6, 41, 17);
             gain->setGeometry(152, 6, 65, 17);
-            type->setGeometry(224, 4, 105, 21);
-            bypass->setGeometry(346, 6, 16, 16);
             type->addItems(parametricTypes());
+            type->setGeometry(224, 4, std::max(105, type->sizeHint().width()), 21);
+            bypass->setGeometry(346, 6, 16, 16);
         }
         RegisterBand(b, panel, freq, q, gain, type, bypass);
     }

@@ -33,7 +33,9 @@ using widgets::TSpeedButtonNoFrame;
 namespace {
 
 const QColor kPanelColour{232, 232, 232};
-constexpr int kPanelWidth = 773;
+const QColor kCaptionColour{28, 28, 28};
+// Sixteen strips wide, so that it covers a full block of strips exactly and not the master beside it.
+constexpr int kPanelWidth = console::kMaxStrips * console::kStripWidth;
 constexpr int kPanelHeight = 477;
 constexpr int kPanelTop = 168;
 
@@ -73,6 +75,8 @@ DspDetailPanel::DspDetailPanel(DetailServices services, QWidget* parent) : QWidg
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kPanelColour);
+    // Dark captions: the page's light ones vanish on this pale panel and its coloured plates.
+    palette.setColor(QPalette::WindowText, kCaptionColour);
     setPalette(palette);
 
     // The parts are built in the order of the tab chain: gain and delay, the graph's keys, the
@@ -194,8 +198,7 @@ void DspDetailPanel::buildSwitches()
     auto button = [this](const char* name, const QString& text, const QColor& lit, int x, bool checkable) {
         auto* b = new TSpeedButtonNoFrame(this);
         b->setObjectName(name);
-        b->setGlyph(widgets::stripButtonGlyph(text, lit));
-        b->setText(text);
+        b->setCaptionedGlyph(widgets::stripButtonGlyph(text, lit), text);
         b->setCheckable(checkable);
         b->setGeometry(x, 260, 39, 18);
         return b;
@@ -269,7 +272,10 @@ void DspDetailPanel::placeOverStrips()
 {
     const bool out = shown().output();
     const int pageWidth = parentWidget() ? parentWidget()->width() : width();
-    move(console::detailPanelLeft(out, out ? m_outputStrips : m_inputStrips, width(), pageWidth), kPanelTop);
+    // Down to the page's foot: the strips beneath end there, and none of them peeks out below.
+    const int pageHeight = parentWidget() ? parentWidget()->height() : kPanelTop + kPanelHeight;
+    setGeometry(console::detailPanelLeft(out, out ? m_outputStrips : m_inputStrips, width(), pageWidth), kPanelTop,
+                kPanelWidth, std::max(kPanelHeight, pageHeight - kPanelTop));
 }
 
 void DspDetailPanel::closePanel()
