@@ -14,6 +14,8 @@
 #include "protocol/Message.h"
 #include "protocol/ValueCodec.h"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -130,7 +132,8 @@ void HeaderBar::buildStatusDisplays()
     m_imgLogo->setObjectName("imgLogo");
     m_imgLogo->setScaledContents(false);
 
-    // Beside the logo, where it is read without covering anything the developer row uses.
+    // After the logo (placeRightPart gives it its width), where it is read without covering anything
+    // the developer row uses.
     m_lblStatus = new StatusLine(this);
     m_lblStatus->setObjectName("lblStatus");
     m_lblStatus->setGeometry(1466, 4, 190, 44);
@@ -322,6 +325,8 @@ void HeaderBar::placeRightPart()
     m_imgLogo->setPixmap(logo);
     m_imgLogo->setGeometry(h.logoLeft, 38 - h.logoHeight / 2, h.logoWidth, h.logoHeight);
     m_imgLogo->setVisible(!shown.isEmpty());
+    m_lblStatus->setGeometry(h.statusLeft, m_lblStatus->y(), h.statusWidth, m_lblStatus->height());
+    m_btnEventLog->setGeometry(h.statusLeft, m_btnEventLog->y(), std::min(100, h.statusWidth), m_btnEventLog->height());
     update();
 }
 

@@ -176,18 +176,36 @@ QuitAfter parseQuitAfter(std::string_view text)
 
 HeaderPlaces headerPlaces(int headerWidth, int logoWidth, int logoHeight)
 {
-    constexpr int kNameLeft = 667, kNameWidth = 329, kNarrowestName = 200;
-    constexpr int kNameToLamps = 20, kLampsToTimes = 56, kTimesToLogo = 237, kRightMargin = 4;
+    constexpr int kNameLeft = 667, kNameWidth = 329, kNarrowestName = 170;
+    constexpr int kNameToLamps = 20, kLampsToTimes = 56, kTimesToLogo = 237, kLogoToStatus = 8, kRightMargin = 4;
+    constexpr int kStatusWidth = 190, kNarrowestStatus = 100, kSmallestLogo = 40;
     HeaderPlaces h;
     h.nameLeft = kNameLeft;
-    const int fixed = kNameLeft + kNameToLamps + kLampsToTimes + kTimesToLogo + kRightMargin;
-    const int shortage = std::max(0, fixed + kNameWidth + std::max(0, logoWidth) - headerWidth);
-    h.nameWidth = kNameWidth - std::min(shortage, kNameWidth - kNarrowestName);
-    h.logoWidth = std::max(0, std::min(logoWidth, headerWidth - fixed - h.nameWidth));
-    h.logoHeight = logoWidth > 0 ? logoHeight * h.logoWidth / logoWidth : 0;
+    const int fixed = kNameLeft + kNameToLamps + kLampsToTimes + kTimesToLogo + kLogoToStatus + kRightMargin;
+    const int room = headerWidth - fixed; // for the name field, the logo and the status line
+    int name = kNameWidth, logo = std::max(0, logoWidth), status = kStatusWidth;
+    int shortage = std::max(0, name + logo + status - room);
+    const auto giveWay = [&shortage](int& width, int narrowest) {
+        const int taken = std::min(shortage, std::max(0, width - narrowest));
+        width -= taken;
+        shortage -= taken;
+    };
+    giveWay(name, kNarrowestName);
+    giveWay(status, kNarrowestStatus);
+    giveWay(logo, 0);
+    if (logo < kSmallestLogo) {
+        // A logo too small to recognise is left out, and the status line takes its room.
+        logo = 0;
+        status = std::max(status, std::min(kStatusWidth, room - name));
+    }
+    h.nameWidth = name;
+    h.logoWidth = logo;
+    h.logoHeight = logoWidth > 0 ? logoHeight * logo / logoWidth : 0;
     h.lampsLeft = h.nameLeft + h.nameWidth + kNameToLamps;
     h.timesLeft = h.lampsLeft + kLampsToTimes;
     h.logoLeft = h.timesLeft + kTimesToLogo;
+    h.statusLeft = h.logoLeft + h.logoWidth + (logo > 0 ? kLogoToStatus : 0);
+    h.statusWidth = status;
     return h;
 }
 

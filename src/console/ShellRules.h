@@ -45,14 +45,16 @@ int nextLampPhase(int phase);
 int lampGreen(int phase);
 
 // The right-hand part of the header bar: the device's name and firmware, the three lamps, the
-// running time and versions, and the logo. A header as wide as the natural window keeps the
-// places they were drawn at; a narrower one first narrows the name field (its text shrinks to fit)
-// and then scales the logo down, so that everything stays on the header down to 1,280 pixels.
+// running time and versions, the logo, and the status line with the event-log button beneath it.
+// A header as wide as the natural window keeps the places they were drawn at; a narrower one first
+// narrows the name field (its text shrinks to fit), then the status line (its text wraps), then
+// the logo, which goes before anything a user reads; what the logo leaves goes to the status line.
 struct HeaderPlaces {
     int nameLeft = 0, nameWidth = 0;
     int lampsLeft = 0;
     int timesLeft = 0;
     int logoLeft = 0, logoWidth = 0, logoHeight = 0;
+    int statusLeft = 0, statusWidth = 0;
     bool operator==(const HeaderPlaces&) const = default;
 };
 HeaderPlaces headerPlaces(int headerWidth, int logoWidth, int logoHeight);

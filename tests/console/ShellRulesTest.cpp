@@ -94,28 +94,31 @@ TEST(LiveLamp, FadesOutAndBackEverySixteenTicks)
 
 TEST(HeaderPlaces, EverythingStaysOnANarrowHeader)
 {
-    // The natural window keeps the places the header was drawn at.
-    EXPECT_EQ(headerPlaces(1664, 150, 70), (HeaderPlaces{667, 329, 1016, 1072, 1309, 150, 70}));
+    // The natural window keeps the places the header was drawn at, the status line after the logo.
+    EXPECT_EQ(headerPlaces(1664, 150, 70), (HeaderPlaces{667, 329, 1016, 1072, 1309, 150, 70, 1467, 190}));
     struct Case {
         int width;
-        int nameWidth, logoWidth;
+        int nameWidth, statusWidth, logoWidth;
     };
     const std::array cases{
-        Case{1463, 329, 150}, // just wide enough
-        Case{1366, 232, 150}, // the name field gives way first
-        Case{1280, 200, 96},  // then the logo shrinks
-        Case{1000, 200, 0},   // narrower than the smallest window: no logo, nothing else moves off
+        Case{1661, 329, 190, 150}, // just wide enough
+        Case{1500, 170, 188, 150}, // the name field gives way first, then the status line
+        Case{1366, 170, 100, 104}, // then the logo shrinks
+        Case{1280, 170, 118, 0},   // a logo too small to recognise goes, and its room is read
+        Case{1000, 170, 100, 0},   // narrower than the smallest window: nothing else moves off
     };
     for (const Case& c : cases) {
         const HeaderPlaces h = headerPlaces(c.width, 150, 70);
         EXPECT_EQ(h.nameWidth, c.nameWidth) << c.width;
+        EXPECT_EQ(h.statusWidth, c.statusWidth) << c.width;
         EXPECT_EQ(h.logoWidth, c.logoWidth) << c.width;
         EXPECT_EQ(h.logoHeight, 70 * c.logoWidth / 150) << "the logo keeps its shape";
         EXPECT_EQ(h.lampsLeft, h.nameLeft + h.nameWidth + 20);
         EXPECT_EQ(h.timesLeft, h.lampsLeft + 56);
         EXPECT_EQ(h.logoLeft, h.timesLeft + 237);
+        EXPECT_GE(h.statusLeft, h.logoLeft + h.logoWidth) << "the status line never covers the logo";
         if (c.width >= 1280) {
-            EXPECT_LE(h.logoLeft + h.logoWidth, c.width) << c.width;
+            EXPECT_LE(h.statusLeft + h.statusWidth, c.width) << c.width;
         }
     }
 }
