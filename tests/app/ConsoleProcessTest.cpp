@@ -115,24 +115,15 @@ TEST(ConsoleProcess, SeventeenthCopyIsRefusedUnlessOnADeveloperMachine)
 TEST(ConsoleProcess, ASettingsFileThatIsAPipeOrADeviceIsRefusedAndLeftAsItWas)
 {
     QTemporaryDir dir;
-    const QString fifo = dir.filePath("pipe.ini"), toFifo = dir.filePath("to-pipe.ini"), toNull = dir.filePath("to-null.ini");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    ASSERT_TRUE(QFile::link(fifo, toFifo));
-    const QString device = zax::test::deviceNodeIn(dir.path());
-    ASSERT_FALSE(device.isEmpty());
-    ASSERT_TRUE(QFile::link(device, toNull));
-    for (const QString& path : {fifo, toFifo, toNull}) {
+    const zax::test::NonRegularTargets t = zax::test::nonRegularTargets(dir.path(), ".ini");
+    ASSERT_TRUE(t.made);
+    for (const QString& path : {t.fifo, t.toFifo, t.toDevice}) {
         const ConsoleExit r = runConsole({"--settings", path, "--quit-after", "1"}, dir.path(), 30000);
         ASSERT_TRUE(r.finished) << path.toStdString();
         EXPECT_EQ(r.exitCode, 2) << path.toStdString();
         EXPECT_TRUE(r.errors.contains("--settings " + path + ": not a regular file")) << r.errors.toStdString();
     }
-    struct stat st {};
-    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
-    EXPECT_EQ(QFile::symLinkTarget(toFifo), fifo);
-    EXPECT_EQ(QFile::symLinkTarget(toNull), device);
-    EXPECT_EQ(zax::test::fileTypeAt(device), S_IFCHR);
+    EXPECT_TRUE(zax::test::leftAsTheyWere(t));
 }
 
 TEST(ConsoleProcess, QuitAfterSaysWhatIsWrongWithItsSeconds)

@@ -86,13 +86,10 @@ TEST(AppSettings, DefaultsAndBooleansAsDigits)
 TEST(AppSettings, APipeOrADeviceIsNeitherReadNorReplaced)
 {
     QTemporaryDir dir;
-    const QString fifo = dir.filePath("pipe.ini"), toFifo = dir.filePath("to-pipe.ini"), toNull = dir.filePath("to-null.ini");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    ASSERT_TRUE(QFile::link(fifo, toFifo));
-    const QString device = zax::test::deviceNodeIn(dir.path());
-    ASSERT_FALSE(device.isEmpty());
-    ASSERT_TRUE(QFile::link(device, toNull));
-    for (const QString& path : {fifo, toFifo, toNull}) {
+    const zax::test::NonRegularTargets t = zax::test::nonRegularTargets(dir.path(), ".ini");
+    ASSERT_TRUE(t.made);
+    const QString& fifo = t.fifo;
+    for (const QString& path : {t.fifo, t.toFifo, t.toDevice}) {
         // Reading a pipe waits for a writer: the settings must not even open it.
         auto used = std::async(std::launch::async, [path] {
             AppSettings s(path);
@@ -112,12 +109,7 @@ TEST(AppSettings, APipeOrADeviceIsNeitherReadNorReplaced)
         EXPECT_EQ(problem, "not a regular file") << path.toStdString();
         EXPECT_EQ(lastId, "00:1A:2B:3C:4D:5E") << "kept for the run";
     }
-    struct stat st {};
-    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
-    EXPECT_EQ(QFile::symLinkTarget(toFifo), fifo);
-    EXPECT_EQ(QFile::symLinkTarget(toNull), device);
-    EXPECT_EQ(zax::test::fileTypeAt(device), S_IFCHR);
+    EXPECT_TRUE(zax::test::leftAsTheyWere(t));
     EXPECT_TRUE(AppSettings(dir.filePath("new.ini")).problem().isEmpty());
 }
 

@@ -310,13 +310,9 @@ TEST_F(PresetCli, WritersNeverReplaceAPipeOrADevice)
     ASSERT_TRUE(eq.open(QIODevice::WriteOnly));
     eq.write("Filter 1: ON PK Fc 80 Hz Gain -6 dB Q 3\n");
     eq.close();
-    const QString fifo = path("pipe"), toFifo = path("to-pipe"), toNull = path("to-null");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    ASSERT_TRUE(QFile::link(fifo, toFifo));
-    const QString device = test::deviceNodeIn(m_dir.path());
-    ASSERT_FALSE(device.isEmpty());
-    ASSERT_TRUE(QFile::link(device, toNull));
-    for (const QString& target : {fifo, toFifo, toNull}) {
+    const test::NonRegularTargets t = test::nonRegularTargets(m_dir.path(), "");
+    ASSERT_TRUE(t.made);
+    for (const QString& target : {t.fifo, t.toFifo, t.toDevice}) {
         const QStringList runs[] = {
             {"backup", "make", target},
             {"preset", "apply", target, "[TAVO_ZAX|parameter|input<1>.mute=on]"},
@@ -329,12 +325,7 @@ TEST_F(PresetCli, WritersNeverReplaceAPipeOrADevice)
             EXPECT_TRUE(r.err.contains(target + ": not a regular file")) << r.err.toStdString();
         }
     }
-    struct stat st {};
-    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
-    EXPECT_EQ(QFile::symLinkTarget(toFifo), fifo);
-    EXPECT_EQ(QFile::symLinkTarget(toNull), device);
-    EXPECT_EQ(test::fileTypeAt(device), S_IFCHR);
+    EXPECT_TRUE(test::leftAsTheyWere(t));
 }
 
 TEST_F(PresetCli, APresetFileOfAnotherSizeIsRefusedAndKeptWhole)
