@@ -4,6 +4,7 @@
 #include "app/DemoDevice.h"
 #include "app/HeaderBar.h"
 #include "app/TForm1.h"
+#include "app/Translations.h"
 #include "changes/ui/JournalView.h"
 #include "console/ui/OperatorPage.h"
 #include "widgets/TSpeedButtonNoFrame.h"
@@ -18,6 +19,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -92,6 +94,7 @@ struct LaunchOptions {
     bool logToStderr = false;
     QString screenshot;
     QString settingsPath;
+    QString language; // --lang: "zh" or "en"; empty when the settings or the locale decide
     std::optional<PageCode> page;
     QString dsp; // a channel whose DSP settings open once linked: "A" … "P" or "1" … "16"
     bool journal = false;
@@ -112,6 +115,8 @@ std::optional<int> parseLaunchOptions(QApplication& app, LaunchOptions& o)
         {"quit-after", "Quit after SECONDS.", "SECONDS"},
         {"log-stderr", "Copy every debug-log line to standard error."},
         {"settings", "Use FILE as ZAX.ini.", "FILE"},
+        {"lang", "Speak LANGUAGE: zh (Chinese) or en (English). Without it, the settings file's [ui] language "
+                 "decides, or else the desktop's locale.", "LANGUAGE"},
         {"page", "Once a device is linked, show PAGE (console, monitor, system, devices, diagnostics).", "PAGE"},
         {"dsp", "Once a device is linked, open the DSP settings of CHANNEL on the console page (A ... P for an input, "
                 "1 ... 16 for an output).", "CHANNEL"},
@@ -150,6 +155,7 @@ std::optional<int> parseLaunchOptions(QApplication& app, LaunchOptions& o)
     o.journal = parser.isSet("journal");
     o.screenshot = parser.value("screenshot");
     o.settingsPath = parser.value("settings");
+    o.language = parser.value("lang");
     for (const QString& a : QApplication::arguments().mid(1))
         o.arguments.push_back(a.toStdString());
     return std::nullopt;
@@ -270,6 +276,19 @@ int runConsole(int argc, char** argv)
         std::fprintf(stderr, "zax-console: %s: %s; the settings are kept for this run only\n", qPrintable(settings->path()),
                      qPrintable(settings->problem()));
     }
+    const console::LanguageChoice language = console::chooseLanguage(
+        launch.language.toStdString(), settings->language().toStdString(), QLocale::system().name().toStdString());
+    if (!language.error.empty()) {
+        std::fprintf(stderr, "zax-console: %s\n", language.error.c_str());
+        return 2;
+    }
+    if (!language.ignored.empty())
+        std::fprintf(stderr, "zax-console: %s: %s; the desktop's language is used\n", qPrintable(settings->path()),
+                     language.ignored.c_str());
+    const Translations translations(language.language);
+    if (!translations.problem().isEmpty())
+        std::fprintf(stderr, "zax-console: %s; the console speaks Chinese\n", qPrintable(translations.problem()));
+
     ShellOptions options;
     options.logToStderr = launch.logToStderr;
     options.developerMode = developerMachine(launch, *settings);

@@ -135,6 +135,16 @@ void AppSettings::setWindowPlacement(const QRect& normalGeometry, bool maximized
     setValue("window/maximized", maximized ? 1 : 0);
 }
 
+QString AppSettings::language() const
+{
+    return value("ui/language").toString().trimmed();
+}
+
+void AppSettings::setLanguage(const QString& code)
+{
+    setValue("ui/language", code);
+}
+
 QStringList AppSettings::developerMacs() const
 {
     return splitList(value("developer/macs"));

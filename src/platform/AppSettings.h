@@ -44,6 +44,10 @@ public:
     bool windowMaximized() const;
     void setWindowPlacement(const QRect& normalGeometry, bool maximized);
 
+    // section ui: the console's language, "zh" or "en"; empty when the desktop's locale decides
+    QString language() const;
+    void setLanguage(const QString& code);
+
     // section developer: MAC addresses of developer machines
     QStringList developerMacs() const;
 
