@@ -6,6 +6,7 @@
 #include "cli/CliSupport.h"
 #include "cli/DeviceFiles.h"
 #include "cli/DeviceSession.h"
+#include "cli/EqWords.h"
 #include "cli/SubCommands.h"
 
 #include "exchange/EqExport.h"
@@ -36,25 +37,6 @@ QString text(const std::string& s)
 QString text(const KeyValue& e)
 {
     return text(e.key + "=" + e.value);
-}
-
-QString kindText(FilterChange::Kind k)
-{
-    switch (k) {
-    case FilterChange::Kind::Kept:
-        return "kept";
-    case FilterChange::Kind::Quantised:
-        return "quantised";
-    case FilterChange::Kind::Retyped:
-        return "re-typed";
-    case FilterChange::Kind::Merged:
-        return "merged";
-    case FilterChange::Kind::Dropped:
-        return "dropped";
-    case FilterChange::Kind::Empty:
-        return "empty";
-    }
-    return {};
 }
 
 void addFitOptions(QCommandLineParser& p)
@@ -103,7 +85,7 @@ std::optional<EqFit> fitFile(const QCommandLineParser& p, const QString& path, c
         const std::size_t shown = std::min(file.problems.size(), kListedProblems);
         for (std::size_t i = 0; i < shown; ++i) {
             const ParseProblem& pr = file.problems[i];
-            io.err << path << (pr.line > 0 ? ':' + QString::number(pr.line) : QString()) << ": " << text(pr.reason) << '\n';
+            io.err << path << (pr.line > 0 ? ':' + QString::number(pr.line) : QString()) << ": " << problemText(pr) << '\n';
         }
         if (file.problems.size() > shown)
             io.err << path << ": … and " << file.problems.size() - shown << " more\n";
@@ -112,10 +94,10 @@ std::optional<EqFit> fitFile(const QCommandLineParser& p, const QString& path, c
                              : QString::number(file.problems.size()) + " line(s) of " + path + " cannot be read; nothing was fitted");
         return std::nullopt;
     }
-    std::string why;
-    const FilterBlock* block = file.block(p.value("block").toStdString(), &why);
-    if (!block && !why.empty()) {
-        failure(io, who, path + ": " + text(why) + "; nothing was fitted");
+    std::optional<BlockClash> clash;
+    const FilterBlock* block = file.block(p.value("block").toStdString(), &clash);
+    if (clash) {
+        failure(io, who, path + ": " + clashText(*clash) + "; nothing was fitted");
         return std::nullopt;
     }
     if (!block) {
@@ -129,7 +111,7 @@ std::optional<EqFit> fitFile(const QCommandLineParser& p, const QString& path, c
     }
     if (const auto refused = fitRefusal(*block)) {
         failure(io, who, path + (block->channels.empty() ? QString() : ", block " + text(printable(block->channels))) + ": "
-                             + text(*refused) + "; nothing was fitted");
+                             + refusalText(*refused) + "; nothing was fitted");
         return std::nullopt;
     }
     return fitBlock(*block, *channel);
@@ -140,7 +122,8 @@ QJsonObject reportJson(const EqFit& fit)
     const FitReport& r = fit.report;
     QJsonArray changes;
     for (const FilterChange& c : r.changes)
-        changes.append(QJsonObject{{"line", c.line}, {"kind", kindText(c.kind)}, {"before", text(c.before)}, {"after", text(c.after)}});
+        changes.append(QJsonObject{
+            {"line", c.line}, {"kind", changeKindText(c.kind)}, {"before", changeBeforeText(c)}, {"after", changeAfterText(c)}});
     // No worst frequency for an exact fit: null, not 0 Hz.
     QJsonObject o{{"channel", text(fit.channel.name())},
                   {"max_deviation_db", r.maxDeviationDb},
@@ -167,8 +150,8 @@ void printReport(const EqFit& fit, QTextStream& out)
         out << "# preamp " << QString::number(*r.gainBefore) << " dB -> DSP gain " << QString::number(*r.gainAfter, 'f', 1)
             << " dB\n";
     for (const FilterChange& c : r.changes)
-        out << "# line " << c.line << ": " << kindText(c.kind).leftJustified(9) << ' ' << text(c.before) << " -> "
-            << text(c.after) << '\n';
+        out << "# line " << c.line << ": " << changeKindText(c.kind).leftJustified(9) << ' ' << changeBeforeText(c) << " -> "
+            << changeAfterText(c) << '\n';
 }
 
 int runImport(const QStringList& args, CliIo& io)
@@ -301,11 +284,11 @@ int runExport(const QStringList& args, CliIo& io)
             return kExitFailure;
         image = s.model().live;
     }
-    std::vector<std::string> unexpressed;
+    std::vector<UnexpressedBand> unexpressed;
     std::optional<double> preamp;
     const std::vector<FileFilter> filters = exportChannel(image, *channel, unexpressed, preamp);
-    for (const std::string& u : unexpressed)
-        io.err << "zaxctl eq export: " << text(u) << " has no equivalent in the file formats; written as an empty filter\n";
+    for (const UnexpressedBand& u : unexpressed)
+        io.err << "zaxctl eq export: " << text(bandText(u)) << " has no equivalent in the file formats; written as an empty filter\n";
     std::string out = writeEqText(filters, format == "apo" ? preamp : std::nullopt,
                                   format == "apo" ? EqFormat::Configuration : EqFormat::Generic);
     if (format == "rew" && preamp && *preamp != 0.0)

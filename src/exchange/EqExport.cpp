@@ -14,7 +14,15 @@ namespace {
 constexpr double kButterworthQ = 0.70710678118654752;
 } // namespace
 
-std::vector<FileFilter> exportChannel(const ConfigMap& image, ChannelRef ch, std::vector<std::string>& unexpressed,
+std::string bandText(const UnexpressedBand& b)
+{
+    std::string s = std::string(bandSelector(b.band)) + " " + b.typeName;
+    if (b.freq)
+        s += " " + formatGeneral(*b.freq) + " Hz";
+    return s;
+}
+
+std::vector<FileFilter> exportChannel(const ConfigMap& image, ChannelRef ch, std::vector<UnexpressedBand>& unexpressed,
                                       std::optional<double>& preampDb)
 {
     std::vector<FileFilter> out;
@@ -60,8 +68,7 @@ std::vector<FileFilter> exportChannel(const ConfigMap& image, ChannelRef ch, std
             qLines(butterworthQs(4));
             qLines(butterworthQs(4));
         } else
-            unexpressed.push_back(std::string(bandSelector(low ? kLowPassBand : kHighPassBand)) + " " + name + " "
-                                  + formatGeneral(r.frequency / 100.0) + " Hz");
+            unexpressed.push_back({low ? kLowPassBand : kHighPassBand, name, r.frequency / 100.0});
     };
     const BandRecord hp = readBand(image, ch, kHighPassBand);
     if (hp.type != 0)
@@ -84,7 +91,7 @@ std::vector<FileFilter> exportChannel(const ConfigMap& image, ChannelRef ch, std
         else if (name == "BAND_PASS")
             add(r, "BP", FilterShape::BandPass, r.q / 100.0);
         else {
-            unexpressed.push_back(std::string(bandSelector(b)) + " " + name);
+            unexpressed.push_back({b, name, std::nullopt});
             FileFilter none;
             none.token = "NONE";
             out.push_back(none); // keeps the places of the bands after it

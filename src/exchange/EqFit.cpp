@@ -86,34 +86,6 @@ Curve sum(const std::vector<const Curve*>& curves)
     return out;
 }
 
-std::string describeFilter(const FileFilter& f)
-{
-    std::string s = (f.enabled ? "" : "OFF ") + f.token;
-    if (f.shape == FilterShape::None)
-        return s;
-    s += " " + formatGeneral(f.freq) + " Hz";
-    if (f.hasGain())
-        s += " " + formatGeneral(f.gain) + " dB";
-    if (f.q)
-        s += " Q " + formatGeneral(*f.q);
-    if (f.bandwidthOct)
-        s += " BW " + formatGeneral(*f.bandwidthOct) + " oct";
-    return s;
-}
-
-std::string describeBand(const FittedBand& b)
-{
-    std::string s = std::string(bandSelector(b.band)) + " " + b.typeName + " " + formatGeneral(b.freq) + " Hz";
-    const FilterTypeRow* row = lookupFilterType(wireTypeName(b.typeName), classOfSlot(slotOf(b.band)));
-    if (row && row->hasGain)
-        s += " " + formatGeneral(b.gain) + " dB";
-    if (row && row->hasQ)
-        s += " Q " + formatGeneral(b.q);
-    if (b.bypassed)
-        s += " (bypassed)";
-    return s;
-}
-
 // Our type and starting values for a peak-type file filter.
 struct Candidate {
     const FileFilter* filter = nullptr;
@@ -280,8 +252,11 @@ void reportPassFilters(const std::vector<const FileFilter*>& lines, const Fitted
     for (const FileFilter* f : lines) {
         FilterChange c;
         c.line = f->line;
-        c.before = describeFilter(*f);
-        c.after = band.typeName.empty() ? "no pass filter of ours fits" : describeBand(band);
+        c.filter = *f;
+        if (band.typeName.empty())
+            c.reason = FilterChange::Reason::NoPassBandFits;
+        else
+            c.band = band;
         const bool exactButterworth = f->token == "HP" || f->token == "LP";
         c.kind = lines.size() > 1 ? FilterChange::Kind::Merged
                  : (exactButterworth && band.typeName.rfind("12dB_BUTTERWORTH", 0) == 0 && sameValue(band.freq, f->freq))
@@ -395,11 +370,10 @@ std::vector<FittedBand> placeCandidates(const std::vector<Candidate>& candidates
         const Candidate& c = candidates[i];
         FilterChange change;
         change.line = c.filter->line;
-        change.before = describeFilter(*c.filter);
+        change.filter = *c.filter;
         if (!choice.chosen[i]) {
             change.kind = FilterChange::Kind::Dropped;
-            change.after = c.filter->enabled ? "dropped: no free band, and the other filters carry more of the response"
-                                             : "dropped: disabled in the file and no free band left";
+            change.reason = c.filter->enabled ? FilterChange::Reason::NoFreeBand : FilterChange::Reason::DisabledNoFreeBand;
             changes.push_back(change);
             continue;
         }
@@ -413,7 +387,7 @@ std::vector<FittedBand> placeCandidates(const std::vector<Candidate>& candidates
         band.q = d ? d->q : c.band.q;
         band.bypassed = !c.filter->enabled;
         band.sourceLines = {c.filter->line};
-        change.after = describeBand(band);
+        change.band = band;
         const FileFilter& f = *c.filter;
         const bool valuesKept = sameValue(band.freq, f.freq) && (!f.hasGain() || sameValue(band.gain, f.gain))
                                 && (f.shape == FilterShape::LowShelf || f.shape == FilterShape::HighShelf
@@ -452,6 +426,32 @@ void measureDeviation(const FilterBlock& block, EqFit& fit)
 
 } // namespace
 
+std::string filterText(const FileFilter& f)
+{
+    std::string s = (f.enabled ? "" : "OFF ") + f.token;
+    if (f.shape == FilterShape::None)
+        return s;
+    s += " " + formatGeneral(f.freq) + " Hz";
+    if (f.hasGain())
+        s += " " + formatGeneral(f.gain) + " dB";
+    if (f.q)
+        s += " Q " + formatGeneral(*f.q);
+    if (f.bandwidthOct)
+        s += " BW " + formatGeneral(*f.bandwidthOct) + " oct";
+    return s;
+}
+
+std::string bandText(const FittedBand& b)
+{
+    std::string s = std::string(bandSelector(b.band)) + " " + b.typeName + " " + formatGeneral(b.freq) + " Hz";
+    const FilterTypeRow* row = lookupFilterType(wireTypeName(b.typeName), classOfSlot(slotOf(b.band)));
+    if (row && row->hasGain)
+        s += " " + formatGeneral(b.gain) + " dB";
+    if (row && row->hasQ)
+        s += " Q " + formatGeneral(b.q);
+    return s;
+}
+
 std::vector<KeyValue> EqFit::edits() const
 {
     const bool output = channel.output;
@@ -467,13 +467,12 @@ std::vector<KeyValue> EqFit::edits() const
     return out;
 }
 
-std::optional<std::string> fitRefusal(const FilterBlock& block)
+std::optional<FitRefusal> fitRefusal(const FilterBlock& block)
 {
     if (block.filters.empty() && !block.hasPreamp)
-        return std::string("nothing to fit: the block holds no filter and no preamp");
+        return FitRefusal{FitRefusal::Kind::NothingToFit, 0};
     if (block.filters.size() > kMaxFitFilters)
-        return "the block holds " + std::to_string(block.filters.size()) + " filters; a fit takes at most "
-               + std::to_string(kMaxFitFilters);
+        return FitRefusal{FitRefusal::Kind::TooManyFilters, block.filters.size()};
     return std::nullopt;
 }
 
@@ -534,14 +533,16 @@ std::optional<EqFit> fitBlock(const FilterBlock& whole, ChannelRef ch, const Fit
         return std::nullopt;
 
     const std::vector<FittedBand> peq = placeCandidates(candidates, choice, ch, report.changes);
+    auto unplaced = [&](const FileFilter& f, FilterChange::Kind kind, FilterChange::Reason reason) {
+        report.changes.push_back({f.line, kind, f, std::nullopt, reason});
+    };
     for (const FileFilter* f : unfit)
-        report.changes.push_back({f->line, FilterChange::Kind::Dropped, describeFilter(*f), "dropped: the device cannot take it"});
+        unplaced(*f, FilterChange::Kind::Dropped, FilterChange::Reason::DeviceCannotTakeIt);
     for (const FileFilter* f : groups.peaks)
         if (f->shape == FilterShape::None)
-            report.changes.push_back({f->line, FilterChange::Kind::Empty, describeFilter(*f), "empty slot"});
+            unplaced(*f, FilterChange::Kind::Empty, FilterChange::Reason::EmptySlot);
     for (std::size_t i = block.filters.size(); i < whole.filters.size(); ++i)
-        report.changes.push_back({whole.filters[i].line, FilterChange::Kind::Dropped, describeFilter(whole.filters[i]),
-                                  "dropped: beyond the " + std::to_string(kMaxFitFilters) + " filters a fit takes"});
+        unplaced(whole.filters[i], FilterChange::Kind::Dropped, FilterChange::Reason::BeyondFitLimit);
     std::sort(report.changes.begin(), report.changes.end(),
               [](const FilterChange& a, const FilterChange& b) { return a.line < b.line; });
 

@@ -6,9 +6,10 @@
 // are run through the same interpreter the device uses). When the file has more filters than free
 // slots, the subset kept is the one that leaves the smallest deviation. The report compares the
 // file's intended response with what the device will do, on the device's response grid from
-// 20 Hz to 20 kHz, and lists every filter that was changed, re-typed or dropped. The work of a fit
-// is bounded: a block of more than kMaxFitFilters filters is refused (fitRefusal), and the subset
-// search grows with the square of the filters whatever they are.
+// 20 Hz to 20 kHz, and lists every filter that was changed, re-typed or dropped, as kinds and
+// values that the programs word. The work of a fit is bounded: a block of more than
+// kMaxFitFilters filters is refused (fitRefusal), and the subset search grows with the square of
+// the filters whatever they are.
 
 #include "exchange/ChannelRef.h"
 #include "exchange/EqResponse.h"
@@ -32,12 +33,33 @@ struct FittedBand {
     std::vector<int> sourceLines; // file lines the band stands for
 };
 
+// What became of one filter of the file.
 struct FilterChange {
+    enum class Kind { Kept, Quantised, Retyped, Merged, Dropped, Empty };
+    // Why a filter has no band: every kind but Kept, Quantised, Retyped and Merged has one, and so
+    // has a pass filter that no pass band of ours fits.
+    enum class Reason {
+        None,
+        NoPassBandFits,      // no pass filter of ours fits
+        NoFreeBand,          // the other filters carry more of the response
+        DisabledNoFreeBand,  // disabled in the file, and no band left
+        DeviceCannotTakeIt,  // the device refuses its values
+        BeyondFitLimit,      // past the kMaxFitFilters a fit takes
+        EmptySlot,           // an empty filter of the file
+    };
     int line = 0;
-    enum class Kind { Kept, Quantised, Retyped, Merged, Dropped, Empty } kind = Kind::Kept;
-    std::string before; // the file's filter in words
-    std::string after;  // the band it became, or why it was dropped
+    Kind kind = Kind::Kept;
+    FileFilter filter;              // the file's filter
+    std::optional<FittedBand> band; // the band it became
+    Reason reason = Reason::None;
 };
+
+// The file's filter in the files' own vocabulary and units: "PK 120 Hz -3.5 dB Q 1.24", "OFF HP
+// 30 Hz", "PEQ 100 Hz 1 dB BW 0.167 oct".
+std::string filterText(const FileFilter& f);
+// A fitted band as the wire names it, with the values its type takes: "peq<1> PARAMETRIC 120 Hz
+// -3.5 dB Q 1.24". Whether it is bypassed is the band's `bypassed`, for the caller to word.
+std::string bandText(const FittedBand& b);
 
 struct FitReport {
     double maxDeviationDb = 0.0;
@@ -73,9 +95,18 @@ inline constexpr double kExactFitDb = 0.001;
 // few dozen at most; the limit keeps a fit within a second or so.
 inline constexpr std::size_t kMaxFitFilters = 200;
 
-// Why `block` cannot be fitted: it holds neither a filter nor a preamp (fitting it would flatten
-// the channel), or more filters than kMaxFitFilters. Nothing when it can.
-std::optional<std::string> fitRefusal(const FilterBlock& block);
+// Why a block cannot be fitted.
+struct FitRefusal {
+    enum class Kind {
+        NothingToFit,   // neither a filter nor a preamp: fitting it would flatten the channel
+        TooManyFilters, // more than kMaxFitFilters
+    } kind = Kind::NothingToFit;
+    std::size_t filters = 0; // the filters of the block
+    bool operator==(const FitRefusal&) const = default;
+};
+
+// Why `block` cannot be fitted; nothing when it can.
+std::optional<FitRefusal> fitRefusal(const FilterBlock& block);
 
 // Fits `block` onto `channel`. `firstChoice` restricts the subset search to the first filters
 // of the file in their order (for comparison only). A block beyond kMaxFitFilters is fitted on

@@ -58,12 +58,6 @@ bool equalsNoCase(std::string_view a, std::string_view b)
     return a.size() == b.size() && upper(a) == upper(b);
 }
 
-// A quoted piece of the file for a message.
-std::string quoted(std::string_view s)
-{
-    return "\"" + printable(s) + "\"";
-}
-
 // Channel texts compare without case and with runs of spaces as one.
 std::string channelName(std::string_view s)
 {
@@ -141,16 +135,16 @@ HeaderLine exportHeader(std::string_view line)
 
 // The wider encoding a text is in, by its byte-order mark or by the zero bytes of its first
 // characters; nothing for a text of single bytes.
-std::optional<std::string> wideEncoding(std::string_view text)
+std::optional<TextEncoding> wideEncoding(std::string_view text)
 {
     if (text.starts_with(std::string_view("\xFF\xFE\0\0", 4)))
-        return "UTF-32 (little-endian)";
+        return TextEncoding::Utf32LittleEndian;
     if (text.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
-        return "UTF-32 (big-endian)";
+        return TextEncoding::Utf32BigEndian;
     if (text.starts_with("\xFF\xFE"))
-        return "UTF-16 (little-endian)";
+        return TextEncoding::Utf16LittleEndian;
     if (text.starts_with("\xFE\xFF"))
-        return "UTF-16 (big-endian)";
+        return TextEncoding::Utf16BigEndian;
     // Without a mark: Latin text in UTF-16 has a zero byte in (nearly) every character.
     const std::size_t pairs = std::min<std::size_t>(text.size(), 64) / 2;
     std::size_t zeroLow = 0, zeroHigh = 0;
@@ -159,14 +153,20 @@ std::optional<std::string> wideEncoding(std::string_view text)
         zeroHigh += text[2 * i + 1] == '\0';
     }
     if (pairs >= 2 && zeroLow == 0 && zeroHigh * 4 >= pairs * 3)
-        return "UTF-16 (little-endian)";
+        return TextEncoding::Utf16LittleEndian;
     if (pairs >= 2 && zeroHigh == 0 && zeroLow * 4 >= pairs * 3)
-        return "UTF-16 (big-endian)";
+        return TextEncoding::Utf16BigEndian;
     return std::nullopt;
 }
 
-std::optional<FileFilter> parseFilter(std::string_view body, int line, std::string& error)
+// Reads the part of a filter line after its colon; on failure `problem` says why (its line is
+// the caller's to set).
+std::optional<FileFilter> parseFilter(std::string_view body, int line, ParseProblem& problem)
 {
+    auto fail = [&](ProblemKind kind) -> std::nullopt_t {
+        problem.kind = kind;
+        return std::nullopt;
+    };
     const std::vector<std::string> w = words(body);
     FileFilter f;
     f.line = line;
@@ -175,32 +175,28 @@ std::optional<FileFilter> parseFilter(std::string_view body, int line, std::stri
         f.enabled = upper(w[i]) == "ON";
         ++i;
     } else {
-        error = "a filter starts with ON or OFF";
-        return std::nullopt;
+        return fail(ProblemKind::NoOnOrOff);
     }
-    if (i >= w.size()) {
-        error = "the filter has no type";
-        return std::nullopt;
-    }
+    if (i >= w.size())
+        return fail(ProblemKind::NoType);
     f.token = upper(w[i]);
     const TypeToken* type = findType(f.token);
     if (!type) {
-        error = "unknown filter type " + quoted(w[i]);
-        return std::nullopt;
+        problem.text = printable(w[i]);
+        return fail(ProblemKind::UnknownType);
     }
     f.shape = type->shape;
     f.shelfAtCorner = type->shelfAtCorner;
     ++i;
     bool haveFreq = false, haveGain = false;
-    auto number = [&](const std::string& what) -> std::optional<double> {
-        if (i >= w.size()) {
-            error = what + " has no value";
-            return std::nullopt;
-        }
+    auto number = [&](FilterParameter what) -> std::optional<double> {
+        problem.parameter = what;
+        if (i >= w.size())
+            return fail(ProblemKind::NoValue);
         const auto v = parseLocaleNumber(w[i]);
         if (!v || !std::isfinite(*v)) {
-            error = what + " is not a number: " + quoted(w[i]);
-            return std::nullopt;
+            problem.text = printable(w[i]);
+            return fail(ProblemKind::NotANumber);
         }
         ++i;
         return v;
@@ -212,58 +208,49 @@ std::optional<FileFilter> parseFilter(std::string_view body, int line, std::stri
     while (i < w.size()) {
         const std::string key = upper(w[i++]);
         if (key == "FC") {
-            const auto v = number("Fc");
+            const auto v = number(FilterParameter::Fc);
             if (!v)
                 return std::nullopt;
             f.freq = *v;
             haveFreq = true;
             unit("Hz");
         } else if (key == "GAIN" && type->takesGain) {
-            const auto v = number("Gain");
+            const auto v = number(FilterParameter::Gain);
             if (!v)
                 return std::nullopt;
             f.gain = *v;
             haveGain = true;
             unit("dB");
         } else if (key == "Q" && type->takesQ) {
-            const auto v = number("Q");
+            const auto v = number(FilterParameter::Q);
             if (!v)
                 return std::nullopt;
             f.q = *v;
         } else if (key == "BW" && f.shape == FilterShape::Peak) {
             if (i < w.size() && upper(w[i]) == "OCT")
                 ++i;
-            const auto v = number("BW Oct");
+            const auto v = number(FilterParameter::BandwidthOct);
             if (!v)
                 return std::nullopt;
             f.bandwidthOct = *v;
         } else {
-            error = quoted(w[i - 1]) + " is not a parameter of a " + f.token + " filter";
-            return std::nullopt;
+            problem.text = printable(w[i - 1]);
+            problem.token = f.token;
+            return fail(ProblemKind::NotAParameter);
         }
     }
     if (f.shape == FilterShape::None)
         return f;
-    if (!haveFreq) {
-        error = "the filter has no Fc";
-        return std::nullopt;
-    }
-    if (f.freq <= 0.0) {
-        error = "Fc must be above 0 Hz";
-        return std::nullopt;
-    }
-    if (type->takesGain && !haveGain) {
-        error = "the filter has no Gain";
-        return std::nullopt;
-    }
-    if ((f.q && *f.q <= 0.0) || (f.bandwidthOct && *f.bandwidthOct <= 0.0)) {
-        error = "Q and bandwidth must be above 0";
-        return std::nullopt;
-    }
-    if (f.q && f.bandwidthOct) {
-        error = "the filter gives both Q and BW";
-        return std::nullopt;
-    }
+    if (!haveFreq)
+        return fail(ProblemKind::NoFc);
+    if (f.freq <= 0.0)
+        return fail(ProblemKind::FcNotAboveZero);
+    if (type->takesGain && !haveGain)
+        return fail(ProblemKind::NoGain);
+    if ((f.q && *f.q <= 0.0) || (f.bandwidthOct && *f.bandwidthOct <= 0.0))
+        return fail(ProblemKind::QOrBandwidthNotAboveZero);
+    if (f.q && f.bandwidthOct)
+        return fail(ProblemKind::BothQAndBandwidth);
     return f;
 }
 
@@ -291,7 +278,22 @@ bool FileFilter::hasGain() const
     return shape == FilterShape::Peak || shape == FilterShape::LowShelf || shape == FilterShape::HighShelf;
 }
 
-const FilterBlock* EqFile::block(std::string_view name, std::string* why) const
+std::string_view keyword(FilterParameter p)
+{
+    switch (p) {
+    case FilterParameter::Fc:
+        return "Fc";
+    case FilterParameter::Gain:
+        return "Gain";
+    case FilterParameter::Q:
+        return "Q";
+    case FilterParameter::BandwidthOct:
+        return "BW Oct";
+    }
+    return {};
+}
+
+const FilterBlock* EqFile::block(std::string_view name, std::optional<BlockClash>* clash) const
 {
     if (name.empty())
         return blocks.size() == 1 ? &blocks.front() : nullptr;
@@ -301,9 +303,8 @@ const FilterBlock* EqFile::block(std::string_view name, std::string* why) const
             continue;
         if (found) {
             // Which of the two was meant cannot be told; taking one would drop the other's filters.
-            if (why)
-                *why = "two blocks are for channel " + quoted(b.channels) + ", at lines " + std::to_string(found->line)
-                       + " and " + std::to_string(b.line);
+            if (clash)
+                *clash = BlockClash{printable(b.channels), found->line, b.line};
             return nullptr;
         }
         found = &b;
@@ -329,12 +330,21 @@ EqFile parseEqText(std::string_view text)
     EqFile file;
     file.blocks.emplace_back();
     if (const auto wide = wideEncoding(text)) {
-        file.problems.push_back({0, "the file is " + *wide + " text; this program reads UTF-8 or ASCII text"});
+        ParseProblem p;
+        p.kind = ProblemKind::WideEncoding;
+        p.encoding = *wide;
+        file.problems.push_back(p);
         return file;
     }
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3); // the UTF-8 byte-order mark
     int lineNo = 0;
+    auto problem = [&](ProblemKind kind) {
+        ParseProblem p;
+        p.line = lineNo;
+        p.kind = kind;
+        file.problems.push_back(std::move(p));
+    };
     std::size_t pos = 0;
     while (pos < text.size()) {
         // LF, CR LF and a lone CR each end a line; a final line ending opens no further line.
@@ -349,7 +359,7 @@ EqFile parseEqText(std::string_view text)
             continue;
         if (const HeaderLine h = exportHeader(line); h != HeaderLine::No) {
             if (h == HeaderLine::HoldsAFilter)
-                file.problems.push_back({lineNo, "a header line holds a filter; a filter takes a line of its own"});
+                problem(ProblemKind::HeaderHoldsFilter);
             continue;
         }
         const std::size_t colon = line.find(':');
@@ -360,7 +370,7 @@ EqFile parseEqText(std::string_view text)
             std::vector<std::string> w = words(rest);
             const auto v = w.empty() ? std::nullopt : parseLocaleNumber(w[0]);
             if (!v || !std::isfinite(*v) || w.size() > 2 || (w.size() == 2 && upper(w[1]) != "DB")) {
-                file.problems.push_back({lineNo, "Preamp wants a level in dB"});
+                problem(ProblemKind::BadPreamp);
             } else {
                 // Several preamps of one block add up, as the equaliser applies each of them.
                 current.preampDb += *v;
@@ -368,7 +378,7 @@ EqFile parseEqText(std::string_view text)
             }
         } else if (command == "CHANNEL") {
             if (rest.empty()) {
-                file.problems.push_back({lineNo, "Channel names no channel"});
+                problem(ProblemKind::ChannelWithoutName);
             } else {
                 if (file.blocks.size() == 1 && current.filters.empty() && !current.hasPreamp)
                     file.blocks.pop_back(); // nothing came before the first Channel: line
@@ -381,19 +391,23 @@ EqFile parseEqText(std::string_view text)
                    || (command.rfind("FILTER", 0) == 0 && command.size() > 6
                        && std::all_of(command.begin() + 6, command.end(),
                                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == ' '; }))) {
-            std::string error;
-            if (auto f = parseFilter(rest, lineNo, error))
+            ParseProblem p;
+            if (auto f = parseFilter(rest, lineNo, p)) {
                 current.filters.push_back(std::move(*f));
-            else
-                file.problems.push_back({lineNo, error});
+            } else {
+                p.line = lineNo;
+                file.problems.push_back(std::move(p));
+            }
         } else {
-            file.problems.push_back({lineNo, "not a filter, preamp, channel or comment line"});
+            problem(ProblemKind::NotALine);
         }
     }
     const bool anything = std::any_of(file.blocks.begin(), file.blocks.end(),
                                       [](const FilterBlock& b) { return !b.filters.empty() || b.hasPreamp; });
-    if (!anything && file.problems.empty())
-        file.problems.push_back({0, "the file holds no filter and no preamp"});
+    if (!anything && file.problems.empty()) {
+        lineNo = 0;
+        problem(ProblemKind::NothingToImport);
+    }
     return file;
 }
 

@@ -4,10 +4,11 @@
 // parametric-equaliser configuration text ("Preamp: -6 dB", "Filter: ON PEQ Fc 100 Hz Gain 1 dB BW
 // Oct 0.167", "Channel: L"). Reading never drops anything silently: every line is a filter, a
 // preamp, a channel block, a comment, a known header line of the export (matched whole), or a
-// problem with its line number and reason. Lines end with LF, CR LF or a lone CR; a UTF-8
-// byte-order mark is skipped, and a file in a wider encoding (UTF-16, UTF-32) is refused once,
-// naming it. A file with neither a filter nor a preamp is refused: read as "no filters" it would
-// flatten the channel it is imported onto.
+// problem with its line number, its kind and the text in question. Lines end with LF, CR LF or a
+// lone CR; a UTF-8 byte-order mark is skipped, and a file in a wider encoding (UTF-16, UTF-32) is
+// refused once, naming it. A file with neither a filter nor a preamp is refused: read as "no
+// filters" it would flatten the channel it is imported onto. Problems are codes and values; the
+// programs word them.
 
 #include <optional>
 #include <string>
@@ -52,9 +53,49 @@ struct FilterBlock {
     std::vector<FileFilter> filters;
 };
 
+// What keeps a line of the file, or the file as a whole, from being read.
+enum class ProblemKind {
+    WideEncoding,             // the file is in `encoding`, not UTF-8 or ASCII (line 0)
+    NothingToImport,          // the file holds no filter and no preamp (line 0)
+    NotALine,                 // not a filter, preamp, channel or comment line
+    HeaderHoldsFilter,        // a header line holds a filter; a filter takes a line of its own
+    BadPreamp,                // a Preamp line without a level in dB
+    ChannelWithoutName,       // a Channel: line naming no channel
+    NoOnOrOff,                // a filter that does not start with ON or OFF
+    NoType,                   // a filter without a type
+    UnknownType,              // the type `text` is none of the formats'
+    NoValue,                  // `parameter` has no value
+    NotANumber,               // the value `text` of `parameter` is not a number
+    NotAParameter,            // `text` is not a parameter of a `token` filter
+    NoFc,                     // a filter without its frequency
+    FcNotAboveZero,           // a frequency of 0 Hz or below
+    NoGain,                   // a gain-type filter without its gain
+    QOrBandwidthNotAboveZero, // a Q or a bandwidth of 0 or below
+    BothQAndBandwidth,        // a filter that gives both Q and BW
+};
+
+// The parameters of a filter line.
+enum class FilterParameter { Fc, Gain, Q, BandwidthOct };
+// The parameter as the files spell it: "Fc", "Gain", "Q", "BW Oct".
+std::string_view keyword(FilterParameter p);
+
+// The wider encodings a file is refused in.
+enum class TextEncoding { Utf16LittleEndian, Utf16BigEndian, Utf32LittleEndian, Utf32BigEndian };
+
 struct ParseProblem {
     int line = 0; // 0: the file as a whole
-    std::string reason;
+    ProblemKind kind = ProblemKind::NotALine;
+    std::string text;  // the piece of the file in question, as printable() shows it
+    std::string token; // the filter's type, upper case (NotAParameter)
+    FilterParameter parameter = FilterParameter::Fc;          // NoValue, NotANumber
+    TextEncoding encoding = TextEncoding::Utf16LittleEndian; // WideEncoding
+};
+
+// Two blocks for the channel asked for: which one was meant cannot be told.
+struct BlockClash {
+    std::string channels; // the second block's channel text, as printable() shows it
+    int firstLine = 0;    // the lines of the two Channel: commands
+    int secondLine = 0;
 };
 
 struct EqFile {
@@ -63,8 +104,8 @@ struct EqFile {
     bool ok() const { return problems.empty(); }
     // The block whose channel text equals `name` (case-insensitive, runs of spaces as one); the
     // only block when `name` is empty and there is exactly one; nullptr otherwise, and when two
-    // blocks carry that name (`why`, if given, then names both lines).
-    const FilterBlock* block(std::string_view name, std::string* why = nullptr) const;
+    // blocks carry that name (`clash`, if given, then names both).
+    const FilterBlock* block(std::string_view name, std::optional<BlockClash>* clash = nullptr) const;
 };
 
 EqFile parseEqText(std::string_view text);

@@ -2,6 +2,7 @@
 // size limit, files with nothing to import, ambiguous blocks, too many filters, and messages that
 // stay a few short lines whatever the file holds.
 
+#include "cli/EqWords.h"
 #include "support/InProcessCli.h"
 
 #include <QFile>
@@ -165,4 +166,65 @@ TEST_F(EqCli, AnExactFitNamesNoWorstFrequency)
     const QJsonObject report = QJsonDocument::fromJson(json.out.toUtf8()).object()["report"].toObject();
     ASSERT_TRUE(report.contains("worst_frequency_hz"));
     EXPECT_TRUE(report["worst_frequency_hz"].isNull());
+}
+
+// zaxctl's wording of every problem a file can have, as scripts that read its messages know it.
+TEST(EqWords, EveryProblemOfAFileReadsInZaxctlsEnglish)
+{
+    using namespace zax::exchange;
+    struct Case {
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"", "the file holds no filter and no preamp"},
+        {"\xFE\xFF\0F\0i\0l\0t", "the file is UTF-16 (big-endian) text; this program reads UTF-8 or ASCII text"},
+        {std::string("\xFF\xFE\0\0", 4), "the file is UTF-32 (little-endian) text; this program reads UTF-8 or ASCII text"},
+        {"Delay: 10 ms", "not a filter, preamp, channel or comment line"},
+        {"Notes: Filter 1: ON PK Fc 50 Hz Gain 1 dB Q 1", "a header line holds a filter; a filter takes a line of its own"},
+        {"Preamp: loud", "Preamp wants a level in dB"},
+        {"Channel:", "Channel names no channel"},
+        {"Filter 1: PK Fc 50 Hz", "a filter starts with ON or OFF"},
+        {"Filter 1: ON", "the filter has no type"},
+        {"Filter 1: ON Xx Fc 50 Hz", "unknown filter type \"Xx\""},
+        {"Filter 1: ON PK Fc 50 Hz Gain", "Gain has no value"},
+        {"Filter 1: ON PEQ Fc 50 Hz Gain 1 dB BW Oct x", "BW Oct is not a number: \"x\""},
+        {"Filter 1: ON LP Fc 50 Hz Q 2", "\"Q\" is not a parameter of a LP filter"},
+        {"Filter 1: ON PK Gain 1 dB Q 1", "the filter has no Fc"},
+        {"Filter 1: ON PK Fc 0 Hz Gain 1 dB Q 1", "Fc must be above 0 Hz"},
+        {"Filter 1: ON LS Fc 50 Hz", "the filter has no Gain"},
+        {"Filter 1: ON BP Fc 50 Hz Q -1", "Q and bandwidth must be above 0"},
+        {"Filter 1: ON PK Fc 50 Hz Gain 1 dB BW Oct 1 Q 1", "the filter gives both Q and BW"},
+    };
+    for (const Case& c : cases) {
+        const EqFile f = parseEqText(c.text);
+        ASSERT_EQ(f.problems.size(), 1u) << c.reason;
+        EXPECT_EQ(zax::cli::problemText(f.problems[0]).toStdString(), c.reason);
+    }
+    EXPECT_EQ(zax::cli::refusalText({FitRefusal::Kind::TooManyFilters, 201}).toStdString(),
+              "the block holds 201 filters; a fit takes at most 200");
+}
+
+// The report's lines, after the commands: every filter of the file is accounted for.
+TEST_F(EqCli, TheReportNamesWhatBecameOfEveryFilter)
+{
+    QByteArray text = "Preamp: -2.5 dB\nFilter 1: ON HP Fc 40 Hz\nFilter 2: OFF PK Fc 80 Hz Gain -6 dB Q 3\n"
+                      "Filter 3: ON None\nFilter 4: ON LPQ Fc 12000 Hz Q 0.5\nFilter 5: ON LPQ Fc 12000 Hz Q 0.5\n";
+    for (int i = 6; i <= 14; ++i)
+        text += "Filter " + QByteArray::number(i) + ": ON PK Fc " + QByteArray::number(100 * i) + " Hz Gain "
+                + QByteArray::number(i % 2 ? -0.5 : 0.5) + " dB Q 2\n";
+    const CliRun r = import(write("report.txt", text));
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    for (const char* line : {"# preamp -2.5 dB -> DSP gain -2.5 dB\n",
+                             "# line 2: kept      HP 40 Hz -> HPF 12dB_BUTTERWORTH_HIGH 40 Hz\n",
+                             "# line 3: dropped   OFF PK 80 Hz -6 dB Q 3 -> dropped: disabled in the file and no free band left\n",
+                             "# line 4: empty     NONE -> empty slot\n",
+                             "# line 6: merged    LPQ 12000 Hz Q 0.5 -> LPF 18dB_BUTTERWORTH_LOW 8647 Hz\n",
+                             "# line 7: kept      PK 600 Hz 0.5 dB Q 2 -> peq<1> PARAMETRIC 600 Hz 0.5 dB Q 2\n",
+                             "# line 9: dropped   PK 800 Hz 0.5 dB Q 2 -> dropped: no free band, and the other filters carry "
+                             "more of the response\n"})
+        EXPECT_TRUE(r.out.contains(line)) << line << "\n" << r.out.toStdString();
+    const CliRun off = import(write("off.txt", "Filter 1: OFF PK Fc 80 Hz Gain -6 dB Q 3\n"));
+    EXPECT_TRUE(off.out.contains("# line 1: kept      OFF PK 80 Hz -6 dB Q 3 -> peq<1> PARAMETRIC 80 Hz -6 dB Q 3 (bypassed)\n"))
+        << off.out.toStdString();
 }

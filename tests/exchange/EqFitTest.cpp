@@ -21,7 +21,7 @@ const ChannelRef kOutput3{true, 3};
 FilterBlock blockOf(const std::string& text)
 {
     const EqFile f = parseEqText(text);
-    EXPECT_TRUE(f.ok()) << (f.ok() ? "" : f.problems.front().reason);
+    EXPECT_TRUE(f.ok()) << "problem at line " << (f.ok() ? 0 : f.problems.front().line);
     return f.blocks.at(0);
 }
 
@@ -99,9 +99,18 @@ TEST(EqFit, MoreFiltersThanBandsKeepsTheSubsetThatCarriesMostAndListsTheRest)
     EXPECT_LT(best.report.maxDeviationDb, 1.0);
     EXPECT_GT(first.report.maxDeviationDb, 5.0);
     std::vector<int> dropped;
-    for (const FilterChange& c : best.report.changes)
-        if (c.kind == FilterChange::Kind::Dropped)
-            dropped.push_back(c.line);
+    for (const FilterChange& c : best.report.changes) {
+        EXPECT_EQ(c.line, c.filter.line);
+        if (c.kind != FilterChange::Kind::Dropped) {
+            ASSERT_TRUE(c.band.has_value()) << "line " << c.line;
+            EXPECT_EQ(c.band->sourceLines, std::vector<int>{c.line});
+            continue;
+        }
+        dropped.push_back(c.line);
+        EXPECT_FALSE(c.band.has_value()) << "line " << c.line;
+        EXPECT_EQ(c.reason, c.line == 11 ? FilterChange::Reason::DisabledNoFreeBand : FilterChange::Reason::NoFreeBand)
+            << "line " << c.line;
+    }
     EXPECT_EQ(dropped.size(), 4u) << "three active filters and the disabled one";
     EXPECT_EQ(std::count(dropped.begin(), dropped.end(), 8), 0);
     EXPECT_EQ(std::count(dropped.begin(), dropped.end(), 11), 1);
@@ -135,13 +144,13 @@ TEST(EqFit, AnExportReadBackGivesTheSameBandsBitForBit)
                                     std::string("output<3>.inside_volume=-3.0dB"), std::string("output<3>.LPF.bypass=on")})
             ASSERT_EQ(interpretCommand("[TAVO_ZAX|parameter|" + c + "]", image, config, changed), Refusal::None) << c;
 
-        std::vector<std::string> unexpressed;
+        std::vector<UnexpressedBand> unexpressed;
         std::optional<double> preamp;
         const std::vector<FileFilter> filters = exportChannel(image, kOutput3, unexpressed, preamp);
         EXPECT_TRUE(unexpressed.empty()) << pass;
         for (EqFormat format : {EqFormat::Generic, EqFormat::Configuration}) {
             const EqFile back = parseEqText(writeEqText(filters, preamp, format));
-            ASSERT_TRUE(back.ok()) << back.problems.front().reason;
+            ASSERT_TRUE(back.ok()) << "problem at line " << back.problems.front().line;
             const EqFit fit = fitBlock(back.blocks.at(0), kOutput3);
             const ConfigMap again = applied(fit, image);
             for (int slot = 0; slot < 11; ++slot) {
@@ -157,6 +166,54 @@ TEST(EqFit, AnExportReadBackGivesTheSameBandsBitForBit)
             EXPECT_EQ(again.output(3).insideVolume(), -30);
         }
     }
+}
+
+// The report's filters and bands as messages quote them: values in the files' and the wire's own
+// vocabulary, with only the fields the type takes.
+TEST(EqFit, FiltersAndBandsAreQuotedWithTheValuesTheirTypeTakes)
+{
+    const FilterBlock block = blockOf("Filter 1: OFF PEQ Fc 2500 Hz Gain 2 dB BW Oct 0.5\n"
+                                      "Filter 2: ON NO Fc 60 Hz Q 8\n"
+                                      "Filter 3: ON HP Fc 40 Hz\n"
+                                      "Filter 4: ON None\n");
+    EXPECT_EQ(filterText(block.filters[0]), "OFF PEQ 2500 Hz 2 dB BW 0.5 oct");
+    EXPECT_EQ(filterText(block.filters[1]), "NO 60 Hz Q 8");
+    EXPECT_EQ(filterText(block.filters[2]), "HP 40 Hz");
+    EXPECT_EQ(filterText(block.filters[3]), "NONE");
+    const EqFit fit = fitBlock(block, kOutput3);
+    ASSERT_EQ(fit.report.changes.size(), 4u);
+    const FilterChange& peak = fit.report.changes[0];
+    ASSERT_TRUE(peak.band.has_value());
+    EXPECT_TRUE(peak.band->bypassed) << "a filter off in the file is a bypassed band";
+    EXPECT_EQ(bandText(*peak.band).rfind("peq<", 0), 0u) << bandText(*peak.band);
+    ASSERT_TRUE(fit.report.changes[1].band.has_value());
+    const std::string notch = bandText(*fit.report.changes[1].band);
+    EXPECT_EQ(notch.substr(notch.find(' ') + 1), "NOTCH 60 Hz Q 8") << "a notch has no gain";
+    ASSERT_TRUE(fit.report.changes[2].band.has_value());
+    EXPECT_EQ(fit.report.changes[2].kind, FilterChange::Kind::Kept);
+    EXPECT_EQ(bandText(*fit.report.changes[2].band), "HPF 12dB_BUTTERWORTH_HIGH 40 Hz");
+    EXPECT_EQ(fit.report.changes[3].kind, FilterChange::Kind::Empty);
+    EXPECT_EQ(fit.report.changes[3].reason, FilterChange::Reason::EmptySlot);
+    EXPECT_FALSE(fit.report.changes[3].band.has_value());
+}
+
+TEST(EqFit, BandsTheFilesCannotSayAreListedWithTheirValues)
+{
+    ConfigMap image = defaultPreset();
+    GlobalConfig config;
+    ChangedOffsets changed;
+    for (const std::string c : {"output<3>.HPF=24dB_BESSEL,45.3Hz", "output<3>.peq<2>=PARAMETRIC,100.0Hz,2.00,1.0dB"})
+        ASSERT_EQ(interpretCommand("[TAVO_ZAX|parameter|" + c + "]", image, config, changed), Refusal::None) << c;
+    std::vector<UnexpressedBand> unexpressed;
+    std::optional<double> preamp;
+    const std::vector<FileFilter> filters = exportChannel(image, kOutput3, unexpressed, preamp);
+    ASSERT_EQ(unexpressed.size(), 1u);
+    EXPECT_EQ(unexpressed[0].band, 1) << "the high-pass band";
+    EXPECT_EQ(unexpressed[0].typeName, "24dB_BESSEL_HIGH");
+    EXPECT_EQ(bandText(unexpressed[0]), "HPF 24dB_BESSEL_HIGH 45.3 Hz");
+    EXPECT_EQ(bandText(UnexpressedBand{3, "PINK", std::nullopt}), "peq<2> PINK");
+    EXPECT_TRUE(std::none_of(filters.begin(), filters.end(), [](const FileFilter& f) { return f.shape == FilterShape::HighPass; }))
+        << "nothing is written for the Bessel high-pass";
 }
 
 TEST(EqFit, ChannelNamesOfTheCommandLine)
@@ -216,19 +273,21 @@ std::string manyFilters(int n)
 
 TEST(EqFit, BlocksWithNothingOrTooMuchToFitAreRefusedWithTheReason)
 {
-    EXPECT_EQ(fitRefusal(FilterBlock{}), "nothing to fit: the block holds no filter and no preamp");
+    EXPECT_EQ(fitRefusal(FilterBlock{}), (FitRefusal{FitRefusal::Kind::NothingToFit, 0}));
     FilterBlock preamp;
     preamp.hasPreamp = true;
     EXPECT_EQ(fitRefusal(preamp), std::nullopt);
     EXPECT_EQ(fitRefusal(blockOf(manyFilters(static_cast<int>(kMaxFitFilters)))), std::nullopt);
-    EXPECT_EQ(fitRefusal(blockOf(manyFilters(10000))), "the block holds 10000 filters; a fit takes at most 200");
+    EXPECT_EQ(fitRefusal(blockOf(manyFilters(10000))), (FitRefusal{FitRefusal::Kind::TooManyFilters, 10000}));
 
     // Fitted all the same, a block past the limit is cut to it and says so filter by filter.
     const EqFit fit = fitBlock(blockOf(manyFilters(260)), kOutput3);
     int beyond = 0;
     for (const FilterChange& c : fit.report.changes)
-        if (c.after == "dropped: beyond the 200 filters a fit takes") {
+        if (c.reason == FilterChange::Reason::BeyondFitLimit) {
             EXPECT_GT(c.line, 200);
+            EXPECT_EQ(c.kind, FilterChange::Kind::Dropped);
+            EXPECT_FALSE(c.band.has_value());
             ++beyond;
         }
     EXPECT_EQ(beyond, 60);

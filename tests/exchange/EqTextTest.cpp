@@ -40,7 +40,7 @@ TEST(EqText, FilterLinesOfBothFormats)
     };
     for (const LineCase& c : cases) {
         const EqFile f = parseEqText(c.line);
-        ASSERT_TRUE(f.ok()) << c.line << ": " << f.problems.front().reason;
+        ASSERT_TRUE(f.ok()) << c.line << ": problem " << static_cast<int>(f.problems.front().kind);
         ASSERT_EQ(f.blocks.size(), 1u) << c.line;
         ASSERT_EQ(f.blocks[0].filters.size(), 1u) << c.line;
         const FileFilter& x = f.blocks[0].filters[0];
@@ -72,7 +72,7 @@ TEST(EqText, HeadersPreampsCommentsAndChannelBlocks)
                                  "Channel: 2 C\r\n"
                                  "Filter 1: ON HP Fc 30 Hz\r\n"
                                  "Filter 2: ON PK Fc 80 Hz Gain -2 dB Q 5\r\n");
-    ASSERT_TRUE(f.ok()) << f.problems.front().line << ": " << f.problems.front().reason;
+    ASSERT_TRUE(f.ok()) << "problem at line " << f.problems.front().line;
     ASSERT_EQ(f.blocks.size(), 3u);
     EXPECT_EQ(f.blocks[0].channels, "");
     EXPECT_DOUBLE_EQ(f.blocks[0].preampDb, -6.5);
@@ -86,7 +86,7 @@ TEST(EqText, HeadersPreampsCommentsAndChannelBlocks)
     EXPECT_EQ(f.block(""), nullptr) << "no block is chosen for the user among several";
 }
 
-TEST(EqText, EveryLineThatCannotBeReadIsNamedWithItsReason)
+TEST(EqText, EveryLineThatCannotBeReadIsNamedWithItsKindAndText)
 {
     const EqFile f = parseEqText("Filter 1: ON PK Fc 120 Hz Gain -3 dB Q 1\n"
                                  "Filter 2: ON XX Fc 120 Hz\n"
@@ -96,16 +96,53 @@ TEST(EqText, EveryLineThatCannotBeReadIsNamedWithItsReason)
                                  "Filter 6: ON HP Fc 100 Hz Gain 3 dB\n"
                                  "Delay: 10 ms\n"
                                  "Filter 7: ON PK Fc 100 Hz Gain 1 dB Q 0\n"
-                                 "Filter 8: ON PK Fc -5 Hz Gain 1 dB Q 1\n");
+                                 "Filter 8: ON PK Fc -5 Hz Gain 1 dB Q 1\n"
+                                 "Filter 9: ON\n"
+                                 "Filter 10: ON PK Fc 100 Hz Gain\n"
+                                 "Filter 11: ON PEQ Fc 100 Hz Gain 1 dB Q 2 BW Oct 1\n"
+                                 "Filter 12: ON LS Gain 3 dB\n"
+                                 "Preamp: -3 dB 4\n"
+                                 "Channel:\n"
+                                 "Notes: Filter 1: ON PK Fc 50 Hz Gain 1 dB Q 1\n");
     ASSERT_EQ(f.blocks.at(0).filters.size(), 1u) << "only the sound line is read";
-    std::vector<int> lines;
-    for (const ParseProblem& p : f.problems) {
-        lines.push_back(p.line);
-        EXPECT_FALSE(p.reason.empty());
+    struct Expected {
+        int line;
+        ProblemKind kind;
+        std::string text;
+        std::string token;
+        FilterParameter parameter;
+    };
+    const Expected expected[] = {
+        {2, ProblemKind::UnknownType, "XX", "", FilterParameter::Fc},
+        {3, ProblemKind::NotANumber, "1.200,5", "", FilterParameter::Fc},
+        {4, ProblemKind::NoOnOrOff, "", "", FilterParameter::Fc},
+        {5, ProblemKind::NoGain, "", "", FilterParameter::Q},
+        {6, ProblemKind::NotAParameter, "Gain", "HP", FilterParameter::Fc},
+        {7, ProblemKind::NotALine, "", "", FilterParameter::Fc},
+        {8, ProblemKind::QOrBandwidthNotAboveZero, "", "", FilterParameter::Q},
+        {9, ProblemKind::FcNotAboveZero, "", "", FilterParameter::Q},
+        {10, ProblemKind::NoType, "", "", FilterParameter::Fc},
+        {11, ProblemKind::NoValue, "", "", FilterParameter::Gain},
+        {12, ProblemKind::BothQAndBandwidth, "", "", FilterParameter::BandwidthOct},
+        {13, ProblemKind::NoFc, "", "", FilterParameter::Gain},
+        {14, ProblemKind::BadPreamp, "", "", FilterParameter::Fc},
+        {15, ProblemKind::ChannelWithoutName, "", "", FilterParameter::Fc},
+        {16, ProblemKind::HeaderHoldsFilter, "", "", FilterParameter::Fc},
+    };
+    ASSERT_EQ(f.problems.size(), std::size(expected));
+    for (std::size_t i = 0; i < f.problems.size(); ++i) {
+        const ParseProblem& p = f.problems[i];
+        const Expected& e = expected[i];
+        EXPECT_EQ(p.line, e.line);
+        EXPECT_EQ(p.kind, e.kind) << "line " << e.line;
+        EXPECT_EQ(p.text, e.text) << "line " << e.line;
+        EXPECT_EQ(p.token, e.token) << "line " << e.line;
+        // The parameter matters only where the kind names one.
+        if (e.kind == ProblemKind::NoValue || e.kind == ProblemKind::NotANumber) {
+            EXPECT_EQ(p.parameter, e.parameter) << "line " << e.line;
+        }
     }
-    EXPECT_EQ(lines, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9}));
-    EXPECT_NE(f.problems[0].reason.find("XX"), std::string::npos) << f.problems[0].reason;
-    EXPECT_NE(f.problems[4].reason.find("Gain"), std::string::npos) << f.problems[4].reason;
+    EXPECT_EQ(keyword(FilterParameter::BandwidthOct), "BW Oct");
 }
 
 TEST(EqText, WrittenFiltersReadBackToTheSameValues)
@@ -117,7 +154,7 @@ TEST(EqText, WrittenFiltersReadBackToTheSameValues)
     filters[3] = {0, true, FilterShape::None, "NONE", 0.0, 0.0, std::nullopt, std::nullopt, false};
     for (EqFormat format : {EqFormat::Generic, EqFormat::Configuration}) {
         const EqFile back = parseEqText(writeEqText(filters, -4.25, format));
-        ASSERT_TRUE(back.ok()) << back.problems.front().reason;
+        ASSERT_TRUE(back.ok()) << "problem at line " << back.problems.front().line;
         const FilterBlock& b = back.blocks.at(0);
         EXPECT_DOUBLE_EQ(b.preampDb, -4.25);
         ASSERT_EQ(b.filters.size(), filters.size());
@@ -171,7 +208,7 @@ TEST(EqText, AFileWithNothingToImportIsRefused)
         const EqFile f = parseEqText(text);
         ASSERT_EQ(f.problems.size(), 1u) << text;
         EXPECT_EQ(f.problems[0].line, 0) << text;
-        EXPECT_EQ(f.problems[0].reason, "the file holds no filter and no preamp") << text;
+        EXPECT_EQ(f.problems[0].kind, ProblemKind::NothingToImport) << text;
     }
     EXPECT_TRUE(parseEqText("Preamp: -3 dB\n").ok()) << "a preamp alone is something to import";
     EXPECT_TRUE(parseEqText("Filter 1: ON None\n").ok()) << "an empty filter is one the file asks for";
@@ -194,20 +231,22 @@ TEST(EqText, WideEncodingsAreRefusedOnceByName)
     const std::string line = "Filter 1: ON PK Fc 50 Hz Gain -3 dB Q 2\r\nFilter 2: ON PK Fc 90 Hz Gain 2 dB Q 1\r\n";
     struct Case {
         std::string text;
-        const char* encoding;
+        TextEncoding encoding;
     };
     const Case cases[] = {
-        {"\xFF\xFE" + utf16le(line), "UTF-16 (little-endian)"},
-        {"\xFE\xFF" + utf16be(line), "UTF-16 (big-endian)"},
-        {utf16le(line), "UTF-16 (little-endian)"},
-        {utf16be(line), "UTF-16 (big-endian)"},
-        {std::string("\xFF\xFE\0\0", 4) + "F\0\0\0", "UTF-32 (little-endian)"},
+        {"\xFF\xFE" + utf16le(line), TextEncoding::Utf16LittleEndian},
+        {"\xFE\xFF" + utf16be(line), TextEncoding::Utf16BigEndian},
+        {utf16le(line), TextEncoding::Utf16LittleEndian},
+        {utf16be(line), TextEncoding::Utf16BigEndian},
+        {std::string("\xFF\xFE\0\0", 4) + "F\0\0\0", TextEncoding::Utf32LittleEndian},
+        {std::string("\0\0\xFE\xFF", 4) + "\0\0\0F", TextEncoding::Utf32BigEndian},
     };
     for (const Case& c : cases) {
         const EqFile f = parseEqText(c.text);
-        ASSERT_EQ(f.problems.size(), 1u) << c.encoding;
+        ASSERT_EQ(f.problems.size(), 1u) << static_cast<int>(c.encoding);
         EXPECT_EQ(f.problems[0].line, 0);
-        EXPECT_NE(f.problems[0].reason.find(c.encoding), std::string::npos) << f.problems[0].reason;
+        EXPECT_EQ(f.problems[0].kind, ProblemKind::WideEncoding);
+        EXPECT_EQ(f.problems[0].encoding, c.encoding);
     }
 }
 
@@ -215,18 +254,21 @@ TEST(EqText, MessagesShowTheFileShortAndWithItsOddBytesEscaped)
 {
     struct Case {
         std::string line;
-        std::string shown; // in the reason
+        ProblemKind kind;
+        std::string shown; // the problem's text
     };
     const Case cases[] = {
-        {std::string("Filter 1: ON PK Fc 12") + '\0' + "3 Hz Gain 1 dB Q 1", "Fc is not a number: \"12\\x003\""},
-        {"Filter 1: ON X\x01\xFF\xE8\xB0\x83 Fc 50 Hz", "unknown filter type \"X\\x01\\xFF调\""},
-        {"Filter 1: ON PK Fc " + std::string(200000, '9') + " Hz Gain 1 dB Q 1",
-         "Fc is not a number: \"" + std::string(32, '9') + "…\""},
+        {std::string("Filter 1: ON PK Fc 12") + '\0' + "3 Hz Gain 1 dB Q 1", ProblemKind::NotANumber, "12\\x003"},
+        {"Filter 1: ON X\x01\xFF\xE8\xB0\x83 Fc 50 Hz", ProblemKind::UnknownType, "X\\x01\\xFF调"},
+        {"Filter 1: ON PK Fc " + std::string(200000, '9') + " Hz Gain 1 dB Q 1", ProblemKind::NotANumber,
+         std::string(32, '9') + "…"},
+        {"Filter 1: ON PK Fc 50 Hz Gain 1 dB Q 1 W\x7F\x80", ProblemKind::NotAParameter, "W\\x7F\\x80"},
     };
     for (const Case& c : cases) {
         const EqFile f = parseEqText(c.line);
         ASSERT_EQ(f.problems.size(), 1u);
-        EXPECT_EQ(f.problems[0].reason, c.shown);
+        EXPECT_EQ(f.problems[0].kind, c.kind);
+        EXPECT_EQ(f.problems[0].text, c.shown);
     }
     EXPECT_EQ(printable("a\\b\tc"), "a\\\\b\\x09c");
     EXPECT_EQ(printable("\xC3\xA9\xE0\x80\x80\xED\xA0\x80"), "é\\xE0\\x80\\x80\\xED\\xA0\\x80") << "overlong forms and surrogates are no characters";
@@ -244,10 +286,15 @@ TEST(EqText, TwoBlocksOfOneChannelAreNotChosenBetween)
                                  "Channel:  l\n"
                                  "Filter 1: ON PK Fc 70 Hz Gain -3 dB Q 2\n");
     ASSERT_TRUE(f.ok());
-    std::string why;
-    EXPECT_EQ(f.block("L", &why), nullptr);
-    EXPECT_EQ(why, "two blocks are for channel \"l\", at lines 1 and 5");
-    why.clear();
-    EXPECT_EQ(f.block("r", &why), &f.blocks[1]);
-    EXPECT_TRUE(why.empty());
+    std::optional<BlockClash> clash;
+    EXPECT_EQ(f.block("L", &clash), nullptr);
+    ASSERT_TRUE(clash.has_value());
+    EXPECT_EQ(clash->channels, "l");
+    EXPECT_EQ(clash->firstLine, 1);
+    EXPECT_EQ(clash->secondLine, 5);
+    clash.reset();
+    EXPECT_EQ(f.block("r", &clash), &f.blocks[1]);
+    EXPECT_FALSE(clash.has_value());
+    EXPECT_EQ(f.block("C", &clash), nullptr);
+    EXPECT_FALSE(clash.has_value()) << "a name no block has is no clash";
 }

@@ -949,7 +949,7 @@ TEST_F(DetailFixture, EqualiserFilesAreImportedAfterTheReportAndExported)
     files.importEq(); // cancelled at the report: nothing is sent
     ASSERT_TRUE(zax::test::waitFor([&] { return !files.fitting(); }));
     ASSERT_EQ(reports.size(), 1);
-    EXPECT_TRUE(reports[0].contains("line 2, kept: PK 80 Hz -6 dB Q 3")) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].contains("第 2 行，保留：PK 80 Hz -6 dB Q 3")) << reports[0].toStdString();
     EXPECT_TRUE(recorder.edits.empty());
     EXPECT_TRUE(wire().empty());
 
@@ -984,7 +984,7 @@ TEST_F(DetailFixture, EqualiserFilesAreImportedAfterTheReportAndExported)
     acknowledgeAll();
     files.importEq();
     ASSERT_EQ(notes.size(), 1);
-    EXPECT_TRUE(notes[0].contains("line 1: Gain is not a number")) << notes[0].toStdString();
+    EXPECT_TRUE(notes[0].contains("第 1 行：Gain 不是数字：“x”")) << notes[0].toStdString();
     EXPECT_TRUE(wire().empty());
     EXPECT_EQ(model.live.output(2).band(1).frequency, 8000u);
 
@@ -995,14 +995,14 @@ TEST_F(DetailFixture, EqualiserFilesAreImportedAfterTheReportAndExported)
     f.close();
     files.importEq();
     ASSERT_EQ(notes.size(), 2);
-    EXPECT_TRUE(notes[1].contains("the block holds 201 filters; a fit takes at most 200")) << notes[1].toStdString();
+    EXPECT_TRUE(notes[1].contains("该块有 201 个滤波器，一次拟合最多 200 个")) << notes[1].toStdString();
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("Channel: L\nFilter 1: ON PK Fc 50 Hz Gain -3 dB Q 2\nChannel: R\nPreamp: -1 dB\nChannel: L\nPreamp: -2 dB\n");
     f.close();
     files.chooseBlock = [](const QStringList& blocks) { return std::make_optional(blocks.first()); };
     files.importEq();
     ASSERT_EQ(notes.size(), 3);
-    EXPECT_TRUE(notes[2].contains("two blocks are for channel \"L\", at lines 1 and 5")) << notes[2].toStdString();
+    EXPECT_TRUE(notes[2].contains("有两个块都属于通道“L”，分别在第 1 行和第 5 行")) << notes[2].toStdString();
     EXPECT_FALSE(files.fitting());
     EXPECT_TRUE(wire().empty());
 }

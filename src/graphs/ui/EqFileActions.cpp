@@ -32,22 +32,129 @@ exchange::ChannelRef channelRefOfTag(int tag)
     return tag > 100 ? exchange::ChannelRef{true, tag - 100} : exchange::ChannelRef{false, tag};
 }
 
-QString changeKindText(exchange::FilterChange::Kind k)
+using exchange::FilterChange;
+using exchange::ProblemKind;
+
+// Why a line of the file (or the file) cannot be read.
+QString problemText(const exchange::ParseProblem& p)
 {
-    using K = exchange::FilterChange::Kind;
-    switch (k) {
+    const QString parameter = QString::fromUtf8(exchange::keyword(p.parameter));
+    const QString text = QString::fromStdString(p.text);
+    switch (p.kind) {
+    case ProblemKind::WideEncoding:
+        switch (p.encoding) {
+        case exchange::TextEncoding::Utf16LittleEndian:
+            return EqFileActions::tr("该文件是 UTF-16（小端）文本；本程序读取 UTF-8 或 ASCII 文本");
+        case exchange::TextEncoding::Utf16BigEndian:
+            return EqFileActions::tr("该文件是 UTF-16（大端）文本；本程序读取 UTF-8 或 ASCII 文本");
+        case exchange::TextEncoding::Utf32LittleEndian:
+            return EqFileActions::tr("该文件是 UTF-32（小端）文本；本程序读取 UTF-8 或 ASCII 文本");
+        case exchange::TextEncoding::Utf32BigEndian:
+            return EqFileActions::tr("该文件是 UTF-32（大端）文本；本程序读取 UTF-8 或 ASCII 文本");
+        }
+        break;
+    case ProblemKind::NothingToImport:
+        return EqFileActions::tr("文件中没有滤波器，也没有前级增益");
+    case ProblemKind::NotALine:
+        return EqFileActions::tr("不是滤波器、前级增益、通道或注释行");
+    case ProblemKind::HeaderHoldsFilter:
+        return EqFileActions::tr("标题行中含有滤波器；滤波器须单独占一行");
+    case ProblemKind::BadPreamp:
+        return EqFileActions::tr("Preamp 需要以 dB 为单位的电平");
+    case ProblemKind::ChannelWithoutName:
+        return EqFileActions::tr("Channel 未指明通道");
+    case ProblemKind::NoOnOrOff:
+        return EqFileActions::tr("滤波器须以 ON 或 OFF 开头");
+    case ProblemKind::NoType:
+        return EqFileActions::tr("滤波器没有类型");
+    case ProblemKind::UnknownType:
+        return EqFileActions::tr("未知的滤波器类型“%1”").arg(text);
+    case ProblemKind::NoValue:
+        return EqFileActions::tr("%1 没有数值").arg(parameter);
+    case ProblemKind::NotANumber:
+        return EqFileActions::tr("%1 不是数字：“%2”").arg(parameter, text);
+    case ProblemKind::NotAParameter:
+        return EqFileActions::tr("“%1”不是 %2 滤波器的参数").arg(text, QString::fromStdString(p.token));
+    case ProblemKind::NoFc:
+        return EqFileActions::tr("滤波器没有 Fc");
+    case ProblemKind::FcNotAboveZero:
+        return EqFileActions::tr("Fc 必须大于 0 Hz");
+    case ProblemKind::NoGain:
+        return EqFileActions::tr("滤波器没有 Gain");
+    case ProblemKind::QOrBandwidthNotAboveZero:
+        return EqFileActions::tr("Q 和带宽必须大于 0");
+    case ProblemKind::BothQAndBandwidth:
+        return EqFileActions::tr("滤波器同时给出了 Q 和 BW");
+    }
+    return {};
+}
+
+// The band a filter became, or why it has none.
+QString changeResultText(const FilterChange& c)
+{
+    using R = FilterChange::Reason;
+    if (c.band) {
+        const QString band = QString::fromStdString(exchange::bandText(*c.band));
+        return c.band->bypassed ? EqFileActions::tr("%1（已旁通）").arg(band) : band;
+    }
+    switch (c.reason) {
+    case R::None:
+        break;
+    case R::NoPassBandFits:
+        return EqFileActions::tr("没有匹配的本机高通/低通滤波器");
+    case R::NoFreeBand:
+        return EqFileActions::tr("已舍弃：没有空闲频段，其他滤波器对响应的贡献更大");
+    case R::DisabledNoFreeBand:
+        return EqFileActions::tr("已舍弃：文件中已禁用，且没有空闲频段");
+    case R::DeviceCannotTakeIt:
+        return EqFileActions::tr("已舍弃：设备无法接受");
+    case R::BeyondFitLimit:
+        return EqFileActions::tr("已舍弃：超出一次拟合的 %1 个滤波器").arg(exchange::kMaxFitFilters);
+    case R::EmptySlot:
+        return EqFileActions::tr("空槽位");
+    }
+    return {};
+}
+
+// One line of the report: what became of the filter of line `c.line`.
+QString changeText(const FilterChange& c)
+{
+    using K = FilterChange::Kind;
+    QString line;
+    switch (c.kind) {
     case K::Kept:
-        return EqFileActions::tr("kept");
+        line = EqFileActions::tr("第 %1 行，保留：%2 → %3");
+        break;
     case K::Quantised:
-        return EqFileActions::tr("rounded");
+        line = EqFileActions::tr("第 %1 行，已取整：%2 → %3");
+        break;
     case K::Retyped:
-        return EqFileActions::tr("re-typed");
+        line = EqFileActions::tr("第 %1 行，已改类型：%2 → %3");
+        break;
     case K::Merged:
-        return EqFileActions::tr("merged");
+        line = EqFileActions::tr("第 %1 行，已合并：%2 → %3");
+        break;
     case K::Dropped:
-        return EqFileActions::tr("dropped");
+        line = EqFileActions::tr("第 %1 行，已舍弃：%2 → %3");
+        break;
     case K::Empty:
-        return EqFileActions::tr("empty");
+        line = EqFileActions::tr("第 %1 行，空：%2 → %3");
+        break;
+    }
+    return line.arg(c.line).arg(QString::fromStdString(exchange::filterText(c.filter)), changeResultText(c));
+}
+
+// Why the block cannot be fitted, naming the file.
+QString refusalText(const exchange::FitRefusal& r, const QString& file)
+{
+    switch (r.kind) {
+    case exchange::FitRefusal::Kind::NothingToFit:
+        return EqFileActions::tr("%1 无法导入：该块没有滤波器，也没有前级增益。").arg(file);
+    case exchange::FitRefusal::Kind::TooManyFilters:
+        return EqFileActions::tr("%1 无法导入：该块有 %2 个滤波器，一次拟合最多 %3 个。")
+            .arg(file)
+            .arg(r.filters)
+            .arg(exchange::kMaxFitFilters);
     }
     return {};
 }
@@ -76,12 +183,12 @@ EqFileActions::EqFileActions(QWidget& panel, QWidget& responseGraph, const Devic
                              const console::ChannelDetail& detail)
     : m_panel(panel), m_model(model), m_edits(edits), m_detail(detail)
 {
-    auto* importAction = new QAction(tr("Import EQ…"), &panel);
+    auto* importAction = new QAction(tr("导入 EQ…"), &panel);
     importAction->setObjectName("aImportEq");
     importAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     importAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(importAction, &QAction::triggered, this, &EqFileActions::importEq);
-    auto* exportAction = new QAction(tr("Export EQ…"), &panel);
+    auto* exportAction = new QAction(tr("导出 EQ…"), &panel);
     exportAction->setObjectName("aExportEq");
     exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     exportAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -115,7 +222,8 @@ void EqFileActions::importEq()
     if (chooseFile) {
         chosen = chooseFile(false);
     } else {
-        const QString path = QFileDialog::getOpenFileName(&m_panel, tr("Import EQ"), QString(), tr("Equaliser files (*.txt);;All files (*)"));
+        const QString path =
+            QFileDialog::getOpenFileName(&m_panel, tr("导入 EQ"), QString(), tr("均衡文件 (*.txt);;所有文件 (*)"));
         if (!path.isEmpty())
             chosen = std::make_pair(path, Format::Generic);
     }
@@ -128,7 +236,7 @@ void EqFileActions::importEq()
     if (!block)
         return;
     if (const auto refused = exchange::fitRefusal(*block)) {
-        tell(tr("Import EQ"), tr("%1 cannot be imported: %2.").arg(QFileInfo(chosen->first).fileName(), QString::fromStdString(*refused)));
+        tell(tr("导入 EQ"), refusalText(*refused, QFileInfo(chosen->first).fileName()));
         return;
     }
     startFit(*block, channelRefOfTag(m_detail.shownChannel()));
@@ -139,11 +247,11 @@ void EqFileActions::startFit(const exchange::FilterBlock& block, exchange::Chann
     m_running = std::make_unique<RunningFit>();
     RunningFit& run = *m_running;
     // The window stays with the user's hand off it while the fit runs, and can cancel it.
-    run.dialog = std::make_unique<QProgressDialog>(tr("Fitting %n filter(s) onto %1…", nullptr, static_cast<int>(block.filters.size()))
+    run.dialog = std::make_unique<QProgressDialog>(tr("正在把 %n 个滤波器拟合到 %1…", nullptr, static_cast<int>(block.filters.size()))
                                                        .arg(QString::fromStdString(channel.name())),
-                                                   tr("Cancel"), 0, 1000, &m_panel);
+                                                   tr("取消"), 0, 1000, &m_panel);
     run.dialog->setObjectName("dlgEqFitProgress");
-    run.dialog->setWindowTitle(tr("Import EQ"));
+    run.dialog->setWindowTitle(tr("导入 EQ"));
     run.dialog->setWindowModality(Qt::WindowModal);
     run.dialog->setMinimumDuration(kProgressDelayMs);
     run.dialog->setAutoReset(false);
@@ -188,13 +296,14 @@ void EqFileActions::offerFit(const exchange::EqFit& fit)
     const QString report = reportText(fit.report);
     const bool go = confirmImport
                         ? confirmImport(report)
-                        : QMessageBox::question(&m_panel, tr("Import EQ"), report + "\n\n" + tr("Send these bands to the device?"),
+                        : QMessageBox::question(&m_panel, tr("导入 EQ"), report + "\n\n" + tr("要把这些频段发送到设备吗？"),
                                                 QMessageBox::Ok | QMessageBox::Cancel)
                               == QMessageBox::Ok;
     if (!go)
         return;
     // One import is one step to undo; the panel shows the bands as it hears of the changes.
-    const auto group = m_edits.group(link::Origin::Import, "Import EQ onto " + fit.channel.name());
+    const auto group =
+        m_edits.group(link::Origin::Import, tr("导入 EQ 到 %1").arg(QString::fromStdString(fit.channel.name())).toStdString());
     for (const exchange::KeyValue& e : fit.edits())
         m_edits.edit(e.key, e.value);
 }
@@ -203,11 +312,11 @@ std::optional<exchange::EqFile> EqFileActions::readFile(const QString& path)
 {
     const platform::FileRead read = platform::readSmallFile(path, kMaxEqFileSize);
     if (read.status == platform::FileRead::Status::TooLong) {
-        tell(tr("Import EQ"), tr("%1 is larger than 1 MiB: not an equaliser file.").arg(path));
+        tell(tr("导入 EQ"), tr("%1 大于 1 MiB，不是均衡文件。").arg(path));
         return std::nullopt;
     }
     if (read.status != platform::FileRead::Status::Ok) {
-        tell(tr("Import EQ"), tr("Cannot read %1: %2").arg(path, read.error));
+        tell(tr("导入 EQ"), tr("无法读取 %1：%2").arg(path, read.error));
         return std::nullopt;
     }
     exchange::EqFile eq =
@@ -218,12 +327,12 @@ std::optional<exchange::EqFile> EqFileActions::readFile(const QString& path)
         const std::size_t shown = std::min(eq.problems.size(), exchange::kListedProblems);
         for (std::size_t i = 0; i < shown; ++i) {
             const exchange::ParseProblem& p = eq.problems[i];
-            const QString reason = QString::fromStdString(p.reason);
-            lines << (p.line > 0 ? tr("line %1: %2").arg(p.line).arg(reason) : reason);
+            const QString reason = problemText(p);
+            lines << (p.line > 0 ? tr("第 %1 行：%2").arg(p.line).arg(reason) : reason);
         }
         if (eq.problems.size() > shown)
-            lines << tr("… and %n more", nullptr, static_cast<int>(eq.problems.size() - shown));
-        tell(tr("Import EQ"), tr("%1 cannot be read; nothing was changed.\n\n%2").arg(QFileInfo(path).fileName(), lines.join('\n')));
+            lines << tr("……另有 %n 处", nullptr, static_cast<int>(eq.problems.size() - shown));
+        tell(tr("导入 EQ"), tr("%1 无法读取，未做任何更改。\n\n%2").arg(QFileInfo(path).fileName(), lines.join('\n')));
         return std::nullopt;
     }
     return eq;
@@ -235,13 +344,13 @@ const exchange::FilterBlock* EqFileActions::blockToImport(const exchange::EqFile
         return block;
     QStringList names;
     for (const exchange::FilterBlock& b : eq.blocks)
-        names << (b.channels.empty() ? tr("(before any Channel: line)") : QString::fromStdString(exchange::printable(b.channels)));
+        names << (b.channels.empty() ? tr("（在所有 Channel: 行之前）") : QString::fromStdString(exchange::printable(b.channels)));
     std::optional<QString> name;
     if (chooseBlock) {
         name = chooseBlock(names);
     } else {
         bool ok = false;
-        const QString picked = QInputDialog::getItem(&m_panel, tr("Import EQ"), tr("Channel block of the file:"), names, 0, false, &ok);
+        const QString picked = QInputDialog::getItem(&m_panel, tr("导入 EQ"), tr("文件中的通道块："), names, 0, false, &ok);
         if (ok)
             name = picked;
     }
@@ -252,9 +361,12 @@ const exchange::FilterBlock* EqFileActions::blockToImport(const exchange::EqFile
         return nullptr;
     const exchange::FilterBlock& picked = eq.blocks[static_cast<std::size_t>(at)];
     // Two blocks of one name: which one was meant cannot be told.
-    std::string why;
-    if (!picked.channels.empty() && !eq.block(picked.channels, &why) && !why.empty()) {
-        tell(tr("Import EQ"), tr("The file cannot be imported: %1.").arg(QString::fromStdString(why)));
+    std::optional<exchange::BlockClash> clash;
+    if (!picked.channels.empty() && !eq.block(picked.channels, &clash) && clash) {
+        tell(tr("导入 EQ"), tr("无法导入该文件：有两个块都属于通道“%1”，分别在第 %2 行和第 %3 行。")
+                                .arg(QString::fromStdString(clash->channels))
+                                .arg(clash->firstLine)
+                                .arg(clash->secondLine));
         return nullptr;
     }
     return &picked;
@@ -263,17 +375,15 @@ const exchange::FilterBlock* EqFileActions::blockToImport(const exchange::EqFile
 QString EqFileActions::reportText(const exchange::FitReport& r)
 {
     QString report = r.worstFrequencyHz
-                         ? tr("Deviation from the file's response, 20 Hz to 20 kHz: max %1 dB at %2 Hz, rms %3 dB.")
+                         ? tr("与文件响应的偏差（20 Hz 至 20 kHz）：最大 %1 dB，位于 %2 Hz；均方根 %3 dB。")
                                .arg(r.maxDeviationDb, 0, 'f', 2)
                                .arg(*r.worstFrequencyHz, 0, 'f', 0)
                                .arg(r.rmsDeviationDb, 0, 'f', 2)
-                         : tr("Deviation from the file's response, 20 Hz to 20 kHz: none.");
+                         : tr("与文件响应的偏差（20 Hz 至 20 kHz）：无。");
     if (r.gainBefore)
-        report += "\n" + tr("Preamp %1 dB becomes the DSP gain %2 dB.").arg(*r.gainBefore).arg(*r.gainAfter, 0, 'f', 1);
+        report += "\n" + tr("前级增益 %1 dB 变为 DSP 增益 %2 dB。").arg(*r.gainBefore).arg(*r.gainAfter, 0, 'f', 1);
     for (const exchange::FilterChange& c : r.changes)
-        report += "\n" + tr("line %1, %2: %3 → %4")
-                             .arg(c.line)
-                             .arg(changeKindText(c.kind), QString::fromStdString(c.before), QString::fromStdString(c.after));
+        report += "\n" + changeText(c);
     return report;
 }
 
@@ -293,17 +403,17 @@ void EqFileActions::exportEq()
     if (chooseFile) {
         chosen = chooseFile(true);
     } else {
-        const QString generic = tr("Measurement program filter export (*.txt)");
-        const QString config = tr("Equaliser configuration text (*.txt)");
+        const QString generic = tr("测量软件滤波器导出 (*.txt)");
+        const QString config = tr("均衡器配置文本 (*.txt)");
         QString selected = generic;
         const QString path =
-            QFileDialog::getSaveFileName(&m_panel, tr("Export EQ"), QString(), generic + ";;" + config, &selected);
+            QFileDialog::getSaveFileName(&m_panel, tr("导出 EQ"), QString(), generic + ";;" + config, &selected);
         if (!path.isEmpty())
             chosen = std::make_pair(path, selected == config ? Format::Configuration : Format::Generic);
     }
     if (!chosen)
         return;
-    std::vector<std::string> unexpressed;
+    std::vector<exchange::UnexpressedBand> unexpressed;
     std::optional<double> preamp;
     const auto filters = exchange::exportChannel(m_model.live, channelRefOfTag(m_detail.shownChannel()), unexpressed, preamp);
     const bool config = chosen->second == Format::Configuration;
@@ -313,16 +423,16 @@ void EqFileActions::exportEq()
         chosen->first, ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     QString note;
     if (!written.ok())
-        note = tr("Cannot write %1: %2").arg(chosen->first, QString::fromStdString(written.detail));
+        note = tr("无法写入 %1：%2").arg(chosen->first, QString::fromStdString(written.detail));
     else if (!unexpressed.empty()) {
         QStringList bands;
-        for (const std::string& u : unexpressed)
-            bands << QString::fromStdString(u);
-        note = tr("Written. These bands have no equivalent in the file format and were written as empty filters:\n%1")
+        for (const exchange::UnexpressedBand& u : unexpressed)
+            bands << QString::fromStdString(exchange::bandText(u));
+        note = tr("已写入。以下频段在该文件格式中没有对应项，已写为空滤波器：\n%1")
                    .arg(bands.join('\n'));
     }
     if (!note.isEmpty())
-        tell(tr("Export EQ"), note);
+        tell(tr("导出 EQ"), note);
 }
 
 } // namespace zax::graphs

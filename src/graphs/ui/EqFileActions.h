@@ -1,8 +1,9 @@
 #pragma once
-// Equaliser files of measurement and equaliser tools on the DSP detail panel: "Import EQ…"
+// Equaliser files of measurement and equaliser tools on the DSP detail panel: the import action
 // (Ctrl+I) fits a file onto the channel shown and sends it through the edit path once the fit
-// report is confirmed; "Export EQ…" (Ctrl+E) writes the channel's bands in either format. Both are
-// also in the response graph's context menu. The fit runs on a thread of its own, so the window
+// report is confirmed; the export action (Ctrl+E) writes the channel's bands in either format. Both
+// are also in the response graph's context menu. What the file reading and the fit report as codes
+// is worded here, through tr(). The fit runs on a thread of its own, so the window
 // keeps answering the device; a fit that takes a moment shows its progress in a dialog that can
 // cancel it. The dialogs and the fit are hooks, which tests replace.
 
