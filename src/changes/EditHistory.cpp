@@ -1,6 +1,5 @@
 #include "changes/EditHistory.h"
 
-#include "changes/KeyCaption.h"
 #include "protocol/Commands.h"
 #include "protocol/Message.h"
 #include "protocol/ValueReadback.h"
@@ -10,22 +9,6 @@
 namespace zax::changes {
 
 namespace {
-
-std::string barrierCaption(const link::IrreversibleAction& a)
-{
-    const std::string preset = " of preset " + std::to_string(a.preset);
-    switch (a.what) {
-    case link::Irreversible::Store: return "Store" + preset;
-    case link::Irreversible::Recall: return "Recall" + preset;
-    case link::Irreversible::Restore: return "Restore of a backup";
-    case link::Irreversible::Reboot: return "Reboot";
-    case link::Irreversible::FactoryReset: return "Factory reset";
-    case link::Irreversible::Password: return "Password change";
-    case link::Irreversible::ClearPresets: return "Clearing of the presets";
-    case link::Irreversible::PresetFileStored: return "Preset file stored as preset " + std::to_string(a.preset);
-    }
-    return "Device action";
-}
 
 // The value the image holds for a key of one field, or nullopt for a key it cannot read.
 std::optional<std::string> currentValue(const DeviceModel& m, const std::string& key)
@@ -37,18 +20,6 @@ std::optional<std::string> currentValue(const DeviceModel& m, const std::string&
 }
 
 } // namespace
-
-std::string Step::caption() const
-{
-    if (barrier)
-        return barrierCaption(*barrier);
-    if (!label.empty())
-        return label;
-    if (changes.empty())
-        return "Edit";
-    const std::string first = keyCaption(changes.front().key);
-    return changes.size() == 1 ? first : first + " and " + std::to_string(changes.size() - 1) + " more";
-}
 
 bool isUndoable(link::Origin o)
 {
@@ -183,7 +154,7 @@ UndoReport EditHistory::undo()
     m_kept -= step.changes.size();
     if (step.barrier) {
         changed();
-        return {UndoReport::Result::NotUndoable, step.caption(), 0, {}};
+        return {UndoReport::Result::NotUndoable, std::move(step), 0, {}};
     }
     return replay(std::move(step), link::Origin::Undo, true);
 }
@@ -201,12 +172,13 @@ UndoReport EditHistory::redo()
 UndoReport EditHistory::replay(Step step, link::Origin origin, bool backwards)
 {
     UndoReport report;
-    report.caption = step.caption();
+    report.step = step;
     Step done = step;
     done.changes.clear();
     const DeviceModel& model = m_edits.model();
     {
-        const auto group = m_edits.group(origin, (backwards ? "Undo " : "Redo ") + report.caption);
+        // Undo and redo groups are never steps of their own: they need no label.
+        const auto group = m_edits.group(origin);
         // Undo goes back in the reverse order of the edits, so that keys which depend on each other
         // (a switch and the value it enables) pass through the states they had.
         std::vector<StepChange> order = step.changes;

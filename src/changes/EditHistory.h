@@ -29,12 +29,9 @@ struct StepChange {
 struct Step {
     link::GroupId group = 0;
     link::Origin origin = link::Origin::User;
-    std::string label;               // the group's words; empty: the first change names it
+    std::string label;               // the group's words as its maker gave them; empty: the first change names it
     std::vector<StepChange> changes; // one per key, in the order first changed
     std::optional<link::IrreversibleAction> barrier; // set for an action that cannot be undone
-
-    // "Input A fader", "Paste Input A onto Output 2", "Recall of preset 3".
-    std::string caption() const;
 };
 
 struct UndoReport {
@@ -45,7 +42,7 @@ struct UndoReport {
         AllSkipped,    // the device has changed every key since; nothing sent
     };
     Result result = Result::Nothing;
-    std::string caption;              // the step's words
+    Step step;                        // the step taken (or reached), as it stood, to be named
     std::size_t applied = 0;
     std::vector<StepChange> skipped;  // keys whose value the device has changed since (after: what it holds now)
 };

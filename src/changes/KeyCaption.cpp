@@ -4,71 +4,54 @@
 #include "protocol/Message.h"
 
 #include <array>
+#include <string>
 
 namespace zax::changes {
 
 namespace {
 
-std::string inputName(int k)
-{
-    return k >= 1 && k <= 26 ? std::string(1, static_cast<char>('A' + k - 1)) : std::to_string(k);
-}
-
-std::string channelName(bool input, int k)
-{
-    return input ? "Input " + inputName(k) : "Output " + std::to_string(k);
-}
-
-struct FieldWords {
+struct FieldName {
     std::string_view key;
-    std::string_view words;
+    KeyField field;
 };
 constexpr std::array kChannelFields{
-    FieldWords{"volume", "fader"},          FieldWords{"mute", "mute"},
-    FieldWords{"invert", "invert"},         FieldWords{"noise", "noise gate"},
-    FieldWords{"eq", "EQ"},                 FieldWords{"comp", "compressor"},
-    FieldWords{"gain", "gain range"},       FieldWords{"name", "name"},
-    FieldWords{"phantom", "phantom power"}, FieldWords{"inside_volume", "DSP gain"},
-    FieldWords{"delay", "delay"},           FieldWords{"auto_comp", "automatic time"},
+    FieldName{"volume", KeyField::Fader},       FieldName{"mute", KeyField::Mute},
+    FieldName{"invert", KeyField::Invert},      FieldName{"noise", KeyField::NoiseGate},
+    FieldName{"eq", KeyField::Eq},              FieldName{"comp", KeyField::Compressor},
+    FieldName{"gain", KeyField::GainRange},     FieldName{"name", KeyField::Name},
+    FieldName{"phantom", KeyField::Phantom},    FieldName{"inside_volume", KeyField::DspGain},
+    FieldName{"delay", KeyField::Delay},        FieldName{"auto_comp", KeyField::AutoTime},
 };
 constexpr std::array kCompFields{
-    FieldWords{"ratio", "ratio"},         FieldWords{"threshold", "threshold"}, FieldWords{"gain", "gain"},
-    FieldWords{"attack_time", "attack"}, FieldWords{"release_time", "release"},
+    FieldName{"ratio", KeyField::CompRatio},         FieldName{"threshold", KeyField::CompThreshold},
+    FieldName{"gain", KeyField::CompGain},           FieldName{"attack_time", KeyField::CompAttack},
+    FieldName{"release_time", KeyField::CompRelease},
 };
 constexpr std::array kConfigFields{
-    FieldWords{"name", "Device name"},
-    FieldWords{"ip", "Device IP address"},
-    FieldWords{"mac_address", "Device MAC address"},
-    FieldWords{"filename", "Device file name"},
-    FieldWords{"menu_key_function", "RIGHT key function"},
-    FieldWords{"up_key_function", "UP key function"},
-    FieldWords{"down_key_function", "DOWN key function"},
-    FieldWords{"lock_key", "Key lock"},
-    FieldWords{"use_global_name", "Channel names for all presets"},
-    FieldWords{"auto_saved", "Automatic preset saving"},
-    FieldWords{"lock_parameter", "Parameter lock"},
-    FieldWords{"test", "Test mode"},
-    FieldWords{"usart1_ack", "Serial port 1 acknowledgement"},
-    FieldWords{"usart3_ack", "Serial port 3 acknowledgement"},
-    FieldWords{"admin_password", "Administrator password"},
+    FieldName{"name", KeyField::DeviceName},
+    FieldName{"ip", KeyField::DeviceIp},
+    FieldName{"mac_address", KeyField::DeviceMac},
+    FieldName{"filename", KeyField::DeviceFileName},
+    FieldName{"menu_key_function", KeyField::RightKeyFunction},
+    FieldName{"up_key_function", KeyField::UpKeyFunction},
+    FieldName{"down_key_function", KeyField::DownKeyFunction},
+    FieldName{"lock_key", KeyField::KeyLock},
+    FieldName{"use_global_name", KeyField::GlobalNames},
+    FieldName{"auto_saved", KeyField::AutoSaved},
+    FieldName{"lock_parameter", KeyField::ParameterLock},
+    FieldName{"test", KeyField::TestMode},
+    FieldName{"usart1_ack", KeyField::Serial1Ack},
+    FieldName{"usart3_ack", KeyField::Serial3Ack},
+    FieldName{"admin_password", KeyField::AdminPassword},
 };
 
 template <std::size_t N>
-std::optional<std::string_view> wordsOf(const std::array<FieldWords, N>& table, std::string_view key)
+std::optional<KeyField> fieldOf(const std::array<FieldName, N>& table, std::string_view key)
 {
     for (const auto& f : table)
         if (equalsIgnoreCase(f.key, key))
-            return f.words;
+            return f.field;
     return std::nullopt;
-}
-
-std::string bandWords(const KeySegment& band)
-{
-    if (equalsIgnoreCase(band.name, "HPF"))
-        return "high-pass";
-    if (equalsIgnoreCase(band.name, "LPF"))
-        return "low-pass";
-    return band.indices.size() == 1 ? "band " + std::to_string(band.indices.front()) : "bands";
 }
 
 std::optional<ParsedCommand> parseKey(std::string_view key)
@@ -84,66 +67,79 @@ int singleIndex(const KeySegment& s)
     return s.indices.size() == 1 ? s.indices.front() : 0;
 }
 
+KeyChannel channelOf(bool input, int k)
+{
+    return {input ? KeyChannel::Kind::Input : KeyChannel::Kind::Output, k};
+}
+
 } // namespace
 
-std::string keyCaption(std::string_view key)
+std::optional<KeyMeaning> keyMeaning(std::string_view key)
 {
     const auto cmd = parseKey(key);
     if (!cmd)
-        return std::string(key);
+        return std::nullopt;
     const auto& seg = cmd->segments;
     const std::size_t n = seg.size();
+    const KeyChannel master{KeyChannel::Kind::Master, 0};
     if (equalsIgnoreCase(seg[0].name, "master") && n == 2)
-        return equalsIgnoreCase(seg[1].name, "volume") ? "Master fader" : "Master mute";
+        return KeyMeaning{equalsIgnoreCase(seg[1].name, "volume") ? KeyField::MasterFader : KeyField::MasterMute, master};
     if (equalsIgnoreCase(seg[0].name, "config") && n >= 2) {
         const int index = singleIndex(seg[1]);
         if (n == 3 && equalsIgnoreCase(seg[2].name, "name") && index)
-            return channelName(equalsIgnoreCase(seg[1].name, "input"), index) + " name";
+            return KeyMeaning{KeyField::Name, channelOf(equalsIgnoreCase(seg[1].name, "input"), index)};
         if (equalsIgnoreCase(seg[1].name, "preset_name") && index)
-            return "Preset " + std::to_string(index) + " name";
+            return KeyMeaning{KeyField::PresetName, {}, index};
         if (equalsIgnoreCase(seg[1].name, "avaliable_preset") && index)
-            return "Preset " + std::to_string(index) + " available";
-        if (const auto w = wordsOf(kConfigFields, seg[1].name))
-            return std::string(*w);
-        return std::string(key);
+            return KeyMeaning{KeyField::PresetAvailable, {}, index};
+        if (const auto f = fieldOf(kConfigFields, seg[1].name))
+            return KeyMeaning{*f, {}};
+        return std::nullopt;
     }
     const bool input = equalsIgnoreCase(seg[0].name, "input");
     const int channel = singleIndex(seg[0]);
     if ((!input && !equalsIgnoreCase(seg[0].name, "output")) || channel == 0 || n < 2)
-        return std::string(key);
-    const std::string where = channelName(input, channel);
+        return std::nullopt;
+    const KeyChannel where = channelOf(input, channel);
     const std::string_view field = seg[1].name;
     if (equalsIgnoreCase(field, "route_input") && n == 3 && singleIndex(seg[1]))
-        return "Matrix output " + std::to_string(channel) + " input " + inputName(singleIndex(seg[1]))
-            + (equalsIgnoreCase(seg[2].name, "mute") ? " mute" : " level");
-    if (equalsIgnoreCase(field, "peq") || equalsIgnoreCase(field, "HPF") || equalsIgnoreCase(field, "LPF"))
-        return where + " " + bandWords(seg[1]) + (n == 3 ? " bypass" : "");
+        return KeyMeaning{equalsIgnoreCase(seg[2].name, "mute") ? KeyField::MatrixMute : KeyField::MatrixLevel, where,
+                          singleIndex(seg[1])};
+    if (equalsIgnoreCase(field, "HPF"))
+        return KeyMeaning{KeyField::HighPass, where, 0, n == 3};
+    if (equalsIgnoreCase(field, "LPF"))
+        return KeyMeaning{KeyField::LowPass, where, 0, n == 3};
+    if (equalsIgnoreCase(field, "peq")) {
+        if (seg[1].indices.size() == 1)
+            return KeyMeaning{KeyField::Band, where, seg[1].indices.front(), n == 3};
+        return KeyMeaning{KeyField::Bands, where, 0, n == 3};
+    }
     if (equalsIgnoreCase(field, "comp") && n == 3) {
-        if (const auto w = wordsOf(kCompFields, seg[2].name))
-            return where + " compressor " + std::string(*w);
+        if (const auto f = fieldOf(kCompFields, seg[2].name))
+            return KeyMeaning{*f, where};
     }
     if (n == 2) {
-        if (const auto w = wordsOf(kChannelFields, field))
-            return where + " " + std::string(*w);
+        if (const auto f = fieldOf(kChannelFields, field))
+            return KeyMeaning{*f, where};
     }
-    return std::string(key);
+    return std::nullopt;
 }
 
-std::string keyChannel(std::string_view key)
+KeyChannel keyChannel(std::string_view key)
 {
     const auto cmd = parseKey(key);
     if (!cmd)
-        return "Device";
+        return {};
     const auto& seg = cmd->segments;
     if (equalsIgnoreCase(seg[0].name, "master"))
-        return "Master";
+        return {KeyChannel::Kind::Master, 0};
     const bool input = equalsIgnoreCase(seg[0].name, "input");
     if ((input || equalsIgnoreCase(seg[0].name, "output")) && singleIndex(seg[0]))
-        return channelName(input, singleIndex(seg[0]));
+        return channelOf(input, singleIndex(seg[0]));
     // The channel names shared by all presets belong to their channel.
     if (equalsIgnoreCase(seg[0].name, "config") && seg.size() == 3 && singleIndex(seg[1]))
-        return channelName(equalsIgnoreCase(seg[1].name, "input"), singleIndex(seg[1]));
-    return "Device";
+        return channelOf(equalsIgnoreCase(seg[1].name, "input"), singleIndex(seg[1]));
+    return {};
 }
 
 } // namespace zax::changes

@@ -65,7 +65,7 @@ std::size_t StateSnapshots::compareDifference() const
     return target ? differencesTo(*slot(*target)).size() : 0;
 }
 
-SwitchReport StateSnapshots::compare()
+SwitchReport StateSnapshots::compare(const std::string& label)
 {
     const auto target = compareTarget();
     if (!target)
@@ -73,7 +73,7 @@ SwitchReport StateSnapshots::compare()
     if (m_active && *m_active != *target)
         slot(*m_active) = current(); // edits made on a slot belong to it
     const DeviceState state = *slot(*target);
-    SwitchReport r = apply(state, link::Origin::AbCompare, "Switch to " + std::string(slotName(*target)));
+    SwitchReport r = apply(state, link::Origin::AbCompare, label);
     m_active = target;
     if (onChanged)
         onChanged();
@@ -89,7 +89,7 @@ SwitchReport StateSnapshots::revert()
 {
     if (!m_linked)
         return {};
-    return apply(*m_linked, link::Origin::Revert, "Revert to as linked");
+    return apply(*m_linked, link::Origin::Revert, {}); // named by its origin
 }
 
 SwitchReport StateSnapshots::apply(const DeviceState& target, link::Origin origin, const std::string& label)

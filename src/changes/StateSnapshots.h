@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace zax::changes {
@@ -49,7 +50,8 @@ public:
     // How many keys a comparison would send now.
     std::size_t compareDifference() const;
     // Keeps the device's state in the slot it is on and switches the device to the other slot.
-    SwitchReport compare();
+    // `label` is what undo calls the switch (the console's words); empty: it goes by its origin.
+    SwitchReport compare(const std::string& label = {});
 
     bool hasLinkedState() const { return m_linked.has_value(); }
     // How many keys a revert would send now.

@@ -39,30 +39,31 @@ int hitMarker(const FilterSet& set, const MarkerOrder& order, const GraphScales&
     return -1;
 }
 
-std::string bandSummary(const FilterSet& set, int b)
+BandSummary bandSummary(const FilterSet& set, int b)
 {
+    BandSummary s;
     if (b <= 0 || b >= kBandCount || !set.IsBandAvailable(b))
-        return "No band selected";
+        return s;
     const Coefficient& band = set.Band(b);
-    const bool pass = b == kHighPassBand || b == kLowPassBand;
-    std::string type;
+    s.band = b == kHighPassBand ? BandSummary::Band::HighPass
+             : b == kLowPassBand ? BandSummary::Band::LowPass
+                                 : BandSummary::Band::Parametric;
+    if (s.band == BandSummary::Band::Parametric)
+        s.row = b == 10 ? 7 : b - 1;
+    // Lower case with spaces, so that a screen reader says the words rather than spells them.
     for (char c : band.TypeName())
-        type += c == '_' ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (const auto at = type.find("db"); at != std::string::npos)
-        type.replace(at, 2, "dB");
-    std::string text = b == kHighPassBand  ? "High pass"
-                       : b == kLowPassBand ? "Low pass"
-                                           : "Band " + std::to_string(b == 10 ? 7 : b - 1);
-    text += ", " + type + ", " + formatGeneral(band.Freq()) + " Hz";
+        s.type += c == '_' ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (const auto at = s.type.find("db"); at != std::string::npos)
+        s.type.replace(at, 2, "dB");
+    s.frequency = formatGeneral(band.Freq());
     if (typeHasGain(band.TypeName())) {
         const std::string gain = formatFixed1(band.Gain());
-        text += ", " + (band.Gain() > 0 ? "+" + gain : gain) + " dB";
+        s.gain = band.Gain() > 0 ? "+" + gain : gain;
     }
-    if (!pass)
-        text += ", Q " + formatGeneral(band.Q());
-    if (set.IsBypassed(b))
-        text += ", bypassed";
-    return text;
+    if (s.band == BandSummary::Band::Parametric)
+        s.q = formatGeneral(band.Q());
+    s.bypassed = set.IsBypassed(b);
+    return s;
 }
 
 double snapFrequency(double f)

@@ -6,6 +6,7 @@
 #include "graphs/GraphScales.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace zax {
@@ -50,10 +51,22 @@ struct DragTarget {
 // Shift the frequency snaps to the step table, without it is clamped to 20 … 20000 Hz.
 DragTarget dragTarget(const GraphScales& s, double X, double Y, bool shift, bool hasGain);
 
-// What the graph says of the selected band b, as its panel names it: "Band 3, parametric,
-// 2000 Hz, +4.0 dB, Q 4.09"; the crossover bands by their side, without Q; a type without gain
-// without gain; "bypassed" at the end when it is. "No band selected" when b is no available band.
-std::string bandSummary(const FilterSet& set, int b);
+// What the graph says of the selected band b, for the console to word ("Band 3, parametric,
+// 2000 Hz, +4.0 dB, Q 4.09"): the crossover bands by their side, without Q; a type without gain
+// without gain. `band` None when b is no available band.
+struct BandSummary {
+    enum class Band { None, HighPass, LowPass, Parametric };
+    Band band = Band::None;
+    int row = 0;                    // the row number of a parametric band, as its panel shows it
+    std::string type;               // the type name as it is spoken: "parametric", "24dB bessel high"
+    std::string frequency;          // in Hz: "2000"
+    std::optional<std::string> gain; // in dB with its sign: "+4.0", "-3.5"
+    std::optional<std::string> q;
+    bool bypassed = false;
+
+    bool operator==(const BandSummary&) const = default;
+};
+BandSummary bandSummary(const FilterSet& set, int b);
 
 // The Q after one wheel step: q rounded to 0.01, then the next Q step above (up) or below.
 double wheelQ(double q, bool up);

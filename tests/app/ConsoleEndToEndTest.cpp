@@ -86,7 +86,7 @@ TEST_F(ConsoleEndToEnd, AFaderDraggedInTheWindowIsUndoneWithCtrlZ)
     ASSERT_EQ(zaxctlGet(sim.ip(), "input<2>.volume"), "input<2>.volume=-24.5dB");
     auto* undo = form->findChild<QWidget*>("btnUndo");
     ASSERT_NE(undo, nullptr);
-    EXPECT_TRUE(waitFor([&] { return undo->accessibleName() == "Undo Input B fader"; }, 2000))
+    EXPECT_TRUE(waitFor([&] { return undo->accessibleName() == "撤销 输入 B 推子"; }, 2000))
         << undo->accessibleName().toStdString();
 
     QTest::keyClick(fader, Qt::Key_Z, Qt::ControlModifier);

@@ -80,10 +80,13 @@ TEST_F(ChangeModelFixture, ADragIsOneStepThatUndoTakesBackAndRedoRepeats)
     settle();
     ASSERT_EQ(history.undoDepth(), 2u);
 
-    EXPECT_EQ(history.undo().caption, "Input B mute");
+    EXPECT_EQ(history.undo().step.changes.front().key, "input<2>.mute");
     const UndoReport r = history.undo();
     EXPECT_EQ(r.result, UndoReport::Result::Done);
-    EXPECT_EQ(r.caption, "Input A fader");
+    ASSERT_EQ(r.step.changes.size(), 1u) << "the drag is one change: first value before, last after";
+    EXPECT_EQ(r.step.changes.front().key, "input<1>.volume");
+    EXPECT_EQ(r.step.changes.front().before, before);
+    EXPECT_EQ(r.step.changes.front().after, "-12.5dB");
     EXPECT_EQ(r.applied, 1u);
     settle();
     EXPECT_EQ(value(device(), "input<1>.volume"), before);
@@ -124,7 +127,8 @@ TEST_F(ChangeModelFixture, APasteOntoFourChannelsIsOneStepAndItsUndoSendsExactly
     EXPECT_FALSE(pasted.count("input<4>.mute")) << "a key that kept its value is no change";
 
     const UndoReport r = history.undo();
-    EXPECT_EQ(r.caption, "Paste Input A onto Inputs B to E");
+    EXPECT_EQ(r.step.label, "Paste Input A onto Inputs B to E");
+    EXPECT_EQ(r.step.origin, Origin::Paste);
     EXPECT_EQ(r.applied, pasted.size());
     EXPECT_EQ(queuedKeys(), pasted) << "the undo sends exactly the pasted keys";
     EXPECT_EQ(heard.keysOf(Origin::Undo), pasted);
@@ -173,8 +177,10 @@ TEST_F(ChangeModelFixture, WhatCannotBeUndoneSaysSoAndTheNextUndoReachesPastIt)
     ASSERT_TRUE(net.host().link().storeAs(3).ok());
     const UndoReport r = history.undo();
     EXPECT_EQ(r.result, UndoReport::Result::NotUndoable);
-    EXPECT_EQ(r.caption, "Store of preset 3");
-    EXPECT_EQ(history.undo().caption, "Master mute");
+    ASSERT_TRUE(r.step.barrier.has_value());
+    EXPECT_EQ(r.step.barrier->what, Irreversible::Store);
+    EXPECT_EQ(r.step.barrier->preset, 3);
+    EXPECT_EQ(history.undo().step.changes.front().key, "master.mute");
     settle();
     EXPECT_EQ(value(device(), "master.mute"), "off");
 
@@ -188,7 +194,7 @@ TEST_F(ChangeModelFixture, TheHistoryIsBoundedAndBelongsToOneDevice)
     for (int i = 1; i <= 5; ++i)
         edits.edit("input<" + std::to_string(i) + ">.mute", "on");
     EXPECT_EQ(small.undoDepth(), 3u);
-    EXPECT_EQ(small.nextUndo()->caption(), "Input E mute");
+    EXPECT_EQ(small.nextUndo()->changes.front().key, "input<5>.mute");
 
     // linked again to the same device: kept; to another one: gone
     const std::string mac = net.host().link().connectedDevice()->mac;
@@ -223,12 +229,15 @@ TEST_F(ChangeModelFixture, ABSendsOnlyTheKeysThatDifferAndKeepsEditsInTheSlotThe
     settle();
     EXPECT_EQ(value(device(), "output<1>.volume"), "-6.0dB");
     EXPECT_EQ(value(device(), "master.volume"), "0.0dB");
-    EXPECT_EQ(snapshots.compare().sent, 4u);
+    EXPECT_EQ(snapshots.compare("Switch to A").sent, 4u);
     settle();
     EXPECT_EQ(value(device(), "master.volume"), "-3.0dB");
 
-    // a switch is one step to undo
-    EXPECT_EQ(history.undo().caption, "Switch to A");
+    // a switch is one step to undo, named as its maker named it
+    const UndoReport r = history.undo();
+    EXPECT_EQ(r.step.origin, Origin::AbCompare);
+    EXPECT_EQ(r.step.label, "Switch to A");
+    EXPECT_EQ(r.applied, 4u);
     settle();
     EXPECT_EQ(value(device(), "output<1>.volume"), "-6.0dB");
 }
@@ -251,7 +260,9 @@ TEST_F(ChangeModelFixture, RevertGoesBackToTheStateReadWhenTheLinkWasMadeAsOneUn
     EXPECT_EQ(value(host(), "config.name"), value(linked, "config.name"));
     EXPECT_EQ(value(host(), "config.ip"), "192.168.7.7");
 
-    EXPECT_EQ(history.undo().caption, "Revert to as linked");
+    const UndoReport undone = history.undo();
+    EXPECT_EQ(undone.step.origin, Origin::Revert);
+    EXPECT_EQ(undone.applied, 4u);
     settle();
     EXPECT_EQ(value(device(), "input<1>.volume"), "-20.0dB");
     EXPECT_EQ(value(device(), "output<5>.mute"), "on");

@@ -183,7 +183,7 @@ TEST_F(DetailFixture, OpensFromTheStripsDspButtonsAndShowsTheImage)
     const BandRecord r = model.live.input(2).band(5);
     EXPECT_EQ(find<BandField>("edtFreq6")->text().toDouble(), r.frequency * 0.01);
     EXPECT_TRUE(transport.sent.empty()) << "opening sends nothing";
-    EXPECT_EQ(find<BandField>("edtFreq3")->accessibleName(), "Input B band 2 frequency");
+    EXPECT_EQ(find<BandField>("edtFreq3")->accessibleName(), "输入 B 频段 2 频率");
 
     // Another channel's button releases the first and fills the panel again.
     open(true, 3);
@@ -195,8 +195,8 @@ TEST_F(DetailFixture, OpensFromTheStripsDspButtonsAndShowsTheImage)
     EXPECT_TRUE(find<QWidget>("pbComp")->isVisible());
     EXPECT_EQ(find<QWidget>("PaintBox1")->geometry(), QRect(216, 289, 545, 180));
     EXPECT_EQ(find<QLineEdit>("edtCompThreshold")->text(), "-10");
-    EXPECT_EQ(find<QLineEdit>("edtCompThreshold")->accessibleName(), "Output 3 compressor threshold");
-    EXPECT_EQ(find<QLineEdit>("dsp_delay_edit")->accessibleName(), "Output 3 delay");
+    EXPECT_EQ(find<QLineEdit>("edtCompThreshold")->accessibleName(), "输出 3 压缩阈值");
+    EXPECT_EQ(find<QLineEdit>("dsp_delay_edit")->accessibleName(), "输出 3 延时");
 
     // The close button closes it and releases the strip's button.
     find<widgets::TSpeedButtonNoFrame>("SpeedButtonNoFrame1")->performClick();
@@ -464,7 +464,7 @@ TEST_F(DetailFixture, BandFieldKeys)
     QMessageBox* box = panel->findChild<QMessageBox*>();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
-    EXPECT_EQ(box->text(), "'x' is not a valid floating point value.");
+    EXPECT_EQ(box->text(), "“x”不是有效的浮点数。");
     box->close();
 
     // Typing 15 and Enter sends 20.0 Hz.
@@ -538,8 +538,8 @@ TEST_F(DetailFixture, TheGraphsKeysAndTabLeavingIt)
     QTest::keyClick(keys, Qt::Key_Up, Qt::ShiftModifier);
     EXPECT_EQ(panel->bandSet().Band(6).Q(), 4.33);
     // What the graph says follows the band as it changes.
-    EXPECT_EQ(graph->text(QAccessible::Name), "Input A equaliser response graph");
-    EXPECT_EQ(graph->text(QAccessible::Description), "Band 5, parametric, 950 Hz, +0.1 dB, Q 4.33");
+    EXPECT_EQ(graph->text(QAccessible::Name), "输入 A 均衡响应曲线图");
+    EXPECT_EQ(graph->text(QAccessible::Description), "第 5 频段，parametric，950 Hz，+0.1 dB，Q 4.33");
 
     // A band without gain stays at 0 dB under the graph's Up key.
     setBand(6, "NOTCH", 950, 0, 4.33);
@@ -558,7 +558,7 @@ TEST_F(DetailFixture, TheGraphsKeysAndTabLeavingIt)
     QTest::keyClick(keys, Qt::Key_PageUp);
     EXPECT_EQ(panel->bandSet().CurrentBand(), 10);
     EXPECT_TRUE(find<QFrame>("panelBand9")->property("highlighted").toBool());
-    EXPECT_TRUE(graph->text(QAccessible::Description).startsWith("Band 7, ")) << graph->text(QAccessible::Description).toStdString();
+    EXPECT_TRUE(graph->text(QAccessible::Description).startsWith("第 7 频段，")) << graph->text(QAccessible::Description).toStdString();
 
     // Tab and Shift+Tab leave the graph: no key of the keyboard keeps the focus in it.
     for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
@@ -634,7 +634,7 @@ TEST_F(DetailFixture, ATypeListIsNamedByItsLabelAndAClientsChoiceIsSent)
     TypeList* type = find<TypeList>("cbType4");
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(type);
     EXPECT_EQ(iface->role(), QAccessible::ComboBox);
-    EXPECT_EQ(iface->text(QAccessible::Name), "Output 2 band 3 type");
+    EXPECT_EQ(iface->text(QAccessible::Name), "输出 2 频段 3 类型");
     EXPECT_EQ(iface->text(QAccessible::Value), type->currentText());
 
     // The value interface and a selection in the list, as clients choose an item.
@@ -685,7 +685,7 @@ TEST_F(DetailFixture, GainAndDelayFields)
     EXPECT_TRUE(sink.contains("TForm1::dsp_delay_editKeyDown"));
     EXPECT_EQ(model.live.output(3).delay(), 319000);
     EXPECT_EQ(delay->text(), "319") << "a refused entry shows the device's value again";
-    EXPECT_EQ(shown, QStringList{"\"x\" is not a number: nothing was sent."});
+    EXPECT_EQ(shown, QStringList{"“x”不是数字，未发送任何内容。"});
 }
 
 TEST_F(DetailFixture, CompressorFieldsClampStepAndSend)
@@ -837,7 +837,7 @@ namespace {
 TEST_F(DetailFixture, EveryControlHasItsOwnNameAndBandsWorkFromTheKeyboard)
 {
     open(true, 2);
-    // Every control a user operates has an English accessible name, unique in the panel.
+    // Every control a user operates has an accessible name, unique in the panel.
     QSet<QString> names;
     for (QWidget* w : panel->findChildren<QWidget*>()) {
         if (w->focusPolicy() == Qt::NoFocus || qobject_cast<QLabel*>(w) || !w->isVisibleTo(panel))
@@ -849,8 +849,8 @@ TEST_F(DetailFixture, EveryControlHasItsOwnNameAndBandsWorkFromTheKeyboard)
         EXPECT_FALSE(names.contains(name)) << name.toStdString();
         names.insert(name);
     }
-    EXPECT_TRUE(names.contains("Output 2 band 7 type"));
-    EXPECT_TRUE(names.contains("Output 2 high pass bypass"));
+    EXPECT_TRUE(names.contains("输出 2 频段 7 类型"));
+    EXPECT_TRUE(names.contains("输出 2 高通 旁通"));
 
     // A type list and a bypass box by keys alone.
     TypeList* type = find<TypeList>("cbType4");

@@ -103,20 +103,21 @@ TEST_F(MarkerFixture, BandSummarySaysWhatTheSelectedBandIs)
     set.Band(kHighPassBand).Design("24dB_BESSEL_HIGH", 80, 0, 0.71);
     set.SetBypass(kHighPassBand, false);
     set.SetBypass(3, true);
+    using B = BandSummary::Band;
     struct Case {
         int band;
-        const char* text;
+        BandSummary summary;
     };
     const Case cases[] = {
-        {4, "Band 3, parametric, 2000 Hz, +4.0 dB, Q 4.09"},
-        {10, "Band 7, notch, 950 Hz, Q 4.33"},
-        {3, "Band 2, low shelf, 120 Hz, -3.5 dB, Q 0.71, bypassed"},
-        {kHighPassBand, "High pass, 24dB bessel high, 80 Hz"},
-        {0, "No band selected"},
-        {8, "No band selected"},
+        {4, {B::Parametric, 3, "parametric", "2000", "+4.0", "4.09", false}},
+        {10, {B::Parametric, 7, "notch", "950", std::nullopt, "4.33", false}},
+        {3, {B::Parametric, 2, "low shelf", "120", "-3.5", "0.71", true}},
+        {kHighPassBand, {B::HighPass, 0, "24dB bessel high", "80", std::nullopt, std::nullopt, false}},
+        {0, {}},
+        {8, {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(bandSummary(set, c.band), c.text) << c.band;
+        EXPECT_EQ(bandSummary(set, c.band), c.summary) << c.band;
 }
 
 TEST(DragTargets, ShiftSnapsToTheNearerStepAndTheLowerOnATie)

@@ -51,7 +51,7 @@ public:
 private:
     QToolButton* makeButton(const char* name, const QString& caption, int width);
     void scheduleRefresh();
-    void report(const UndoReport& r, const QString& verb);
+    void report(const UndoReport& r, bool undo);
 
     EditHistory& m_history;
     StateSnapshots& m_snapshots;

@@ -1,6 +1,6 @@
 #include "changes/ui/JournalView.h"
 
-#include "changes/KeyCaption.h"
+#include "changes/ui/ChangeWords.h"
 #include "platform/AtomicFile.h"
 
 #include <QComboBox>
@@ -19,6 +19,17 @@ namespace {
 QString text(const std::string& s)
 {
     return QString::fromStdString(s);
+}
+
+// A channel as the channel list keeps it: the kind and the number in one int.
+int channelCode(KeyChannel c)
+{
+    return static_cast<int>(c.kind) * 100 + c.number;
+}
+
+KeyChannel channelOfCode(int code)
+{
+    return {static_cast<KeyChannel::Kind>(code / 100), code % 100};
 }
 } // namespace
 
@@ -58,8 +69,8 @@ QVariant JournalTableModel::data(const QModelIndex& index, int role) const
     const JournalRecord& r = record(index.row());
     switch (index.column()) {
     case Time: return role == Qt::UserRole ? QVariant(index.row()) : QVariant(text(link::formatJournalTime(r.time)));
-    case Origin: return text(r.origin);
-    case Setting: return r.key == "action" ? tr("Device action") : text(keyCaption(r.key));
+    case Origin: return ChangeWords::origin(r.origin);
+    case Setting: return r.key == "action" ? tr("设备操作") : ChangeWords::key(r.key);
     case Key: return text(r.key);
     case Before: return text(r.before);
     case After: return text(r.after);
@@ -72,19 +83,19 @@ QVariant JournalTableModel::headerData(int section, Qt::Orientation orientation,
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     switch (section) {
-    case Time: return tr("Time");
-    case Origin: return tr("Origin");
-    case Setting: return tr("Setting");
-    case Key: return tr("Key");
-    case Before: return tr("Before");
-    case After: return tr("After");
+    case Time: return tr("时间");
+    case Origin: return tr("来源");
+    case Setting: return tr("设置项");
+    case Key: return tr("键名");
+    case Before: return tr("修改前");
+    case After: return tr("修改后");
     default: return {};
     }
 }
 
 // ---- the filter --------------------------------------------------------------------------------
 
-void JournalFilter::setChannel(const QString& channel)
+void JournalFilter::setChannel(std::optional<KeyChannel> channel)
 {
     m_channel = channel;
     invalidateFilter();
@@ -102,7 +113,7 @@ bool JournalFilter::filterAcceptsRow(int row, const QModelIndex&) const
     const JournalRecord& r = m->record(row);
     if (!m_origin.isEmpty() && text(r.origin) != m_origin)
         return false;
-    return m_channel.isEmpty() || text(keyChannel(r.key)) == m_channel;
+    return !m_channel || keyChannel(r.key) == *m_channel;
 }
 
 // ---- the window --------------------------------------------------------------------------------
@@ -112,36 +123,38 @@ JournalView::JournalView(platform::JournalFiles& files, const ChangeJournal& jou
     : QDialog(parent), m_files(files), m_journal(journal), m_decoder(std::move(decoder))
 {
     setObjectName("frmJournal");
-    setWindowTitle(tr("Change journal"));
-    setAccessibleName("Change journal");
+    setWindowTitle(tr("更改记录"));
+    setAccessibleName(tr("更改记录"));
     resize(1040, 520);
 
     m_channel = new QComboBox(this);
     m_channel->setObjectName("cbJournalChannel");
-    m_channel->setAccessibleName("Journal channel filter");
-    m_channel->addItem(tr("All channels"), QString());
+    m_channel->setAccessibleName(tr("记录通道筛选"));
+    m_channel->addItem(tr("全部通道"));
+    auto addChannel = [this](KeyChannel c) { m_channel->addItem(ChangeWords::channel(c), channelCode(c)); };
     for (int k = 1; k <= 16; ++k)
-        m_channel->addItem(QString("Input %1").arg(QChar('A' + k - 1)), QString("Input %1").arg(QChar('A' + k - 1)));
+        addChannel({KeyChannel::Kind::Input, k});
     for (int k = 1; k <= 16; ++k)
-        m_channel->addItem(QString("Output %1").arg(k), QString("Output %1").arg(k));
-    m_channel->addItem("Master", "Master");
-    m_channel->addItem("Device", "Device");
+        addChannel({KeyChannel::Kind::Output, k});
+    addChannel({KeyChannel::Kind::Master, 0});
+    addChannel({KeyChannel::Kind::Device, 0});
     m_origin = new QComboBox(this);
     m_origin->setObjectName("cbJournalOrigin");
-    m_origin->setAccessibleName("Journal origin filter");
-    m_origin->addItem(tr("All origins"), QString());
+    m_origin->setAccessibleName(tr("记录来源筛选"));
+    m_origin->addItem(tr("全部来源"), QString());
     for (const link::Origin o : link::kAllOrigins) {
+        // The filter goes by the name the journal keeps; the list shows the origin's words.
         const QString name = QString::fromLatin1(link::originName(o).data(), static_cast<int>(link::originName(o).size()));
-        m_origin->addItem(name, name);
+        m_origin->addItem(ChangeWords::origin(o), name);
     }
-    auto* exportButton = new QPushButton(tr("Export CSV…"), this);
+    auto* exportButton = new QPushButton(tr("导出 CSV…"), this);
     exportButton->setObjectName("btnJournalExport");
-    exportButton->setAccessibleName("Export journal as CSV");
-    auto* close = new QPushButton(tr("Close"), this);
+    exportButton->setAccessibleName(tr("将记录导出为 CSV"));
+    auto* close = new QPushButton(tr("关闭"), this);
     close->setObjectName("btnJournalClose");
     m_count = new QLabel(this);
     m_count->setObjectName("lblJournalCount");
-    m_count->setAccessibleName("Journal rows shown");
+    m_count->setAccessibleName(tr("显示的记录行数"));
 
     m_model = new JournalTableModel(this);
     m_filter = new JournalFilter(this);
@@ -149,7 +162,7 @@ JournalView::JournalView(platform::JournalFiles& files, const ChangeJournal& jou
     m_filter->setSortRole(Qt::UserRole);
     m_table = new QTableView(this);
     m_table->setObjectName("tvJournal");
-    m_table->setAccessibleName("Journal entries");
+    m_table->setAccessibleName(tr("记录条目"));
     m_table->setModel(m_filter);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -164,9 +177,9 @@ JournalView::JournalView(platform::JournalFiles& files, const ChangeJournal& jou
     m_table->setColumnWidth(JournalTableModel::Before, 220);
 
     auto* filters = new QHBoxLayout;
-    auto* channelLabel = new QLabel(tr("&Channel:"), this);
+    auto* channelLabel = new QLabel(tr("通道(&C)："), this);
     channelLabel->setBuddy(m_channel);
-    auto* originLabel = new QLabel(tr("&Origin:"), this);
+    auto* originLabel = new QLabel(tr("来源(&O)："), this);
     originLabel->setBuddy(m_origin);
     filters->addWidget(channelLabel);
     filters->addWidget(m_channel);
@@ -185,7 +198,8 @@ JournalView::JournalView(platform::JournalFiles& files, const ChangeJournal& jou
     layout->addLayout(buttons);
 
     connect(m_channel, &QComboBox::currentIndexChanged, this, [this] {
-        m_filter->setChannel(m_channel->currentData().toString());
+        const QVariant code = m_channel->currentData();
+        m_filter->setChannel(code.isValid() ? std::optional(channelOfCode(code.toInt())) : std::nullopt);
         updateCount();
     });
     connect(m_origin, &QComboBox::currentIndexChanged, this, [this] {
@@ -202,7 +216,7 @@ JournalView::JournalView(platform::JournalFiles& files, const ChangeJournal& jou
 void JournalView::reload()
 {
     m_model->setRecords(m_files.read(m_journal.name()));
-    setWindowTitle(tr("Change journal — %1").arg(text(m_journal.name())));
+    setWindowTitle(tr("更改记录 — %1").arg(text(m_journal.name())));
     updateCount();
 }
 
@@ -213,7 +227,7 @@ int JournalView::rowsShown() const
 
 void JournalView::updateCount()
 {
-    m_count->setText(tr("%n entries", nullptr, rowsShown()));
+    m_count->setText(tr("%n 条记录", nullptr, rowsShown()));
 }
 
 void JournalView::changesPublished(std::span<const link::Change> changes)
@@ -251,12 +265,12 @@ void JournalView::exportClicked()
 {
     const QString path = chooseExportFile
         ? chooseExportFile()
-        : QFileDialog::getSaveFileName(this, tr("Export journal"), QString(), tr("CSV files (*.csv)"));
+        : QFileDialog::getSaveFileName(this, tr("导出记录"), QString(), tr("CSV 文件 (*.csv)"));
     if (path.isEmpty())
         return;
     const QString error = exportCsv(path);
     if (!error.isEmpty())
-        QMessageBox::warning(this, tr("Export journal"), tr("The journal was not written to %1: %2").arg(path, error));
+        QMessageBox::warning(this, tr("导出记录"), tr("记录未写入 %1：%2").arg(path, error));
 }
 
 } // namespace zax::changes

@@ -3,13 +3,16 @@
 // origin, the setting it concerns and the values before and after, newest first. It filters by
 // channel and by origin, follows new changes as they happen and exports what it shows as CSV.
 
+#include "changes/KeyCaption.h"
 #include "link/ChangeJournal.h"
 #include "platform/JournalFiles.h"
 
 #include <QAbstractTableModel>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QSortFilterProxyModel>
 
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -23,6 +26,8 @@ using link::JournalRecord;
 using link::TextDecoder;
 
 class JournalTableModel : public QAbstractTableModel {
+    Q_DECLARE_TR_FUNCTIONS(JournalTableModel)
+
 public:
     enum Column { Time, Origin, Setting, Key, Before, After, ColumnCount };
 
@@ -40,18 +45,18 @@ private:
     std::vector<JournalRecord> m_records; // oldest first
 };
 
-// Rows of one channel ("Input A", "Output 3", "Master", "Device") and one origin; empty: all.
+// Rows of one channel and one origin (as the journal spells it: "user", "preset file"); none: all.
 class JournalFilter : public QSortFilterProxyModel {
 public:
     explicit JournalFilter(QObject* parent = nullptr) : QSortFilterProxyModel(parent) {}
-    void setChannel(const QString& channel);
+    void setChannel(std::optional<KeyChannel> channel);
     void setOrigin(const QString& origin);
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override;
 
 private:
-    QString m_channel;
+    std::optional<KeyChannel> m_channel;
     QString m_origin;
 };
 

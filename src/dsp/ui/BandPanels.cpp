@@ -144,17 +144,38 @@ void BypassBox::focusInEvent(QFocusEvent* e)
 
 PanelAgent::PanelAgent(FilterSet& set, QObject* parent) : QObject(parent), BandSet(set) {}
 
-QStringList PanelAgent::parametricTypes()
-{
-    return {"PARAMETRIC", "LOW_SHELF", "HIGH_SHELF", "BAND_PASS", "NOTCH"};
-}
+namespace {
+// The type lists' items, the device's own names: an item's data is the name, its text the name
+// as shown.
+constexpr const char* kParametricTypes[] = {
+    QT_TRANSLATE_NOOP("zax::dsp::PanelAgent", "PARAMETRIC"),
+    QT_TRANSLATE_NOOP("zax::dsp::PanelAgent", "LOW_SHELF"),
+    QT_TRANSLATE_NOOP("zax::dsp::PanelAgent", "HIGH_SHELF"),
+    QT_TRANSLATE_NOOP("zax::dsp::PanelAgent", "BAND_PASS"),
+    QT_TRANSLATE_NOOP("zax::dsp::PanelAgent", "NOTCH"),
+};
+constexpr const char* kPassFamilies[] = {
+    QT_TRANSLATE_NOOP("zax::dsp::PanelAgent", "6dB_BANSEN"),
+    QT_TRANSLATE_NOOP("zax::dsp::PanelAgent", "12dB_BESSEL"),
+    QT_TRANSLATE_NOOP("zax::dsp::PanelAgent", "12dB_BUTTERWORTH"),
+    QT_TRANSLATE_NOOP("zax::dsp::PanelAgent", "12dB_LINKWITZ-RILEY"),
+    QT_TRANSLATE_NOOP("zax::dsp::PanelAgent", "18dB_BESSEL"),
+    QT_TRANSLATE_NOOP("zax::dsp::PanelAgent", "18dB_BUTTERWORTH"),
+    QT_TRANSLATE_NOOP("zax::dsp::PanelAgent", "24dB_BESSEL"),
+    QT_TRANSLATE_NOOP("zax::dsp::PanelAgent", "24dB_BUTTERWORTH"),
+    QT_TRANSLATE_NOOP("zax::dsp::PanelAgent", "24dB_LINKWITZ-RILEY"),
+    QT_TRANSLATE_NOOP("zax::dsp::PanelAgent", "48dB_BESSEL"),
+    QT_TRANSLATE_NOOP("zax::dsp::PanelAgent", "48dB_BUTTERWORTH"),
+    QT_TRANSLATE_NOOP("zax::dsp::PanelAgent", "48dB_LINKWITZ-RILEY"),
+};
 
-QStringList PanelAgent::passFamilies()
+template <std::size_t N>
+void addTypes(QComboBox* list, const char* const (&names)[N])
 {
-    return {"6dB_BANSEN",          "12dB_BESSEL",    "12dB_BUTTERWORTH", "12dB_LINKWITZ-RILEY",
-            "18dB_BESSEL",         "18dB_BUTTERWORTH", "24dB_BESSEL",    "24dB_BUTTERWORTH",
-            "24dB_LINKWITZ-RILEY", "48dB_BESSEL",    "48dB_BUTTERWORTH", "48dB_LINKWITZ-RILEY"};
+    for (const char* name : names)
+        list->addItem(PanelAgent::tr(name), QString::fromLatin1(name));
 }
+} // namespace
 
 std::string PanelAgent::typeSuffix(int b)
 {
@@ -207,7 +228,7 @@ void PanelAgent::buildPanels(QWidget* parent)
             label(panel, high ? tr("HIGH PASS FREQ") : tr("LOW PASS FREQ"), 8, 6);
             label(panel, high ? tr("HIGH PASS TYPE") : tr("LOW PASS TYPE"), 8, 26);
             freq->setGeometry(118, 4, 65, 17);
-            type->addItems(passFamilies());
+            addTypes(type, kPassFamilies);
             type->setGeometry(8, 42, std::max(215, type->sizeHint().width()), 21);
             bypass->setGeometry(229, 44, 16, 16);
             q->hide();
@@ -219,7 +240,7 @@ void PanelAgent::buildPanels(QWidget* parent)
             freq->setGeometry(32, 6, 65, 17);
             q->setGeometry(104, 6, 41, 17);
             gain->setGeometry(152, 6, 65, 17);
-            type->addItems(parametricTypes());
+            addTypes(type, kParametricTypes);
             type->setGeometry(224, 4, std::max(105, type->sizeHint().width()), 21);
             bypass->setGeometry(346, 6, 16, 16);
         }
@@ -268,21 +289,25 @@ void PanelAgent::setChannelName(const QString& name)
 
 void PanelAgent::setAccessibleNames()
 {
-    const QString prefix = m_channelName.isEmpty() ? QString() : m_channelName + ' ';
+    const QString& ch = m_channelName;
     for (int b = 1; b < kBandCount; ++b) {
         const auto i = static_cast<std::size_t>(b);
         if (!BandPanels[i])
             continue;
-        const QString band = b == kHighPassBand  ? QStringLiteral("high pass")
-                             : b == kLowPassBand ? QStringLiteral("low pass")
-                                                 : QStringLiteral("band %1").arg(rowNumber(b));
-        BandPanels[i]->setAccessibleName(prefix + band);
-        FreqEdits[i]->setAccessibleName(prefix + band + " frequency");
-        QEdits[i]->setAccessibleName(prefix + band + " Q");
-        GainEdits[i]->setAccessibleName(prefix + band + " gain");
-        TypeLists[i]->setAccessibleName(prefix + band + " type");
-        TypeLists[i]->setAccessibleDescription(prefix + band + " type");
-        BypassChecks[i]->setAccessibleName(prefix + band + " bypass");
+        QString band;
+        if (b == kHighPassBand)
+            band = ch.isEmpty() ? tr("高通") : tr("%1 高通").arg(ch);
+        else if (b == kLowPassBand)
+            band = ch.isEmpty() ? tr("低通") : tr("%1 低通").arg(ch);
+        else
+            band = ch.isEmpty() ? tr("频段 %1").arg(rowNumber(b)) : tr("%1 频段 %2").arg(ch).arg(rowNumber(b));
+        BandPanels[i]->setAccessibleName(band);
+        FreqEdits[i]->setAccessibleName(tr("%1 频率").arg(band));
+        QEdits[i]->setAccessibleName(tr("%1 Q 值").arg(band));
+        GainEdits[i]->setAccessibleName(tr("%1 增益").arg(band));
+        TypeLists[i]->setAccessibleName(tr("%1 类型").arg(band));
+        TypeLists[i]->setAccessibleDescription(tr("%1 类型").arg(band));
+        BypassChecks[i]->setAccessibleName(tr("%1 旁通").arg(band));
     }
 }
 
@@ -298,7 +323,7 @@ void PanelAgent::RefreshBand(int b)
     BypassChecks[i]->setChecked(BandSet.IsBypassed(b));
     const std::string suffix = typeSuffix(b);
     for (int k = 0; k < TypeLists[i]->count(); ++k) {
-        if (TypeLists[i]->itemText(k).toStdString() + suffix == band.TypeName()) {
+        if (TypeLists[i]->itemData(k).toString().toStdString() + suffix == band.TypeName()) {
             TypeLists[i]->setCurrentIndex(k);
             break;
         }
@@ -406,7 +431,7 @@ void PanelAgent::focusEntered(int b)
 void PanelAgent::typeChanged(int b)
 {
     const auto i = static_cast<std::size_t>(b);
-    const std::string name = TypeLists[i]->currentText().toStdString() + typeSuffix(b);
+    const std::string name = TypeLists[i]->currentData().toString().toStdString() + typeSuffix(b);
     Coefficient& band = BandSet.Band(b);
     if (name == band.TypeName())
         return; // the same item picked again
@@ -490,7 +515,7 @@ std::optional<double> PanelAgent::stepNumber(BandField* field)
 {
     const auto v = fieldNumber(field->text().toStdString());
     if (!v && onConversionError)
-        onConversionError(tr("'%1' is not a valid floating point value.").arg(field->text()));
+        onConversionError(tr("“%1”不是有效的浮点数。").arg(field->text()));
     return v;
 }
 

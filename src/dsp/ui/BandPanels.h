@@ -126,9 +126,6 @@ public:
     // error for that text is shown to the user.
     std::function<void(const QString& message)> onConversionError;
 
-    // The item texts of the type lists.
-    static QStringList parametricTypes();
-    static QStringList passFamilies();
     // The suffix that a list item needs to be a type name: "_HIGH", "_LOW" or none.
     static std::string typeSuffix(int b);
 

@@ -7,8 +7,33 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QStringList>
 
 namespace zax::graphs {
+
+namespace {
+
+// What a screen reader says of the graph: the selected band and its settings.
+QString summaryText(const BandSummary& s)
+{
+    QStringList parts;
+    switch (s.band) {
+    case BandSummary::Band::None: return BandSection::tr("未选择频段");
+    case BandSummary::Band::HighPass: parts << BandSection::tr("高通滤波器"); break;
+    case BandSummary::Band::LowPass: parts << BandSection::tr("低通滤波器"); break;
+    case BandSummary::Band::Parametric: parts << BandSection::tr("第 %1 频段").arg(s.row); break;
+    }
+    parts << QString::fromStdString(s.type) << BandSection::tr("%1 Hz").arg(QString::fromStdString(s.frequency));
+    if (s.gain)
+        parts << BandSection::tr("%1 dB").arg(QString::fromStdString(*s.gain));
+    if (s.q)
+        parts << BandSection::tr("Q %1").arg(QString::fromStdString(*s.q));
+    if (s.bypassed)
+        parts << BandSection::tr("已旁通");
+    return parts.join(BandSection::tr("，"));
+}
+
+} // namespace
 
 
 // The band commands reach the device through the edit path, which writes the image as the
@@ -63,7 +88,7 @@ BandSection::BandSection(QWidget& panel, link::ParameterEdits& edits, bool devel
         m_coeff->setObjectName("mmCoeff");
         m_coeff->setReadOnly(true);
         m_coeff->setGeometry(800, 100, 240, 160);
-        m_coeff->setAccessibleName("Coefficient readout");
+        m_coeff->setAccessibleName(tr("系数读数"));
     }
 }
 
@@ -94,8 +119,8 @@ void BandSection::setChannelName(const QString& ch)
 {
     m_channelName = ch;
     m_agent->setChannelName(ch);
-    m_graph->setAccessibleName(ch + " equaliser response graph");
-    m_graph->setAccessibleDescription(QString::fromStdString(bandSummary(m_set, m_set.CurrentBand())));
+    m_graph->setAccessibleName(tr("%1 均衡响应曲线图").arg(ch));
+    m_graph->setAccessibleDescription(summaryText(bandSummary(m_set, m_set.CurrentBand())));
 }
 
 bool BandSection::graphKey(QKeyEvent* e)
@@ -135,7 +160,7 @@ void BandSection::repaint()
     m_graph->update();
     updateReadout();
     // What a screen reader says of the graph follows the selected band.
-    const QString summary = QString::fromStdString(bandSummary(m_set, m_set.CurrentBand()));
+    const QString summary = summaryText(bandSummary(m_set, m_set.CurrentBand()));
     if (m_graph->accessibleDescription() != summary)
         m_graph->setAccessibleDescription(summary);
 }

@@ -7,6 +7,7 @@
 #include "graphs/MarkerRules.h"
 #include "link/ParameterEdits.h"
 
+#include <QCoreApplication>
 #include <QObject>
 
 #include <cstdint>
@@ -26,6 +27,8 @@ namespace zax::graphs {
 class ResponseGraph;
 
 class BandSection : public QObject {
+    Q_DECLARE_TR_FUNCTIONS(BandSection)
+
 public:
     // Builds the response graph with its keys and, in developer mode, the coefficient readout
     // inside `panel`. The band set starts up here; with no channel shown

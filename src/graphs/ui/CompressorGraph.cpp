@@ -21,7 +21,7 @@ void textAt(QPainter& p, double x, double y, const QString& text)
     p.drawText(QRectF(x, y, 80, 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
 }
 
-QString levelLabel(int db) { return QString::number(db).rightJustified(3, ' ') + "dB"; }
+QString levelLabel(int db) { return CompressorGraph::tr("%1dB").arg(QString::number(db).rightJustified(3, ' ')); }
 
 } // namespace
 

@@ -168,13 +168,13 @@ CompressorSection::CompressorSection(QWidget& panel, FilterSet& set, ResponseGra
 
 void CompressorSection::setChannelName(const QString& ch)
 {
-    m_graph->setAccessibleName(ch + " compressor graph");
-    m_ratio->setAccessibleName(ch + " compressor ratio");
-    m_threshold->setAccessibleName(ch + " compressor threshold");
-    m_compGain->setAccessibleName(ch + " compressor gain");
-    m_attack->setAccessibleName(ch + " compressor attack time");
-    m_release->setAccessibleName(ch + " compressor release time");
-    m_autoTime->setAccessibleName(ch + " compressor automatic time");
+    m_graph->setAccessibleName(tr("%1 压缩曲线图").arg(ch));
+    m_ratio->setAccessibleName(tr("%1 压缩比").arg(ch));
+    m_threshold->setAccessibleName(tr("%1 压缩阈值").arg(ch));
+    m_compGain->setAccessibleName(tr("%1 压缩增益").arg(ch));
+    m_attack->setAccessibleName(tr("%1 压缩启动时间").arg(ch));
+    m_release->setAccessibleName(tr("%1 压缩释放时间").arg(ch));
+    m_autoTime->setAccessibleName(tr("%1 压缩自动时间").arg(ch));
 }
 
 std::string CompressorSection::compKey(CompField f) const

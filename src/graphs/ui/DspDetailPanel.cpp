@@ -219,21 +219,28 @@ void DspDetailPanel::buildSwitches()
     });
 }
 
+QString DspDetailPanel::channelName() const
+{
+    // Inputs go by their letter here as on their strips and buttons.
+    return shown().output() ? tr("输出 %1").arg(shown().number())
+                            : tr("输入 %1").arg(QChar(console::inputLetter(shown().number())));
+}
+
 void DspDetailPanel::setAccessibleNames()
 {
-    const QString ch = QString::fromStdString(shown().name());
+    const QString ch = channelName();
     m_bands->setChannelName(ch);
-    setAccessibleName(ch + " DSP settings");
-    m_gainEdit->setAccessibleName(ch + " internal gain");
-    m_gainSlider->setAccessibleName(ch + " internal gain slider");
-    m_delayEdit->setAccessibleName(ch + " delay");
-    m_delaySlider->setAccessibleName(ch + " delay slider");
+    setAccessibleName(tr("%1 DSP 设置").arg(ch));
+    m_gainEdit->setAccessibleName(tr("%1 内部增益").arg(ch));
+    m_gainSlider->setAccessibleName(tr("%1 内部增益推子").arg(ch));
+    m_delayEdit->setAccessibleName(tr("%1 延时").arg(ch));
+    m_delaySlider->setAccessibleName(tr("%1 延时推子").arg(ch));
     m_comp->setChannelName(ch);
-    m_btnComp->setAccessibleName(ch + " DSP compressor");
-    m_btnPhantom->setAccessibleName(ch + " phantom power");
-    m_btnClose->setAccessibleName("Close DSP settings");
-    m_btnEq->setAccessibleName(ch + " DSP equaliser");
-    m_btnReset->setAccessibleName(ch + " reset equaliser");
+    m_btnComp->setAccessibleName(tr("%1 DSP 压缩器").arg(ch));
+    m_btnPhantom->setAccessibleName(tr("%1 幻象电源").arg(ch));
+    m_btnClose->setAccessibleName(tr("关闭 DSP 设置"));
+    m_btnEq->setAccessibleName(tr("%1 DSP 均衡器").arg(ch));
+    m_btnReset->setAccessibleName(tr("%1 复位均衡器").arg(ch));
 }
 
 // ---- opening and closing --------------------------------------------------------------------
@@ -307,7 +314,7 @@ void DspDetailPanel::loadChannel()
     if (out) {
         const auto rec = m.live.output(n);
         m_gainSlider->setRange(-300, 120);
-        m_title->setText(tr("Output Channel ") + QString::number(n) + tr(" DSP Setup"));
+        m_title->setText(tr("Output Channel %1 DSP Setup").arg(n));
         m_gainSlider->setValue(rec.insideVolume());
         m_delaySlider->setValue(rec.delay());
         m_btnPhantom->hide();
@@ -320,7 +327,7 @@ void DspDetailPanel::loadChannel()
         const auto rec = m.live.input(n);
         m_gainSlider->setRange(-300, 240);
         // Inputs go by their letter here as on their strips and buttons.
-        m_title->setText(tr("Input Channel ") + QChar(console::inputLetter(n)) + tr(" DSP Setup"));
+        m_title->setText(tr("Input Channel %1 DSP Setup").arg(QChar(console::inputLetter(n))));
         m_gainSlider->setValue(rec.insideVolume());
         m_delaySlider->setValue(rec.delay());
         m_btnPhantom->setVisible(m.info.hasPhantom());
@@ -439,7 +446,7 @@ void DspDetailPanel::delaySliderChanged(int p)
 void DspDetailPanel::refused(const QString& text)
 {
     if (m_services.showMessage)
-        m_services.showMessage(QStringLiteral("\"%1\" is not a number: nothing was sent.").arg(text.trimmed()));
+        m_services.showMessage(tr("“%1”不是数字，未发送任何内容。").arg(text.trimmed()));
 }
 
 void DspDetailPanel::gainEntered()
@@ -505,7 +512,7 @@ void DspDetailPanel::phantomClicked(bool down)
 void DspDetailPanel::resetClicked()
 {
     // One reset is one step to undo.
-    const auto group = m_services.edits.group(link::Origin::User, "Reset " + shown().name());
+    const auto group = m_services.edits.group(link::Origin::User, tr("复位 %1").arg(channelName()).toStdString());
     bandSet().ResetEq();
     m_comp->resetFields();
     repaintGraphs();

@@ -83,6 +83,8 @@ private:
     void buildGainAndDelay();
     void buildSwitches();
     void setAccessibleNames();
+    // "Input C", "Output 2" in the console's words.
+    QString channelName() const;
     // Fills every control from the image (the refresh flag set by the caller).
     void loadChannel();
     DetailChannel shown() const { return {m_tag}; }

@@ -32,22 +32,30 @@ struct FrequencyLine {
     bool extended;
 };
 
+// The labels are shown through tr() like every text of the console.
 constexpr FrequencyLine kFrequencyLines[] = {
-    {20, true, " 20Hz", true},     {30, false, nullptr, false},   {40, false, nullptr, false},
-    {50, false, " 50Hz", true},    {60, false, nullptr, false},   {70, false, nullptr, false},
-    {80, false, nullptr, false},   {90, false, nullptr, false},   {100, true, "100Hz", true},
-    {200, false, "200Hz", true},   {300, false, nullptr, false},  {400, false, nullptr, false},
-    {500, false, "500Hz", true},   {600, false, nullptr, false},  {700, false, nullptr, false},
-    {800, false, nullptr, false},  {900, false, nullptr, false},  {1000, true, " 1kHz", true},
-    {2000, false, " 2kHz", true},  {3000, false, nullptr, false}, {4000, false, nullptr, false},
-    {5000, false, " 5kHz", true},  {6000, false, nullptr, false}, {7000, false, nullptr, false},
-    {8000, false, nullptr, false}, {9000, false, nullptr, false}, {10000, true, "10kHz", true},
-    {20000, true, "20kHz", true},  {24000, true, nullptr, false},
+    {20, true, QT_TRANSLATE_NOOP("zax::graphs::ResponseGraph", " 20Hz"), true},
+    {30, false, nullptr, false}, {40, false, nullptr, false},
+    {50, false, QT_TRANSLATE_NOOP("zax::graphs::ResponseGraph", " 50Hz"), true},
+    {60, false, nullptr, false}, {70, false, nullptr, false}, {80, false, nullptr, false}, {90, false, nullptr, false},
+    {100, true, QT_TRANSLATE_NOOP("zax::graphs::ResponseGraph", "100Hz"), true},
+    {200, false, QT_TRANSLATE_NOOP("zax::graphs::ResponseGraph", "200Hz"), true},
+    {300, false, nullptr, false}, {400, false, nullptr, false},
+    {500, false, QT_TRANSLATE_NOOP("zax::graphs::ResponseGraph", "500Hz"), true},
+    {600, false, nullptr, false}, {700, false, nullptr, false}, {800, false, nullptr, false}, {900, false, nullptr, false},
+    {1000, true, QT_TRANSLATE_NOOP("zax::graphs::ResponseGraph", " 1kHz"), true},
+    {2000, false, QT_TRANSLATE_NOOP("zax::graphs::ResponseGraph", " 2kHz"), true},
+    {3000, false, nullptr, false}, {4000, false, nullptr, false},
+    {5000, false, QT_TRANSLATE_NOOP("zax::graphs::ResponseGraph", " 5kHz"), true},
+    {6000, false, nullptr, false}, {7000, false, nullptr, false}, {8000, false, nullptr, false}, {9000, false, nullptr, false},
+    {10000, true, QT_TRANSLATE_NOOP("zax::graphs::ResponseGraph", "10kHz"), true},
+    {20000, true, QT_TRANSLATE_NOOP("zax::graphs::ResponseGraph", "20kHz"), true},
+    {24000, true, nullptr, false},
 };
 
 QString levelLabel(int g)
 {
-    return QString::number(g).rightJustified(3, ' ') + "dB";
+    return ResponseGraph::tr("%1dB").arg(QString::number(g).rightJustified(3, ' '));
 }
 
 // Text whose top-left corner is at (x, y), as the plot's labels are placed.
@@ -150,7 +158,7 @@ void ResponseGraph::paintGrid(QPainter& p)
         p.drawLine(x, yT, x, l.extended ? yB + 5 : yB);
         if (l.label) {
             p.setPen(kBold);
-            textAt(p, s.x(l.hz) - 15, yB + 10, QString::fromLatin1(l.label));
+            textAt(p, s.x(l.hz) - 15, yB + 10, tr(l.label));
         }
     }
 }
