@@ -13,15 +13,15 @@ constexpr std::uint32_t kEven = 0x55555555u; // LEDs 0, 2, 4 …
 constexpr std::uint32_t kOdd = 0xAAAAAAAAu;  // LEDs 1, 3, 5 …
 
 constexpr std::array<LedTestItem, kLedTestItemCount> kLedItems = {{
-    {"ALL ON", kAll, kAll},
-    {"ALL OFF", 0, 0},
-    {"GREEN", 0, kAll},
-    {"RED", kAll, 0},
-    {"GREEN OFF", 0, kEven},
-    {"OFF GREEN", 0, kOdd},
-    {"RED OFF", kEven, 0},
-    {"OFF RED", kOdd, 0},
-    {"CLOSE", 0, 0, true},
+    {QT_TRANSLATE_NOOP("LedTest", "ALL ON"), kAll, kAll},
+    {QT_TRANSLATE_NOOP("LedTest", "ALL OFF"), 0, 0},
+    {QT_TRANSLATE_NOOP("LedTest", "GREEN"), 0, kAll},
+    {QT_TRANSLATE_NOOP("LedTest", "RED"), kAll, 0},
+    {QT_TRANSLATE_NOOP("LedTest", "GREEN OFF"), 0, kEven},
+    {QT_TRANSLATE_NOOP("LedTest", "OFF GREEN"), 0, kOdd},
+    {QT_TRANSLATE_NOOP("LedTest", "RED OFF"), kEven, 0},
+    {QT_TRANSLATE_NOOP("LedTest", "OFF RED"), kOdd, 0},
+    {QT_TRANSLATE_NOOP("LedTest", "CLOSE"), 0, 0, true},
 }};
 
 constexpr std::array<std::string_view, kInventoryPanelCount> kPanelNames = {

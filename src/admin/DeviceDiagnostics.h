@@ -2,6 +2,7 @@
 // The developer tools of the diagnostics page that are plain data: the LED test choices and the
 // packets they broadcast, and the texts of the hardware inventory panels.
 
+#include "admin/TranslationMark.h"
 #include "protocol/Bytes.h"
 #include "protocol/DeviceBlocks.h"
 
@@ -14,7 +15,9 @@
 namespace zax {
 
 // One choice of the LED test: every LED of the front panel red and/or green, alternate LEDs, or
-// CLOSE, which ends the test (a packet without masks).
+// CLOSE, which ends the test (a packet without masks). The captions are the device's own words,
+// marked for translation in the context kLedTestContext.
+inline constexpr const char* kLedTestContext = "LedTest";
 struct LedTestItem {
     std::string_view text;     // "ALL ON"
     std::uint32_t redMask = 0; // one bit per LED

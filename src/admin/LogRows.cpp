@@ -22,6 +22,8 @@ LogRow logRow(const LogListEntry& e, const CalendarFormatter& format)
     r.runningTime = formatRunningTime(e.entry.runningTime);
     r.eventType = eventTypeText(e.entry.code(), e.entry.parameter());
     r.info = eventInfoText(e.entry.code(), e.entry.parameter());
+    r.code = e.entry.code();
+    r.parameter = e.entry.parameter();
     if (e.calendar && format)
         r.calibrated = format(calendarFromTenths(*e.calendar));
     return r;
@@ -40,16 +42,22 @@ LogRow macRow(const MacRecord& m, const MachineLabels& labels)
 
 RowColour rowColour(const LogRow& row)
 {
-    if (row.eventType.find("错误") != std::string::npos)
+    if (row.isMac)
+        return RowColour::Normal;
+    switch (eventSeverity(row.code, row.parameter)) {
+    case EventSeverity::Error:
         return RowColour::Error;
-    if (row.eventType.find("警告") != std::string::npos)
+    case EventSeverity::Warning:
         return RowColour::Warning;
+    case EventSeverity::Normal:
+        break;
+    }
     return RowColour::Normal;
 }
 
 std::string logCountText(std::size_t entries, std::size_t macs)
 {
-    return "日志数量：" + std::to_string(entries) + "   MAC数量：" + std::to_string(macs);
+    return fillPlaceholders(kLogCountPattern, {std::to_string(entries), std::to_string(macs)});
 }
 
 LogRow eventLogRow(const EventLog& log, std::size_t k, const CalendarFormatter& format, const MachineLabels& labels)

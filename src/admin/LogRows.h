@@ -4,6 +4,7 @@
 // record, with the row colours and the count line.
 
 #include "admin/CalendarTime.h"
+#include "admin/EventTable.h"
 #include "eventlog/EventLog.h"
 
 #include <array>
@@ -27,6 +28,8 @@ struct LogRow {
     std::string info;          // machine label for a MAC row
     std::string calibrated;    // empty when no calendar time is known, and for a MAC row
     bool isMac = false;
+    std::uint16_t code = 0;      // the entry's event code and parameter; 0 for a MAC row
+    std::uint16_t parameter = 0;
     bool operator==(const LogRow&) const = default;
 };
 
@@ -34,8 +37,11 @@ LogRow logRow(const LogListEntry& e, const CalendarFormatter& format);
 LogRow macRow(const MacRecord& r, const MachineLabels& labels);
 
 enum class RowColour { Normal, Error, Warning }; // Error red, Warning blue
+// By the event's code, not its text: the text may be shown translated.
 RowColour rowColour(const LogRow& row);
 
+// The count line's pattern, marked for translation in the context kEventTextContext.
+inline constexpr const char* kLogCountPattern = QT_TRANSLATE_NOOP("EventTable", "日志数量：%1   MAC数量：%2");
 // "日志数量：N   MAC数量：M"
 std::string logCountText(std::size_t entries, std::size_t macs);
 

@@ -17,17 +17,17 @@ constexpr double k3_3vdShare = 0.85;
 constexpr double k5vdShare = 0.05;
 
 constexpr std::array<MonitorRow, kMonitorRowCount> kRows = {{
-    {"3.3V", "lbl3_3V", kRail3_3vm, "lbl3_3mA", kRail8vdCurrent, k3_3vShare, 1},
-    {"3.3Vd", "lbl3_3Vd", kRail3_3vd, "lbl3_3mAd", kRail8vdCurrent, k3_3vdShare, 0},
-    {"5Va", "lbl5Va", kRail5va, "lbl5mAa", kRail8vaCurrent, 1.0, 12},
-    {"5Vd", "lbl5Vd", kRail5vd, "lbl5mAd", kRail8vdCurrent, k5vdShare, 2},
-    {"8Va", "lbl8Vac", kRail8vac, "lbl8mAa", kRail8vaCurrent, 1.0, 4},
-    {"8Vd", "lbl8Vdc", kRail8vdc, "lbl8mAd", kRail8vdCurrent, 1.0, 3},
-    {"12Va", "lbl12Va", kRail12va, "lbl12mAa", kRail16vCurrent, 1.0, 13},
-    {"-12Va", "lbl_12Va", kRailX12va, "lbl_12mAa", kRailX16vCurrent, 1.0, 14},
-    {"16Va", "lbl16Vac", kRail16vac, "lbl16mAa", kRail16vCurrent, 1.0, 6},
-    {"-16Va", "lbl_16Vac", kRailX16vac, "lbl_16mAa", kRailX16vCurrent, 1.0, 7},
-    {"48Va", "lbl48Vp", kRail48vp, "lbl46mAa", kRail50vCurrent, 1.0, 11},
+    {QT_TRANSLATE_NOOP("SupplyMonitor", "3.3V"), "lbl3_3V", kRail3_3vm, "lbl3_3mA", kRail8vdCurrent, k3_3vShare, 1},
+    {QT_TRANSLATE_NOOP("SupplyMonitor", "3.3Vd"), "lbl3_3Vd", kRail3_3vd, "lbl3_3mAd", kRail8vdCurrent, k3_3vdShare, 0},
+    {QT_TRANSLATE_NOOP("SupplyMonitor", "5Va"), "lbl5Va", kRail5va, "lbl5mAa", kRail8vaCurrent, 1.0, 12},
+    {QT_TRANSLATE_NOOP("SupplyMonitor", "5Vd"), "lbl5Vd", kRail5vd, "lbl5mAd", kRail8vdCurrent, k5vdShare, 2},
+    {QT_TRANSLATE_NOOP("SupplyMonitor", "8Va"), "lbl8Vac", kRail8vac, "lbl8mAa", kRail8vaCurrent, 1.0, 4},
+    {QT_TRANSLATE_NOOP("SupplyMonitor", "8Vd"), "lbl8Vdc", kRail8vdc, "lbl8mAd", kRail8vdCurrent, 1.0, 3},
+    {QT_TRANSLATE_NOOP("SupplyMonitor", "12Va"), "lbl12Va", kRail12va, "lbl12mAa", kRail16vCurrent, 1.0, 13},
+    {QT_TRANSLATE_NOOP("SupplyMonitor", "-12Va"), "lbl_12Va", kRailX12va, "lbl_12mAa", kRailX16vCurrent, 1.0, 14},
+    {QT_TRANSLATE_NOOP("SupplyMonitor", "16Va"), "lbl16Vac", kRail16vac, "lbl16mAa", kRail16vCurrent, 1.0, 6},
+    {QT_TRANSLATE_NOOP("SupplyMonitor", "-16Va"), "lbl_16Vac", kRailX16vac, "lbl_16mAa", kRailX16vCurrent, 1.0, 7},
+    {QT_TRANSLATE_NOOP("SupplyMonitor", "48Va"), "lbl48Vp", kRail48vp, "lbl46mAa", kRail50vCurrent, 1.0, 11},
 }};
 
 // The summary's rail lines; an empty name is the rule between voltages and currents.
@@ -96,9 +96,9 @@ std::string supplyDiffText(const NotStorageCmd& s)
                          - static_cast<double>(supplyValue(s, SupplyGroup::Present, kRail8vad)));
 }
 
-std::string supplySummary(const NotStorageCmd& s)
+std::string supplySummary(const NotStorageCmd& s, std::string_view presentHeading)
 {
-    std::string out = "        \t   当前  \t   max   \t    min\n" + kRule;
+    std::string out = "        \t   " + std::string(presentHeading) + "  \t   max   \t    min\n" + kRule;
     int rail = 0;
     for (std::string_view name : kSummaryNames) {
         out += '\n';

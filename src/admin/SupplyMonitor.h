@@ -4,6 +4,7 @@
 // two 8 V digital readings, the text summary of present, maximum and minimum values, and the
 // arithmetic of the strip chart of one chosen rail between its limits.
 
+#include "admin/TranslationMark.h"
 #include "protocol/DeviceBlocks.h"
 #include "protocol/ParameterImage.h"
 
@@ -46,7 +47,7 @@ enum class SupplyGroup : int { Present = 0, Maximum = 1, Minimum = 2 };
 // One row of the monitor page. The device measures only the currents of its main supplies; the
 // 3.3 V and 5 V digital rows show a fixed share of the 8 V digital current as an estimate.
 struct MonitorRow {
-    std::string_view caption;       // "3.3V"
+    std::string_view caption;       // "3.3V", marked for translation in the context "SupplyMonitor"
     std::string_view voltageLabel;  // widget name, "lbl3_3V"
     int voltageRail = 0;
     std::string_view currentLabel;  // widget name, "lbl3_3mA"
@@ -77,8 +78,10 @@ std::string supplyDiffText(const NotStorageCmd& s);
 
 // The summary memo: a heading, a rule, then one line per rail with its present, maximum and
 // minimum value ("%10.5f" after a tab each; voltages in V, currents in mA), the currents after
-// a second rule. Lines joined by '\n'.
-std::string supplySummary(const NotStorageCmd& s);
+// a second rule. Lines joined by '\n'. The heading of the present values is the one word of the
+// summary; the console passes it in its own language.
+inline constexpr const char* kSummaryPresentHeading = QT_TRANSLATE_NOOP("SupplyMonitor", "当前");
+std::string supplySummary(const NotStorageCmd& s, std::string_view presentHeading = kSummaryPresentHeading);
 
 // ---- the rail chart ------------------------------------------------------------------------
 

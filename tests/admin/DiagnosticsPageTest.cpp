@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QTranslator>
 #include <QTreeWidget>
 
 #include <memory>
@@ -271,8 +272,8 @@ TEST_F(DiagnosticsPageTest, EventLogFromTheSimulatedRingWithColoursCountsAndSave
     ASSERT_TRUE(table && table->tableInterface());
     QAccessibleInterface* errorCell = table->tableInterface()->cellAt(1, 0);
     ASSERT_TRUE(errorCell);
-    EXPECT_TRUE(errorCell->text(QAccessible::Description).startsWith("Error. Address: 0x"));
-    EXPECT_TRUE(errorCell->text(QAccessible::Description).contains("Event: 写flash错误"));
+    EXPECT_TRUE(errorCell->text(QAccessible::Description).startsWith("错误。地址：0x"));
+    EXPECT_TRUE(errorCell->text(QAccessible::Description).contains("事件类型：写flash错误"));
 
     // Saving twice without a new reading leaves the file as the first save wrote it.
     click("btnSaveLog");
@@ -293,6 +294,29 @@ TEST_F(DiagnosticsPageTest, EventLogFromTheSimulatedRingWithColoursCountsAndSave
     EXPECT_EQ(after.size(), lines.size() + 1);
     EXPECT_TRUE(after[1].contains("开机每小时标识"));
     EXPECT_EQ(after.mid(2), lines.mid(1));
+
+    // In another language the list shows the event texts translated, with their values put in
+    // and their colours kept; the file keeps the device's own texts.
+    struct EnglishEvents : QTranslator {
+        QString translate(const char* context, const char* source, const char*, int) const override
+        {
+            if (QByteArray(context) != kEventTextContext)
+                return {};
+            const QString s = QString::fromUtf8(source);
+            return s == "input通道音量满过载警告" ? QStringLiteral("Input channel overload warning")
+                   : s == "通道号%1"              ? QStringLiteral("Channel %1")
+                                                   : QString();
+        }
+        bool isEmpty() const override { return false; }
+    } english;
+    QCoreApplication::installTranslator(&english);
+    EXPECT_EQ(cell(1, 2), "Input channel overload warning");
+    EXPECT_EQ(cell(1, 3), "Channel 2");
+    EXPECT_EQ(rowColour(1), QColor(Qt::blue));
+    EXPECT_EQ(cell(2, 2), "写flash错误") << "a text without a translation stays as it is";
+    click("btnSaveLog");
+    QCoreApplication::removeTranslator(&english);
+    EXPECT_TRUE(savedFile().contains("input通道音量满过载警告\t通道号2"));
     EXPECT_TRUE(problems.empty());
 }
 
@@ -333,7 +357,7 @@ TEST_F(DiagnosticsPageTest, AnotherDeviceEmptiesTheListAndFreesTheButton)
     EXPECT_TRUE(child<QPushButton>("btnGetLog")->isEnabled());
 }
 
-TEST_F(DiagnosticsPageTest, EveryControlHasAnEnglishNameAndEveryLabelIsPlainText)
+TEST_F(DiagnosticsPageTest, EveryControlHasAUniqueNameAndEveryLabelIsPlainText)
 {
     std::set<QString> names;
     for (QWidget* w : page->findChildren<QWidget*>()) {
@@ -345,8 +369,6 @@ TEST_F(DiagnosticsPageTest, EveryControlHasAnEnglishNameAndEveryLabelIsPlainText
             continue;
         const QString name = w->accessibleName();
         EXPECT_FALSE(name.isEmpty()) << w->metaObject()->className() << " " << w->objectName().toStdString();
-        for (QChar c : name)
-            EXPECT_LT(c.unicode(), 128) << name.toStdString();
         EXPECT_TRUE(names.insert(name).second) << "twice: " << name.toStdString();
     }
     for (QLabel* l : page->findChildren<QLabel*>())

@@ -96,3 +96,48 @@ TEST(EventTable, SupplyRailsAndRunningTime)
     EXPECT_EQ(formatRunningTime(36000 * 25 + 600 * 7 + 10 * 9 + 3), "_25:07:09.3");
     EXPECT_EQ(formatRunningTime(0xFFFFFFFF), "_119304:38:49.5");
 }
+
+TEST(EventTable, SeverityByCode)
+{
+    struct Case {
+        std::uint32_t word;
+        EventSeverity severity;
+    };
+    static const Case cases[] = {
+        {0x00120007, EventSeverity::Error},   // flash write
+        {0x0000001B, EventSeverity::Error},   // watchdog
+        {0x00200012, EventSeverity::Error},   // DA count, one text of two
+        {0x00230012, EventSeverity::Error},   // AD count
+        {0x00030005, EventSeverity::Warning}, // input overload
+        {0x0004000B, EventSeverity::Warning}, // network chip
+        {0x00010020, EventSeverity::Warning}, // clock calibration, fast
+        {0x00020020, EventSeverity::Warning}, // clock calibration, slow
+        {0x00000020, EventSeverity::Normal},  // clock calibration, normal
+        {0x00AB0020, EventSeverity::Normal},  // clock calibration data
+        {0x00010026, EventSeverity::Normal},  // "出错" is not an error of the table
+        {0x002A0028, EventSeverity::Normal},  // power on
+        {0x00120008, EventSeverity::Normal},  // restart
+        {0x0005002E, EventSeverity::Normal},  // unknown code
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(eventSeverity(static_cast<std::uint16_t>(c.word), static_cast<std::uint16_t>(c.word >> 16)), c.severity)
+            << std::hex << c.word;
+}
+
+// The console translates the source and then puts the values in; the values never go through
+// the translation and are never read as placeholders.
+TEST(EventTable, SourcesAndValues)
+{
+    const EventText saved = eventInfoEntry(0x0003, 0x0305);
+    EXPECT_STREQ(saved.source, "Preset编号:%1 存盘页:%2");
+    EXPECT_EQ(saved.values, (std::vector<std::string>{"3", "1,3,"}));
+    EXPECT_EQ(fillPlaceholders("Preset %1, pages %2", saved.values), "Preset 3, pages 1,3,");
+
+    EXPECT_STREQ(eventTypeEntry(0x0020, 1).source, "时钟校准异常警告");
+    EXPECT_TRUE(eventTypeEntry(0x0020, 1).values.empty());
+    EXPECT_STREQ(eventInfoEntry(0x0020, 1).source, "设备时钟快5%以上");
+    EXPECT_EQ(eventInfoEntry(0x0020, 1).text(), "设备时钟快5%以上");
+
+    EXPECT_EQ(fillPlaceholders("%1%2", {"%2", "x"}), "%2x");
+    EXPECT_EQ(fillPlaceholders("%1 %3 100%", {"a"}), "a %3 100%");
+}

@@ -69,6 +69,7 @@ TEST(LogRows, RowsOfAReading)
     EXPECT_EQ(rowColour(rows[0]), RowColour::Error);
     EXPECT_EQ(rowColour(rows[1]), RowColour::Warning); // clock calibration warning
     EXPECT_EQ(rowColour(rows[2]), RowColour::Normal);
+    EXPECT_EQ(rowColour(rows[3]), RowColour::Normal);
     EXPECT_EQ(rows[3], (LogRow{"", "mac", "01-02-03-04-05-06", "", "", true}));
     EXPECT_EQ(rows[4], (LogRow{"", "mac", "AA-BB-CC-DD-EE-FF", "bench", "", true}));
 }

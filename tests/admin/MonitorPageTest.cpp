@@ -162,7 +162,7 @@ TEST_F(MonitorPageTest, AssistiveTechnologyChoosesARailByItsPressAction)
     status({{kRail12va, 12010.0f}});
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(label("lbl12Va"));
     ASSERT_TRUE(a);
-    EXPECT_EQ(a->text(QAccessible::Name), "12Va voltage");
+    EXPECT_EQ(a->text(QAccessible::Name), "12Va电压");
     EXPECT_EQ(a->role(), QAccessible::Button);
     EXPECT_EQ(a->text(QAccessible::Value), "12.01");
     EXPECT_FALSE(a->state().checked);

@@ -639,18 +639,18 @@ TEST(AdminDialogs, MacDialogShowsBothHalvesAndReturnsTheVariableOne)
     EXPECT_EQ(TfrmSetMAC::ask(&parent, "00:1A:2B", "3C:4D:5E"), std::nullopt);
 }
 
-TEST_F(SystemFixture, ControlsCarryTheirEnglishNamesAndAClientCanPressThem)
+TEST_F(SystemFixture, ControlsCarryTheirNamesAndAClientCanPressThem)
 {
     std::map<QString, QWidget*> byName;
     for (QWidget* w : window->findChildren<QWidget*>())
         if (!w->accessibleName().isEmpty())
             byName[w->accessibleName()] = w;
-    for (const char* name : {"Device IP address", "Administrator password", "Lock parameters", "Reboot device",
-                             "Factory reset", "Device name", "MAC address", "Console locked"})
+    for (const char* name : {"设备IP地址", "管理密码", "锁定参数", "重启设备", "恢复出厂设置", "设备名称", "MAC地址",
+                             "控制台已锁定"})
         EXPECT_TRUE(byName.count(name)) << name;
 
     // A client's press action on the reboot button takes the path of a click.
-    QAccessibleInterface* reboot = QAccessible::queryAccessibleInterface(byName["Reboot device"]);
+    QAccessibleInterface* reboot = QAccessible::queryAccessibleInterface(byName["重启设备"]);
     ASSERT_NE(reboot, nullptr);
     EXPECT_EQ(reboot->role(), QAccessible::Button);
     reboot->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

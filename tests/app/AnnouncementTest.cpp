@@ -152,13 +152,13 @@ TEST_F(Announcements, LinkTransfersAndPresetsAreSpokenOnceEach)
          [&] { events.presetSavedToFile(3, dir.filePath("hall.preset").toStdString(), link::FileResult::success()); },
          "Preset 3 saved to hall.preset"},
         {"store as 3", [&] { QTest::keyClick(form.get(), Qt::Key_F3, Qt::ControlModifier); },
-         "Live settings stored in preset 3"},
-        {"recall 2 offline", [&] { QTest::keyClick(form.get(), Qt::Key_F2, Qt::ShiftModifier); }, "Preset 2 recalled"},
-        {"store", [&] { QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier); }, "Live settings stored in preset 2"},
+         "当前设置已存入 Preset 3"},
+        {"recall 2 offline", [&] { QTest::keyClick(form.get(), Qt::Key_F2, Qt::ShiftModifier); }, "已调用 Preset 2"},
+        {"store", [&] { QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier); }, "当前设置已存入 Preset 2"},
         {"offline backup", [&] {
              chosenFiles << dir.filePath("console");
              form->header().backupButton()->click();
-         }, "Backup finished"},
+         }, "备份完成"},
     };
     for (const Case& c : cases) {
         const QString before = spoken();
@@ -187,14 +187,14 @@ TEST_F(Announcements, ALinkedRecallIsSpokenWhenTheDeviceHasSwitched)
     makeForm(false);
     ASSERT_TRUE(linkToSilentDevice());
     form->presetCommands().recall(4);
-    EXPECT_EQ(spoken().toStdString(), "Recalling preset 4…");
+    EXPECT_EQ(spoken().toStdString(), "正在调用 Preset 4…");
     // A read that is not the recalled preset (the device still plays 1) says nothing.
     form->events().synchronisationComplete();
-    EXPECT_EQ(spoken().toStdString(), "Recalling preset 4…");
+    EXPECT_EQ(spoken().toStdString(), "正在调用 Preset 4…");
     form->presetCommands().recall(4);
     form->model().setCurrentPreset(4);
     form->events().synchronisationComplete();
-    EXPECT_EQ(spoken().toStdString(), "Preset 4 recalled");
+    EXPECT_EQ(spoken().toStdString(), "已调用 Preset 4");
 
     // Other code tells the user through the same line.
     form->announce("Entry refused: 25 dB is above the limit");

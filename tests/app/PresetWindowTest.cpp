@@ -129,24 +129,24 @@ TEST_F(PresetWindow, TheRenameBoxPromptsAndShowsTheDevicesLimit)
         const char* kept; // nullptr: all of it
     };
     const Case cases[] = {
-        {"Stage", "5 of 16 bytes; the device keeps 16 (a Chinese character takes 2)", nullptr},
-        {"ABCDEFGHIJKLMNOP", "16 of 16 bytes", nullptr},
-        {"ABCDEFGHIJKLMNOPQRST", "20 of 16 bytes", "ABCDEFGHIJKLMNOP"},
-        {"舞台左侧主扩声音箱一", "20 of 16 bytes", "舞台左侧主扩声音"},
-        {"A舞台左侧主扩声音箱", "19 of 16 bytes", "A舞台左侧主扩声"}, // never half a character
+        {"Stage", "已用 5 / 16 字节；设备最多保存 16 字节（一个汉字占 2 字节）", nullptr},
+        {"ABCDEFGHIJKLMNOP", "已用 16 / 16 字节", nullptr},
+        {"ABCDEFGHIJKLMNOPQRST", "已用 20 / 16 字节", "ABCDEFGHIJKLMNOP"},
+        {"舞台左侧主扩声音箱一", "已用 20 / 16 字节", "舞台左侧主扩声音"},
+        {"A舞台左侧主扩声音箱", "已用 19 / 16 字节", "A舞台左侧主扩声"}, // never half a character
     };
     presets::PresetNameDialog box(2, "Stage");
     EXPECT_EQ(box.windowTitle(), "修改名称");
-    EXPECT_EQ(box.prompt()->text().toStdString(), "New name of preset 2:");
+    EXPECT_EQ(box.prompt()->text().toStdString(), "Preset 2 的新名称：");
     EXPECT_EQ(box.prompt()->buddy(), box.edit());
     EXPECT_EQ(box.edit()->text(), "Stage");
     for (const Case& c : cases) {
         box.edit()->setText(QString::fromUtf8(c.typed));
         const QString limit = box.limit()->text();
         EXPECT_TRUE(limit.startsWith(QString::fromUtf8(c.limit))) << c.typed << ": " << limit.toStdString();
-        EXPECT_EQ(limit.contains("The device keeps: "), c.kept != nullptr) << c.typed;
+        EXPECT_EQ(limit.contains("设备保存为："), c.kept != nullptr) << c.typed;
         if (c.kept) {
-            EXPECT_TRUE(limit.endsWith("The device keeps: " + QString::fromUtf8(c.kept))) << limit.toStdString();
+            EXPECT_TRUE(limit.endsWith("设备保存为：" + QString::fromUtf8(c.kept))) << limit.toStdString();
         }
         EXPECT_EQ(box.edit()->accessibleDescription(), limit) << "a screen reader hears the limit with the field";
         EXPECT_EQ(box.name(), QString::fromUtf8(c.typed)) << "the whole name is left to the caller";
@@ -184,7 +184,7 @@ TEST_F(PresetWindow, ThePresetListWorksFromTheKeyboardAndForAClient)
     for (QAction* a : menu->actions())
         if (!a->isSeparator())
             items << a->text().section('\t', 0, 0);
-    EXPECT_EQ(items.mid(2), (QStringList{"Store live settings in preset 5", "Recall preset 5", "Rename preset 5…"}));
+    EXPECT_EQ(items.mid(2), (QStringList{"将当前设置存入 Preset 5", "调用 Preset 5", "重命名 Preset 5…"}));
     menu->close();
 
     // A client finds each preset as an item with its actions.
@@ -194,12 +194,13 @@ TEST_F(PresetWindow, ThePresetListWorksFromTheKeyboardAndForAClient)
     QAccessibleInterface* five = iface->child(4);
     ASSERT_NE(five, nullptr);
     EXPECT_EQ(five->role(), QAccessible::ListItem);
-    EXPECT_EQ(five->text(QAccessible::Name).toStdString(), "Preset 5: PRESET5");
+    EXPECT_EQ(five->text(QAccessible::Name).toStdString(), "Preset 5：PRESET5");
     EXPECT_EQ(iface->indexOfChild(five), 4);
     ASSERT_NE(five->actionInterface(), nullptr);
     const QStringList names = five->actionInterface()->actionNames();
     for (const char* name : {"Recall", "Store", "Rename", "Save to file", "Load from file"})
         EXPECT_TRUE(names.contains(name)) << name;
+    EXPECT_EQ(five->actionInterface()->localizedActionName("Save to file"), "保存到文件") << "what a reader says";
     EXPECT_EQ(five->actionInterface()->keyBindingsForAction("Store").value(0),
               QKeySequence("Ctrl+F5").toString(QKeySequence::NativeText));
 
@@ -217,7 +218,7 @@ TEST_F(PresetWindow, ThePresetListWorksFromTheKeyboardAndForAClient)
     typedName = QString("Balcony");
     iface->child(6)->actionInterface()->doAction("Rename");
     EXPECT_EQ(model.config.presetName(7), "Balcony");
-    EXPECT_EQ(iface->child(6)->text(QAccessible::Name).toStdString(), "Preset 7: Balcony");
+    EXPECT_EQ(iface->child(6)->text(QAccessible::Name).toStdString(), "Preset 7：Balcony");
     EXPECT_NE(child<QLabel>("lblPresetName")->text(), "Balcony") << "preset 7 is not the current one";
     typedName = QString("Hall");
     five->actionInterface()->doAction("Rename"); // the current preset: the console page shows it too

@@ -9,8 +9,8 @@ CoverMask::CoverMask(QWidget* consolePage)
     : QAbstractButton(consolePage->parentWidget() ? consolePage->parentWidget() : consolePage), m_console(consolePage)
 {
     setObjectName("imgMask");
-    setAccessibleName("Console locked");
-    setAccessibleDescription("Press to enter the administrator password and unlock the console");
+    setAccessibleName(tr("控制台已锁定"));
+    setAccessibleDescription(tr("按下后输入管理密码，解锁控制台"));
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::ForbiddenCursor);
     consolePage->installEventFilter(this);

@@ -19,7 +19,7 @@ namespace {
 constexpr int kMaxProbeLines = 100000;
 constexpr int kMaxDebugRows = 10000;
 
-QPushButton* makeButton(const QString& text, const char* name, const char* accessible, QWidget* parent)
+QPushButton* makeButton(const QString& text, const char* name, const QString& accessible, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
@@ -34,24 +34,24 @@ DebugStreamsPanel::DebugStreamsPanel(DiagnosticServices& services, QWidget* pare
     setObjectName("DebugStreamsPanel");
     m_edtDebufExPort = new QLineEdit("777", this);
     m_edtDebufExPort->setObjectName("edtDebufExPort");
-    m_edtDebufExPort->setAccessibleName("Probe selector");
+    m_edtDebufExPort->setAccessibleName(tr("探测选择"));
     m_edtDebufExPort->setMaximumWidth(90);
-    auto* start = makeButton(tr("获取调试信息"), "btnDebugInfoEx", "Start probe", this);
-    auto* stop = makeButton(tr("停止"), "btnStopDebugInfoEx", "Stop probe", this);
-    auto* copy = makeButton(tr("复制"), "Button2", "Copy probe text", this);
-    auto* cut = makeButton(tr("清除"), "Button3", "Cut probe text", this);
+    auto* start = makeButton(tr("获取调试信息"), "btnDebugInfoEx", tr("开始探测"), this);
+    auto* stop = makeButton(tr("停止"), "btnStopDebugInfoEx", tr("停止探测"), this);
+    auto* copy = makeButton(tr("复制"), "Button2", tr("复制探测文本"), this);
+    auto* cut = makeButton(tr("清除"), "Button3", tr("剪切探测文本"), this);
     m_memoDebugEx = new QPlainTextEdit(this);
     m_memoDebugEx->setObjectName("memo_debug_ex");
-    m_memoDebugEx->setAccessibleName("Probe text");
+    m_memoDebugEx->setAccessibleName(tr("探测文本"));
     m_memoDebugEx->setReadOnly(true);
     m_memoDebugEx->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_memoDebugEx->setMaximumBlockCount(kMaxProbeLines);
 
-    auto* getDebug = makeButton(tr("获取调试信息"), "btnGetDebug", "Get debug records", this);
-    auto* clearDebug = makeButton(tr("清空"), "btnClearDebug", "Clear debug records", this);
+    auto* getDebug = makeButton(tr("获取调试信息"), "btnGetDebug", tr("获取调试记录"), this);
+    auto* clearDebug = makeButton(tr("清空"), "btnClearDebug", tr("清空调试记录"), this);
     m_lvDebug = new QTreeWidget(this);
     m_lvDebug->setObjectName("lvDebug");
-    m_lvDebug->setAccessibleName("Debug records");
+    m_lvDebug->setAccessibleName(tr("调试记录"));
     m_lvDebug->setRootIsDecorated(false);
     m_lvDebug->setColumnCount(3);
     m_lvDebug->setHeaderLabels({tr("时间"), tr("名称"), tr("数值")});

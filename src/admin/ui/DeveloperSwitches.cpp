@@ -6,6 +6,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QPushButton>
@@ -16,11 +17,11 @@ namespace zax::admin {
 
 namespace {
 
-QCheckBox* makeSwitch(const QString& text, const char* name, const char* accessible, QWidget* parent)
+QCheckBox* makeSwitch(const QString& text, const char* name, QWidget* parent)
 {
     auto* c = new QCheckBox(text, parent);
     c->setObjectName(name);
-    c->setAccessibleName(accessible);
+    c->setAccessibleName(text);
     return c;
 }
 
@@ -45,22 +46,22 @@ DeveloperSwitches::DeveloperSwitches(DiagnosticServices& services, QWidget* pare
     setObjectName("DeveloperSwitches");
     auto* box = new QGroupBox(tr("LED测试"), this);
     box->setObjectName("rgLedTest");
-    box->setAccessibleName("LED test");
+    box->setAccessibleName(box->title());
     m_rgLedTest = new QButtonGroup(this);
     auto* boxLayout = new QGridLayout(box);
     const auto& items = ledTestItems();
     for (int i = 0; i < kLedTestItemCount; ++i) {
-        const QString text = QString::fromLatin1(items[static_cast<std::size_t>(i)].text.data(),
-                                                 static_cast<int>(items[static_cast<std::size_t>(i)].text.size()));
+        const std::string caption(items[static_cast<std::size_t>(i)].text);
+        const QString text = QCoreApplication::translate(kLedTestContext, caption.c_str());
         auto* b = new QRadioButton(text, box);
         b->setObjectName(QStringLiteral("rgLedTest_%1").arg(i));
-        b->setAccessibleName("LED test " + text.toLower());
+        b->setAccessibleName(tr("LED测试 %1").arg(text.toLower()));
         m_rgLedTest->addButton(b, i);
         boxLayout->addWidget(b, i / 3, i % 3);
     }
 
-    m_cbLanDebugLed = makeSwitch(tr("局域网调试LED"), "cbLanDebugLed", "LAN debugging LED", this);
-    m_cbLanDebugOled = makeSwitch(tr("局域网调试OLED"), "cbLanDebugOled", "LAN debugging OLED", this);
+    m_cbLanDebugLed = makeSwitch(tr("局域网调试LED"), "cbLanDebugLed", this);
+    m_cbLanDebugOled = makeSwitch(tr("局域网调试OLED"), "cbLanDebugOled", this);
     // Greyed until chosen: the search says nothing about them, as before anyone touched them.
     for (QCheckBox* c : {m_cbLanDebugLed, m_cbLanDebugOled}) {
         c->setTristate(true);
@@ -72,7 +73,7 @@ DeveloperSwitches::DeveloperSwitches(DiagnosticServices& services, QWidget* pare
     layout->addWidget(box);
     m_btnReboot = new QPushButton(tr("重启设备"), this);
     m_btnReboot->setObjectName("Button1");
-    m_btnReboot->setAccessibleName("Reboot device (diagnostics)");
+    m_btnReboot->setAccessibleName(tr("重启设备（诊断）"));
 
     auto* switches = new QGridLayout;
     switches->addWidget(m_cbLanDebugLed, 0, 0);

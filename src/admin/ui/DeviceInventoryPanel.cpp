@@ -26,15 +26,22 @@ void showText(QLabel* l, const QString& text)
     l->setAccessibleDescription(text);
 }
 
-// Accessible names of the inventory panels, in the order of inventoryPanels().
-constexpr const char* kPanelNames[kInventoryPanelCount] = {
-    "DSP chip 1",         "DSP chip 2",         "DSP chip 3",          "DSP chip 4",         "DSP chip 5",
-    "DSP chip 6",         "DSP chip 7",         "DSP chip 8",          "Converter AD A-D",   "Converter AD E-H",
-    "Converter AD I-L",   "Converter AD M-P",   "Converter DA 1-4",    "Converter DA 5-8",   "Converter DA 9-12",
-    "Converter DA 13-16", "LED driver",
-};
+// The channels each converter panel serves, in the order of inventoryPanels() after the DSP chips.
+constexpr const char* kConverterChannels[8] = {"A-D", "E-H", "I-L", "M-P", "1-4", "5-8", "9-12", "13-16"};
 
 } // namespace
+
+// The accessible name of inventory panel i (0…16).
+QString DeviceInventoryPanel::panelName(int i)
+{
+    if (i < 8)
+        return tr("DSP芯片%1").arg(i + 1);
+    if (i < 12)
+        return tr("AD转换器 %1").arg(QLatin1String(kConverterChannels[i - 8]));
+    if (i < 16)
+        return tr("DA转换器 %1").arg(QLatin1String(kConverterChannels[i - 8]));
+    return tr("LED驱动");
+}
 
 DeviceInventoryPanel::DeviceInventoryPanel(DiagnosticServices& services, QWidget* parent)
     : QWidget(parent), m_services(services)
@@ -46,17 +53,17 @@ DeviceInventoryPanel::DeviceInventoryPanel(DiagnosticServices& services, QWidget
     const auto panels = inventoryPanels(m_services.model.info);
     // Rows: the eight DSP chips, the four AD and four DA converter groups, the LED driver.
     const struct {
-        const char* caption;
+        QString caption;
         int first, count;
-    } rows[] = {{"DSP", 0, 8}, {"AD", 8, 4}, {"DA", 12, 4}, {"LED", 16, 1}};
+    } rows[] = {{tr("DSP"), 0, 8}, {tr("AD"), 8, 4}, {tr("DA"), 12, 4}, {tr("LED"), 16, 1}};
     for (int r = 0; r < 4; ++r) {
-        auto* caption = new QLabel(QString::fromLatin1(rows[r].caption), this);
+        auto* caption = new QLabel(rows[r].caption, this);
         caption->setTextFormat(Qt::PlainText);
         grid->addWidget(caption, r, 0);
         for (int k = 0; k < rows[r].count; ++k) {
             const int i = rows[r].first + k;
             const std::string name(panels[static_cast<std::size_t>(i)].name);
-            QLabel* p = makeLabel(name.c_str(), QString::fromLatin1(kPanelNames[i]), this);
+            QLabel* p = makeLabel(name.c_str(), panelName(i), this);
             p->setFrameShape(QFrame::Box);
             p->setAlignment(Qt::AlignCenter);
             p->setMinimumWidth(40);
@@ -64,13 +71,13 @@ DeviceInventoryPanel::DeviceInventoryPanel(DiagnosticServices& services, QWidget
             m_panels[static_cast<std::size_t>(i)] = p;
         }
     }
-    m_lblCpuId = makeLabel("lblCpuId", "CPU identifier", this);
-    m_lblSn = makeLabel("lblSn", "Serial number", this);
-    m_lblConfigFilename = makeLabel("lblConfigFilename", "Configuration file name", this);
-    m_lblPresetFileName = makeLabel("lblPresetFileName", "Last configuration file", this);
-    showText(m_lblCpuId, QStringLiteral("cpu id: "));
-    showText(m_lblSn, QStringLiteral("sn: "));
-    showText(m_lblConfigFilename, QStringLiteral("file: "));
+    m_lblCpuId = makeLabel("lblCpuId", tr("CPU标识"), this);
+    m_lblSn = makeLabel("lblSn", tr("序列号"), this);
+    m_lblConfigFilename = makeLabel("lblConfigFilename", tr("配置文件名"), this);
+    m_lblPresetFileName = makeLabel("lblPresetFileName", tr("最近的配置文件"), this);
+    showText(m_lblCpuId, tr("cpu id: %1").arg(QString()));
+    showText(m_lblSn, tr("sn: %1").arg(QString()));
+    showText(m_lblConfigFilename, tr("file: %1").arg(QString()));
     grid->addWidget(m_lblCpuId, 4, 0, 1, 9);
     grid->addWidget(m_lblSn, 5, 0, 1, 9);
     grid->addWidget(m_lblConfigFilename, 6, 0, 1, 9);
@@ -110,8 +117,8 @@ void DeviceInventoryPanel::stateReplaced(const link::StateReplaced&)
 
 void DeviceInventoryPanel::connecting(const link::DeviceData& row, std::uint16_t)
 {
-    showText(m_lblSn, "sn: " + platform::fromDevice(row.sn));
-    showText(m_lblConfigFilename, QStringLiteral("file: --"));
+    showText(m_lblSn, tr("sn: %1").arg(platform::fromDevice(row.sn)));
+    showText(m_lblConfigFilename, tr("file: --"));
 }
 
 void DeviceInventoryPanel::configurationReceived()
@@ -122,9 +129,9 @@ void DeviceInventoryPanel::configurationReceived()
 
 void DeviceInventoryPanel::backupOpenedOffline(const BackupImage& image)
 {
-    showText(m_lblCpuId, "cpu id: " + QString::fromStdString(cpuIdText(image.header().cpuId)));
-    showText(m_lblSn, "sn: " + platform::fromDevice(image.serialNumber()));
-    showText(m_lblConfigFilename, "file: " + platform::fromDevice(image.configFilename()));
+    showText(m_lblCpuId, tr("cpu id: %1").arg(QString::fromStdString(cpuIdText(image.header().cpuId))));
+    showText(m_lblSn, tr("sn: %1").arg(platform::fromDevice(image.serialNumber())));
+    showText(m_lblConfigFilename, tr("file: %1").arg(platform::fromDevice(image.configFilename())));
     // The identity block of the image is the model's by now (the configuration arrived before).
     refreshInventory();
 }

@@ -37,6 +37,7 @@ public:
     void stateReplaced(const link::StateReplaced& r) override;
 
 private:
+    static QString panelName(int i);
     void refreshInventory();
     void refreshFileName();
 

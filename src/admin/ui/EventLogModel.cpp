@@ -1,6 +1,7 @@
 #include "admin/ui/EventLogModel.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDate>
 #include <QLocale>
 #include <QTime>
@@ -36,6 +37,13 @@ std::string noLabel(const std::string&)
     return {};
 }
 
+// A text of the event table in the console's language, its values put in after translating.
+QString shownEventText(const EventText& t)
+{
+    const QString pattern = QCoreApplication::translate(kEventTextContext, t.source);
+    return QString::fromStdString(fillPlaceholders(pattern.toStdString(), t.values));
+}
+
 QString cell(const LogRow& r, int column)
 {
     switch (column) {
@@ -48,9 +56,9 @@ QString cell(const LogRow& r, int column)
         return t.startsWith('_') ? t.mid(1) : t;
     }
     case 2:
-        return QString::fromStdString(r.eventType);
+        return r.isMac ? QString::fromStdString(r.eventType) : shownEventText(eventTypeEntry(r.code, r.parameter));
     case 3:
-        return QString::fromStdString(r.info);
+        return r.isMac ? QString::fromStdString(r.info) : shownEventText(eventInfoEntry(r.code, r.parameter));
     case 4:
         return QString::fromStdString(r.calibrated);
     default:
@@ -99,26 +107,22 @@ const LogRow& EventLogModel::logRow(int row) const
 QString EventLogModel::rowDescription(int row) const
 {
     const LogRow& r = logRow(row);
-    QString severity;
-    switch (rowColour(r)) {
-    case RowColour::Error:
-        severity = QStringLiteral("Error. ");
-        break;
-    case RowColour::Warning:
-        severity = QStringLiteral("Warning. ");
-        break;
-    case RowColour::Normal:
-        break;
-    }
-    static const char* const kSpokenColumns[kColumns] = {"Address", "Running time", "Event", "Information",
-                                                         "Calibrated time"};
     QStringList cells;
     for (int c = 0; c < kColumns; ++c) {
         const QString text = cell(r, c);
         if (!text.isEmpty())
-            cells << QString::fromLatin1(kSpokenColumns[c]) + ": " + text;
+            cells << tr("%1：%2").arg(columnTitle(c), text);
     }
-    return severity + cells.join(QStringLiteral(", "));
+    const QString all = cells.join(tr("，"));
+    switch (rowColour(r)) {
+    case RowColour::Error:
+        return tr("错误。%1").arg(all);
+    case RowColour::Warning:
+        return tr("警告。%1").arg(all);
+    case RowColour::Normal:
+        break;
+    }
+    return all;
 }
 
 std::vector<LogRow> EventLogModel::shownRows() const
@@ -157,7 +161,13 @@ QVariant EventLogModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
-    switch (section) {
+    const QString title = columnTitle(section);
+    return title.isEmpty() ? QVariant() : QVariant(title);
+}
+
+QString EventLogModel::columnTitle(int column)
+{
+    switch (column) {
     case 0:
         return tr("地址");
     case 1:

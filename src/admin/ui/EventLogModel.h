@@ -37,6 +37,9 @@ public:
     // The rows shown, in order (what a save writes).
     std::vector<LogRow> shownRows() const;
 
+    // A column's title, also spoken before each cell of a row.
+    static QString columnTitle(int column);
+
     // A calendar time in the platform's local date-and-time form; midnight shows the date alone.
     static std::string calendarText(const CalendarTime& t);
 

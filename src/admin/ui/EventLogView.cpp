@@ -6,6 +6,7 @@
 #include "admin/ui/EventLogModel.h"
 #include "platform/TextCodec.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -85,13 +86,13 @@ EventLogView::EventLogView(DiagnosticServices& services, QWidget* parent) : QWid
     layout->addLayout(top);
     layout->addWidget(m_lvLog, 1);
 
-    m_btnGetLog->setAccessibleName("Get event log");
-    m_btnSaveLog->setAccessibleName("Save event log");
-    m_btnInsertUserLog->setAccessibleName("Insert event log entry");
-    m_edtEventId->setAccessibleName("Event code to insert");
-    m_edtEventData->setAccessibleName("Event parameter to insert");
-    m_lblLogCount->setAccessibleName("Event log count");
-    m_lvLog->setAccessibleName("Event log");
+    m_btnGetLog->setAccessibleName(m_btnGetLog->text());
+    m_btnSaveLog->setAccessibleName(m_btnSaveLog->text());
+    m_btnInsertUserLog->setAccessibleName(m_btnInsertUserLog->text());
+    m_edtEventId->setAccessibleName(tr("要插入的事件代码"));
+    m_edtEventData->setAccessibleName(tr("要插入的事件参数"));
+    m_lblLogCount->setAccessibleName(tr("日志数量"));
+    m_lvLog->setAccessibleName(tr("事件日志"));
 
     connect(m_btnGetLog, &QPushButton::clicked, this, &EventLogView::btnGetLogClick);
     connect(m_btnSaveLog, &QPushButton::clicked, this, &EventLogView::btnSaveLogClick);
@@ -143,7 +144,9 @@ void EventLogView::eventLogUpdated()
 {
     m_btnGetLog->setEnabled(true);
     m_model->showLog();
-    const QString count = QString::fromStdString(eventLogCountText(m_services.actions.eventLog()));
+    const EventLog& log = m_services.actions.eventLog();
+    const QString count = QCoreApplication::translate(kEventTextContext, kLogCountPattern)
+                              .arg(QString::number(log.entries().size()), QString::number(log.macCount()));
     m_lblLogCount->setText(count);
     m_lblLogCount->setAccessibleDescription(count);
 }

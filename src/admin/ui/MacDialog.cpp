@@ -14,31 +14,31 @@ TfrmSetMAC::TfrmSetMAC(QWidget* parent) : QDialog(parent)
 {
     setObjectName("TfrmSetMAC");
     setWindowTitle(SystemTexts::macCaption());
-    setAccessibleName("MAC address dialog");
+    setAccessibleName(tr("MAC地址对话框"));
     setModal(true);
 
-    auto* label1 = new QLabel(QStringLiteral("MAC"), this);
+    auto* label1 = new QLabel(tr("MAC"), this);
     label1->setObjectName("Label1");
     m_fix = new QLineEdit(QStringLiteral("00:00:00"), this);
     m_fix->setObjectName("edtFix");
-    m_fix->setAccessibleName("Manufacturer part of the MAC address");
+    m_fix->setAccessibleName(tr("MAC地址的厂商部分"));
     m_fix->setReadOnly(true);
     m_fix->setFocusPolicy(Qt::NoFocus);
     m_fix->setStyleSheet("background: #C0C0C0; color: black;");
     m_var = new QLineEdit(QStringLiteral("00:00:00"), this);
     m_var->setObjectName("edtVar");
-    m_var->setAccessibleName("Device part of the MAC address");
+    m_var->setAccessibleName(tr("MAC地址的设备部分"));
     label1->setBuddy(m_var);
     auto* label2 = new QLabel(SystemTexts::restartNeeded(), this);
     label2->setObjectName("Label2");
 
     auto* ok = new QPushButton(SystemTexts::ok(), this);
     ok->setObjectName("Button1");
-    ok->setAccessibleName("OK");
+    ok->setAccessibleName(ok->text());
     ok->setDefault(true);
     auto* cancel = new QPushButton(SystemTexts::cancel(), this);
     cancel->setObjectName("Button2");
-    cancel->setAccessibleName("Cancel");
+    cancel->setAccessibleName(cancel->text());
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 

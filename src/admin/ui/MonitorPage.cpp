@@ -5,6 +5,7 @@
 #include "widgets/LampShape.h"
 #include "widgets/QuietUpdates.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -64,20 +65,20 @@ MonitorPage::MonitorPage(DiagnosticServices services, QWidget* parent)
     m_marker = new widgets::LampShape(QColor(0, 255, 0), m_plate);
     m_marker->setObjectName("shape_active_adc");
     m_marker->setFixedSize(12, 12);
-    m_marker->setAccessibleName("Charted rail marker");
+    m_marker->setAccessibleName(tr("曲线所示电源的标记"));
     m_marker->hide();
 
     const auto& rows = monitorRows();
     for (int i = 0; i < kMonitorRowCount; ++i) {
         const MonitorRow& r = rows[static_cast<std::size_t>(i)];
-        const QString caption = QString::fromUtf8(r.caption.data(), static_cast<int>(r.caption.size()));
+        const QString caption = QCoreApplication::translate("SupplyMonitor", std::string(r.caption).c_str());
         auto* captionLabel = makeLabel(caption, "", m_plate);
         auto* v = new RailLabel(i, m_plate);
         v->setObjectName(QString::fromLatin1(r.voltageLabel.data(), static_cast<int>(r.voltageLabel.size())));
-        v->setAccessibleName(caption + " voltage");
+        v->setAccessibleName(tr("%1电压").arg(caption));
         auto* c = makeLabel({}, "", m_plate);
         c->setObjectName(QString::fromLatin1(r.currentLabel.data(), static_cast<int>(r.currentLabel.size())));
-        c->setAccessibleName(caption + " current");
+        c->setAccessibleName(tr("%1电流").arg(caption));
         for (QLabel* l : {static_cast<QLabel*>(v), c}) {
             l->setPalette(values);
             l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -122,7 +123,7 @@ void MonitorPage::statusReceived(const NotStorageCmd& status)
             supplyVoltageText(supplyValue(status, SupplyGroup::Present, r.voltageRail))));
         const QString current = QString::fromStdString(supplyCurrentText(rowCurrent(r, status)));
         m_current[i]->setText(current);
-        widgets::describeWhenShown(m_current[i], current.trimmed() + " mA");
+        widgets::describeWhenShown(m_current[i], tr("%1 mA").arg(current.trimmed()));
     }
     chartReading();
 }

@@ -15,14 +15,14 @@ TInputPassword::TInputPassword(QWidget* parent) : QDialog(parent)
 {
     setObjectName("TInputPassword");
     setWindowTitle(SystemTexts::enterPassword());
-    setAccessibleName("Password dialog");
+    setAccessibleName(tr("密码对话框"));
     setModal(true);
 
     auto* label = new QLabel(SystemTexts::enterPassword(), this);
     label->setObjectName("Label1");
     m_edit = new QLineEdit(this);
     m_edit->setObjectName("Edit1");
-    m_edit->setAccessibleName("Administrator password");
+    m_edit->setAccessibleName(tr("管理密码"));
     m_edit->setMaxLength(kPasswordMaxChars);
     // No echo: every character shows as "*", and nothing can be copied out of the field.
     m_edit->setEchoMode(QLineEdit::Password);
@@ -33,11 +33,11 @@ TInputPassword::TInputPassword(QWidget* parent) : QDialog(parent)
 
     m_ok = new QPushButton(SystemTexts::ok(), this);
     m_ok->setObjectName("btnOk");
-    m_ok->setAccessibleName("OK");
+    m_ok->setAccessibleName(m_ok->text());
     m_ok->setDefault(true);
     m_cancel = new QPushButton(SystemTexts::cancel(), this);
     m_cancel->setObjectName("btnCancel");
-    m_cancel->setAccessibleName("Cancel");
+    m_cancel->setAccessibleName(m_cancel->text());
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 

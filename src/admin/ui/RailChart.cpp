@@ -74,8 +74,8 @@ RailChart::RailChart(QWidget* parent) : QChartView(parent)
         s->attachAxis(m_left);
     }
     setLeftRange(kIdleAxis);
-    setAccessibleName("Supply rail chart");
-    setAccessibleDescription(tr("No rail chosen"));
+    setAccessibleName(tr("电源曲线图"));
+    setAccessibleDescription(tr("未选择电源"));
 }
 
 void RailChart::setLeftRange(const AxisRange& r)
@@ -101,7 +101,7 @@ void RailChart::startRail(const RailLimits& limits)
     m_lineDownLimit->replace(down);
     m_next = kChartPoints;
     setLeftRange(railAxisRange(limits));
-    setAccessibleDescription(tr("Limits %1 V and %2 V").arg(limits.upperV).arg(limits.lowerV));
+    setAccessibleDescription(tr("上限 %1 V，下限 %2 V").arg(limits.upperV).arg(limits.lowerV));
 }
 
 void RailChart::addReading(double volts)

@@ -72,7 +72,7 @@ RailLabel::RailLabel(int row, QWidget* parent) : QLabel(parent), m_row(row)
 void RailLabel::setReading(const QString& text)
 {
     setText(text);
-    widgets::describeWhenShown(this, text.trimmed().isEmpty() ? QString() : text.trimmed() + " V");
+    widgets::describeWhenShown(this, text.trimmed().isEmpty() ? QString() : tr("%1 V").arg(text.trimmed()));
 }
 
 void RailLabel::mousePressEvent(QMouseEvent* e)

@@ -4,6 +4,7 @@
 #include "widgets/QuietUpdates.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -19,18 +20,18 @@ SupplySummaryPanel::SupplySummaryPanel(DiagnosticServices& services, QWidget* pa
     setObjectName("SupplySummaryPanel");
     m_mmVote = new QPlainTextEdit(this);
     m_mmVote->setObjectName("mmVote");
-    m_mmVote->setAccessibleName("Supply summary");
+    m_mmVote->setAccessibleName(tr("电源概况"));
     m_mmVote->setReadOnly(true);
     m_mmVote->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_mmVote->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_mmVote->setTabStopDistance(QFontMetricsF(m_mmVote->font()).horizontalAdvance(QLatin1Char(' ')) * 12);
     auto* copy = new QPushButton(tr("复制到剪切板"), this);
     copy->setObjectName("btnCopyVoteDataToClip");
-    copy->setAccessibleName("Copy supply summary");
+    copy->setAccessibleName(tr("复制电源概况"));
     m_lblDiff = new QLabel(this);
     m_lblDiff->setObjectName("lblDiff");
     m_lblDiff->setTextFormat(Qt::PlainText);
-    m_lblDiff->setAccessibleName("8 V digital difference in millivolts");
+    m_lblDiff->setAccessibleName(tr("8V数字电压差（毫伏）"));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -48,7 +49,8 @@ void SupplySummaryPanel::btnCopyVoteDataToClipClick()
 
 void SupplySummaryPanel::statusReceived(const NotStorageCmd& status)
 {
-    m_summary = QString::fromStdString(supplySummary(status));
+    const QString present = QCoreApplication::translate("SupplyMonitor", kSummaryPresentHeading);
+    m_summary = QString::fromStdString(supplySummary(status, present.toStdString()));
     // A memo nobody sees is filled when it is shown: every new text is news to a screen reader.
     if (m_mmVote->isVisible())
         showSummary();

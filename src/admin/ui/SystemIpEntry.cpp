@@ -27,7 +27,7 @@ public:
 SystemIpEntry::SystemIpEntry(QWidget* parent) : QWidget(parent)
 {
     setObjectName("edtIp");
-    setAccessibleName("Device IP address");
+    setAccessibleName(tr("设备IP地址"));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -44,7 +44,7 @@ SystemIpEntry::SystemIpEntry(QWidget* parent) : QWidget(parent)
         }
         auto* f = new QLineEdit(this);
         f->setObjectName(QString("edtIpField%1").arg(i + 1));
-        f->setAccessibleName(QString("Device IP address byte %1").arg(i + 1));
+        f->setAccessibleName(tr("设备IP地址第%1字节").arg(i + 1));
         f->setFrame(false);
         f->setAlignment(Qt::AlignCenter);
         f->setMaxLength(3);

@@ -65,7 +65,7 @@ const char* onOff(bool on)
 SystemPage::SystemPage(SystemServices services, QWidget* parent)
     : BackdropPage("pnlSystem", parent), m_services(std::move(services))
 {
-    setAccessibleName("System view");
+    setAccessibleName(tr("系统设置页"));
     if (!m_services.prompts.password)
         m_services.prompts.password = [this] { return TInputPassword::ask(this); };
     if (!m_services.prompts.askYesNo)
@@ -109,18 +109,18 @@ QWidget* SystemPage::buildNetworkPlate()
     auto* network = plate("pnlNetwork", this);
     m_rbStatic = new QRadioButton(tr("静态IP地址"), network);
     m_rbStatic->setObjectName("rbStaticIpEnabled");
-    m_rbStatic->setAccessibleName("Static IP address");
+    m_rbStatic->setAccessibleName(m_rbStatic->text());
     m_rbDhcp = new QRadioButton(tr("自动获取IP地址(DHCP)"), network);
     m_rbDhcp->setObjectName("rbDhcpEnabled");
-    m_rbDhcp->setAccessibleName("Address by DHCP");
+    m_rbDhcp->setAccessibleName(m_rbDhcp->text());
     m_ip = new SystemIpEntry(network);
     m_btnSetIp = new QPushButton(SystemTexts::save(), network);
     m_btnSetIp->setObjectName("btnSetIp");
-    m_btnSetIp->setAccessibleName("Save IP address");
+    m_btnSetIp->setAccessibleName(tr("保存IP地址"));
     auto* label44 = plainLabel(SystemTexts::restartNeeded(), network, "Label44");
-    m_edtMAC = new QLineEdit(QStringLiteral("N/A"), network);
+    m_edtMAC = new QLineEdit(tr("N/A"), network);
     m_edtMAC->setObjectName("edtMAC");
-    m_edtMAC->setAccessibleName("MAC address");
+    m_edtMAC->setAccessibleName(tr("MAC地址"));
     m_edtMAC->setReadOnly(true);
     m_edtMAC->setContextMenuPolicy(Qt::NoContextMenu);
     m_edtMAC->installEventFilter(this);
@@ -143,27 +143,27 @@ QWidget* SystemPage::buildDevicePlate()
     auto* nameLabel = plainLabel(tr("设备名称："), device);
     m_edtDeviceName = new QLineEdit(device);
     m_edtDeviceName->setObjectName("edtDeviceName");
-    m_edtDeviceName->setAccessibleName("Device name");
+    m_edtDeviceName->setAccessibleName(tr("设备名称"));
     nameLabel->setBuddy(m_edtDeviceName);
     m_btnDeviceName = new QPushButton(SystemTexts::save(), device);
     m_btnDeviceName->setObjectName("btnDeviceName");
-    m_btnDeviceName->setAccessibleName("Save device name");
+    m_btnDeviceName->setAccessibleName(tr("保存设备名称"));
     m_cbGlobalDspName = new QCheckBox(tr("所有Preset使用相同的通道名称"), device);
     m_cbGlobalDspName->setObjectName("cbGlobalDspName");
-    m_cbGlobalDspName->setAccessibleName("Same channel names in all presets");
+    m_cbGlobalDspName->setAccessibleName(m_cbGlobalDspName->text());
     m_cbPresetAutoSaved = new QCheckBox(tr("自动保存Preset"), device);
     m_cbPresetAutoSaved->setObjectName("cbPresetAutoSaved");
-    m_cbPresetAutoSaved->setAccessibleName("Save presets automatically");
+    m_cbPresetAutoSaved->setAccessibleName(m_cbPresetAutoSaved->text());
     // How the device's serial ports acknowledge, for installers who wire a controller to them.
     m_cbUsart1ReceiveAck = new QCheckBox(tr("串口1接收ACK"), device);
     m_cbUsart1ReceiveAck->setObjectName("cbUsart1ReceiveAck");
-    m_cbUsart1ReceiveAck->setAccessibleName("Serial port 1 receives ACK");
+    m_cbUsart1ReceiveAck->setAccessibleName(m_cbUsart1ReceiveAck->text());
     m_cbUsart3ReceiveAck = new QCheckBox(tr("串口3接收ACK"), device);
     m_cbUsart3ReceiveAck->setObjectName("cbUsart3ReceiveAck");
-    m_cbUsart3ReceiveAck->setAccessibleName("Serial port 3 receives ACK");
+    m_cbUsart3ReceiveAck->setAccessibleName(m_cbUsart3ReceiveAck->text());
     m_cbLedTest = new QCheckBox(tr("检测LED"), device);
     m_cbLedTest->setObjectName("cbLedTest");
-    m_cbLedTest->setAccessibleName("Device LED check");
+    m_cbLedTest->setAccessibleName(m_cbLedTest->text());
     m_cbLedTest->setVisible(m_services.developerMode);
     auto* g = new QGridLayout(device);
     g->addWidget(nameLabel, 0, 0);
@@ -185,11 +185,11 @@ QWidget* SystemPage::buildKeysPlate()
         QComboBox** list;
         const char* name;
         QString label;
-        const char* accessible;
+        QString accessible;
     } lists[] = {
-        {&m_cbMenuKey, "cbMenuKeyFunction", tr("RIGHT按键功能："), "RIGHT key function"},
-        {&m_cbUpKey, "cbUpKeyFunction", tr("UP按键功能："), "UP key function"},
-        {&m_cbDownKey, "cbDownKeyFunction", tr("DOWN按键功能："), "DOWN key function"},
+        {&m_cbMenuKey, "cbMenuKeyFunction", tr("RIGHT按键功能："), tr("RIGHT按键功能")},
+        {&m_cbUpKey, "cbUpKeyFunction", tr("UP按键功能："), tr("UP按键功能")},
+        {&m_cbDownKey, "cbDownKeyFunction", tr("DOWN按键功能："), tr("DOWN按键功能")},
     };
     int row = 0;
     for (const auto& l : lists) {
@@ -209,10 +209,10 @@ QWidget* SystemPage::buildKeysPlate()
     }
     m_btnResetKeys = new QPushButton(tr("重置"), keys);
     m_btnResetKeys->setObjectName("btnResetKeyFunction");
-    m_btnResetKeys->setAccessibleName("Reset key functions");
+    m_btnResetKeys->setAccessibleName(tr("重置按键功能"));
     m_cbLockKeys = new QCheckBox(tr("锁定面板上的按键"), keys);
     m_cbLockKeys->setObjectName("cbLockUpDownMenuKey");
-    m_cbLockKeys->setAccessibleName("Lock panel keys");
+    m_cbLockKeys->setAccessibleName(m_cbLockKeys->text());
     g->addWidget(m_btnResetKeys, row, 1);
     g->addWidget(m_cbLockKeys, row + 1, 0, 1, 2);
     return keys;
@@ -224,7 +224,7 @@ QWidget* SystemPage::buildAdminPlate()
     auto* passwordLabel = plainLabel(tr("管理密码："), admin);
     m_edtAdminPassword = new QLineEdit(admin);
     m_edtAdminPassword->setObjectName("edtAdminPassword");
-    m_edtAdminPassword->setAccessibleName("Administrator password");
+    m_edtAdminPassword->setAccessibleName(tr("管理密码"));
     m_edtAdminPassword->setMaxLength(kPasswordMaxChars);
     m_edtAdminPassword->setEchoMode(QLineEdit::Password);
     m_edtAdminPassword->setStyleSheet("lineedit-password-character: 42;");
@@ -233,16 +233,16 @@ QWidget* SystemPage::buildAdminPlate()
     passwordLabel->setBuddy(m_edtAdminPassword);
     m_btnAdminPassword = new QPushButton(SystemTexts::save(), admin);
     m_btnAdminPassword->setObjectName("btnAdminPassword");
-    m_btnAdminPassword->setAccessibleName("Save administrator password");
+    m_btnAdminPassword->setAccessibleName(tr("保存管理密码"));
     m_cbLockParameter = new QCheckBox(tr("调试需要密码"), admin);
     m_cbLockParameter->setObjectName("cbLockParameter");
-    m_cbLockParameter->setAccessibleName("Lock parameters");
+    m_cbLockParameter->setAccessibleName(tr("锁定参数"));
     m_btnReboot = new QPushButton(tr("重启设备"), admin);
     m_btnReboot->setObjectName("btnRebootDevice");
-    m_btnReboot->setAccessibleName("Reboot device");
+    m_btnReboot->setAccessibleName(m_btnReboot->text());
     m_btnReset = new QPushButton(tr("恢复出厂设置"), admin);
     m_btnReset->setObjectName("btnResetAllConfig");
-    m_btnReset->setAccessibleName("Factory reset");
+    m_btnReset->setAccessibleName(m_btnReset->text());
     auto* g = new QGridLayout(admin);
     g->addWidget(passwordLabel, 0, 0);
     g->addWidget(m_edtAdminPassword, 0, 1);
@@ -360,7 +360,7 @@ void SystemPage::refreshFromConfig()
 
 void SystemPage::connecting(const link::DeviceData& row, std::uint16_t)
 {
-    m_edtMAC->setText(row.mac.empty() ? QStringLiteral("N/A") : QString::fromStdString(row.mac));
+    m_edtMAC->setText(row.mac.empty() ? tr("N/A") : QString::fromStdString(row.mac));
 }
 
 void SystemPage::changesPublished(std::span<const link::Change> changes)

@@ -9,9 +9,6 @@
 
 namespace zax::presets {
 
-namespace {
-const QString kBackupFilter = QStringLiteral("zax config file(*.zax)|*.zax");
-} // namespace
 
 BackupCommandsUi::BackupCommandsUi(PresetServices services, QObject* parent)
     : QObject(parent), m_services(std::move(services))
@@ -30,7 +27,7 @@ void BackupCommandsUi::backup()
 {
     if (busy())
         return;
-    const QString chosen = m_services.chooseFile(true, kBackupFilter);
+    const QString chosen = m_services.chooseFile(true, tr("zax config file(*.zax)|*.zax"));
     if (chosen.isEmpty())
         return;
     const QString path = QString::fromStdString(withExtension(chosen.toStdString(), ".zax"));
@@ -39,14 +36,14 @@ void BackupCommandsUi::backup()
     if (const auto done = m_services.actions.backupToFile(path.toStdString(), name); !done)
         m_services.report(done.problem());
     else if (!m_services.actions.status().transferBusy) // the console's own state, written at once
-        m_services.say(tr("Backup finished"));
+        m_services.say(tr("备份完成"));
 }
 
 void BackupCommandsUi::restore()
 {
     if (busy())
         return;
-    const QString path = m_services.chooseFile(false, kBackupFilter);
+    const QString path = m_services.chooseFile(false, tr("zax config file(*.zax)|*.zax"));
     if (path.isEmpty())
         return;
     const auto bytes = readChosenFile(m_services, path, kBackupFileSize, link::ProblemCode::BackupFileTooShort);

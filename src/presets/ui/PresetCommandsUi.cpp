@@ -16,10 +16,6 @@
 
 namespace zax::presets {
 
-namespace {
-const QString kPresetFilter = QStringLiteral("preset|*.preset");
-} // namespace
-
 PresetCommandsUi::PresetCommandsUi(PresetServices services, QWidget* window)
     : QObject(window), m_services(std::move(services))
 {
@@ -37,7 +33,7 @@ PresetCommandsUi::PresetCommandsUi(PresetServices services, QWidget* window)
         m_actions.push_back(a);
         switch (s.command) {
         case PresetCommand::Store:
-            a->setText(tr("Store") + "   Ctrl+S");
+            a->setText(tr("Store   Ctrl+S"));
             a->setShortcutVisibleInContextMenu(false);
             m_store = a;
             connect(a, &QAction::triggered, this, [this] { store(); });
@@ -59,7 +55,7 @@ PresetCommandsUi::PresetCommandsUi(PresetServices services, QWidget* window)
 void PresetCommandsUi::store()
 {
     if (m_services.actions.store())
-        m_services.say(tr("Live settings stored in preset %1").arg(m_services.model.currentPreset()));
+        m_services.say(tr("当前设置已存入 Preset %1").arg(m_services.model.currentPreset()));
 }
 
 void PresetCommandsUi::storeAs(int preset)
@@ -67,7 +63,7 @@ void PresetCommandsUi::storeAs(int preset)
     if (const auto done = m_services.actions.storeAs(preset); !done)
         m_services.report(done.problem());
     else
-        m_services.say(tr("Live settings stored in preset %1").arg(preset));
+        m_services.say(tr("当前设置已存入 Preset %1").arg(preset));
 }
 
 void PresetCommandsUi::recall(int preset)
@@ -80,10 +76,10 @@ void PresetCommandsUi::recall(int preset)
     if (m_services.actions.status().socketActive) {
         // The device switches first; the console reads the preset back afterwards.
         m_recalling = preset;
-        m_services.say(tr("Recalling preset %1…").arg(preset));
+        m_services.say(tr("正在调用 Preset %1…").arg(preset));
     } else {
         m_recalling.reset();
-        m_services.say(tr("Preset %1 recalled").arg(preset));
+        m_services.say(tr("已调用 Preset %1").arg(preset));
     }
 }
 
@@ -91,7 +87,7 @@ void PresetCommandsUi::synchronisationComplete()
 {
     const auto recalling = std::exchange(m_recalling, std::nullopt);
     if (recalling && *recalling == m_services.model.currentPreset())
-        m_services.say(tr("Preset %1 recalled").arg(*recalling));
+        m_services.say(tr("已调用 Preset %1").arg(*recalling));
 }
 
 std::optional<QString> PresetCommandsUi::rename(const QString& shownName)
@@ -119,14 +115,14 @@ std::optional<QString> PresetCommandsUi::renameAs(int preset, const QString& sho
 
 void PresetCommandsUi::savePresetToFile(int preset)
 {
-    const QString chosen = m_services.chooseFile(true, kPresetFilter);
+    const QString chosen = m_services.chooseFile(true, tr("preset|*.preset"));
     if (chosen.isEmpty())
         return;
     const QString path = QString::fromStdString(withExtension(chosen.toStdString(), ".preset"));
     if (const auto done = m_services.actions.savePresetToFile(preset, path.toStdString()); !done)
         m_services.report(done.problem());
     else if (!m_services.actions.status().presetReadPending) // written at once; a read reports later
-        m_services.say(tr("Preset %1 saved to %2").arg(preset).arg(QFileInfo(path).fileName()));
+        m_services.say(tr("Preset %1 已保存到 %2").arg(QString::number(preset), QFileInfo(path).fileName()));
 }
 
 void PresetCommandsUi::loadPresetFromFile(int preset)
@@ -135,7 +131,7 @@ void PresetCommandsUi::loadPresetFromFile(int preset)
         m_services.report(link::Problem::of(link::ProblemCode::DeviceBusy));
         return;
     }
-    const QString path = m_services.chooseFile(false, kPresetFilter);
+    const QString path = m_services.chooseFile(false, tr("preset|*.preset"));
     if (path.isEmpty())
         return;
     // A file of another size is not a preset file; loading it and saving the slot would cut it short.
@@ -146,7 +142,7 @@ void PresetCommandsUi::loadPresetFromFile(int preset)
     if (const auto done = m_services.actions.loadPresetFile(preset, *bytes); !done)
         m_services.report(done.problem());
     else if (!m_services.actions.status().transferBusy) // without a link the file is in at once
-        m_services.say(tr("Preset file loaded into preset %1").arg(preset));
+        m_services.say(tr("Preset 文件已载入 Preset %1").arg(preset));
 }
 
 std::optional<Bytes> readChosenFile(const PresetServices& services, const QString& path, std::size_t size,

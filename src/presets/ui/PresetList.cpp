@@ -44,8 +44,8 @@ public:
             return spoken.isEmpty() ? i->text() : spoken;
         }
         case QAccessible::Description:
-            return i->checkState() == Qt::Checked ? QStringLiteral("offered by the device")
-                                                  : QStringLiteral("not offered by the device");
+            return i->checkState() == Qt::Checked ? PresetList::tr("设备提供此 Preset")
+                                                  : PresetList::tr("设备不提供此 Preset");
         default:
             return {};
         }
@@ -114,6 +114,15 @@ public:
                 return;
             }
         }
+    }
+
+    QString localizedActionName(const QString& name) const override
+    {
+        for (const PresetListAction a : kActions) {
+            if (name == PresetList::actionName(a))
+                return PresetList::actionCaption(a);
+        }
+        return QAccessibleActionInterface::localizedActionName(name);
     }
 
     QStringList keyBindingsForAction(const QString& name) const override
@@ -229,6 +238,23 @@ QString PresetList::actionName(PresetListAction action)
         return QStringLiteral("Save to file");
     case PresetListAction::LoadFromFile:
         return QStringLiteral("Load from file");
+    }
+    return {};
+}
+
+QString PresetList::actionCaption(PresetListAction action)
+{
+    switch (action) {
+    case PresetListAction::Recall:
+        return tr("调用");
+    case PresetListAction::Store:
+        return tr("存储");
+    case PresetListAction::Rename:
+        return tr("重命名");
+    case PresetListAction::SaveToFile:
+        return tr("保存到文件");
+    case PresetListAction::LoadFromFile:
+        return tr("从文件载入");
     }
     return {};
 }

@@ -24,8 +24,10 @@ public:
     // else the current one; -1 when there is none.
     int actingRow() const;
 
-    // The names of the actions, as a client lists them.
+    // The names of the actions, as a client lists and invokes them (not translated, like Qt's own).
     static QString actionName(PresetListAction action);
+    // The action as a screen reader names it to the user.
+    static QString actionCaption(PresetListAction action);
     // The keys that do the same from the keyboard, for preset `preset`.
     static QString actionKeys(PresetListAction action, int preset);
 };

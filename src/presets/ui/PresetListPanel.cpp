@@ -30,9 +30,9 @@ PresetListPanel::PresetListPanel(PresetServices services, PresetCommandsUi& comm
     layout->setContentsMargins(0, 0, 0, 0);
     m_list = new PresetList(this);
     m_list->setObjectName("clbAvaliablePreset");
-    m_list->setAccessibleName(tr("Available presets"));
-    m_list->setAccessibleDescription(tr("Ticked presets are offered by the device; Enter recalls the selected preset, "
-                                        "the menu key stores, recalls, renames, saves or loads it"));
+    m_list->setAccessibleName(tr("可用的 Preset"));
+    m_list->setAccessibleDescription(
+        tr("勾选的 Preset 由设备提供；回车键调用所选的 Preset，菜单键可将其存储、调用、重命名、保存或载入"));
     m_list->act = [this](PresetListAction action, int preset) { act(action, preset); };
     for (int n = 1; n <= kPresets; ++n) {
         auto* item = new QListWidgetItem(QString::fromStdString(presetListText(n, {})), m_list);
@@ -42,7 +42,7 @@ PresetListPanel::PresetListPanel(PresetServices services, PresetCommandsUi& comm
     layout->addWidget(m_list);
     m_clear = new QPushButton(tr("清除PRESET"), this);
     m_clear->setObjectName("btnClearAllPreset");
-    m_clear->setAccessibleName(tr("Clear all presets"));
+    m_clear->setAccessibleName(m_clear->text());
     layout->addWidget(m_clear);
 
     m_fileMenu = new QMenu(this);
@@ -91,7 +91,7 @@ void PresetListPanel::refresh()
         const std::string name = config.presetName(n);
         item->setText(name.empty() ? QString::fromStdString(presetListText(n, {})) : platform::fromDevice(name));
         item->setCheckState(config.availablePreset(n) ? Qt::Checked : Qt::Unchecked);
-        item->setData(Qt::AccessibleTextRole, tr("Preset %1").arg(n) + ": " + item->text());
+        item->setData(Qt::AccessibleTextRole, tr("Preset %1：%2").arg(QString::number(n), item->text()));
     }
     m_refreshing = false;
 }
@@ -136,10 +136,10 @@ void PresetListPanel::openFileMenu(int row, const QPoint& at, bool exec)
     const std::string text = m_list->item(row)->text().toStdString();
     m_save->setText(QString::fromStdString(savePresetCaption(text)));
     m_load->setText(QString::fromStdString(loadPresetCaption(text)));
-    m_store->setText(tr("Store live settings in preset %1").arg(row + 1) + "\t"
+    m_store->setText(tr("将当前设置存入 Preset %1").arg(row + 1) + "\t"
                      + PresetList::actionKeys(PresetListAction::Store, row + 1));
-    m_recall->setText(tr("Recall preset %1").arg(row + 1) + "\t" + QKeySequence(Qt::Key_Return).toString(QKeySequence::NativeText));
-    m_rename->setText(tr("Rename preset %1…").arg(row + 1));
+    m_recall->setText(tr("调用 Preset %1").arg(row + 1) + "\t" + QKeySequence(Qt::Key_Return).toString(QKeySequence::NativeText));
+    m_rename->setText(tr("重命名 Preset %1…").arg(row + 1));
     if (exec)
         m_fileMenu->popup(at);
 }

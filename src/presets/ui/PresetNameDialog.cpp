@@ -15,7 +15,7 @@ PresetNameDialog::PresetNameDialog(int preset, const QString& name, QWidget* par
     setObjectName("dlgPresetName");
     setWindowTitle(tr("修改名称"));
     auto* layout = new QVBoxLayout(this);
-    m_prompt = new QLabel(tr("New name of preset %1:").arg(preset), this);
+    m_prompt = new QLabel(tr("Preset %1 的新名称：").arg(preset), this);
     m_prompt->setObjectName("lblPresetNamePrompt");
     m_edit = new QLineEdit(name, this);
     m_edit->setObjectName("edtPresetName");
@@ -24,7 +24,7 @@ PresetNameDialog::PresetNameDialog(int preset, const QString& name, QWidget* par
     m_limit = new QLabel(this);
     m_limit->setObjectName("lblPresetNameLimit");
     m_limit->setTextFormat(Qt::PlainText);
-    m_edit->setAccessibleName(tr("Name of preset %1").arg(preset));
+    m_edit->setAccessibleName(tr("Preset %1 的名称").arg(preset));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -46,10 +46,10 @@ void PresetNameDialog::showLimit()
 {
     const std::string bytes = platform::toDevice(m_edit->text());
     const int used = static_cast<int>(bytes.size());
-    QString text = tr("%1 of %2 bytes; the device keeps %2 (a Chinese character takes 2)").arg(used).arg(kPresetNameBytes);
+    QString text = tr("已用 %1 / %2 字节；设备最多保存 %2 字节（一个汉字占 2 字节）").arg(used).arg(kPresetNameBytes);
     if (used > kPresetNameBytes) {
         const QString kept = platform::fromDevice(cutText(bytes, kPresetNameBytes));
-        text += "\n" + tr("The device keeps: %1").arg(kept);
+        text += "\n" + tr("设备保存为：%1").arg(kept);
     }
     m_limit->setText(text);
     // Read with the field, as its description, so that a screen reader hears the limit too.
