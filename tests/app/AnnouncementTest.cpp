@@ -101,7 +101,7 @@ TEST_F(Announcements, IdleLinkedWindowSendsNothingAndHiddenPagesStaySilent)
     const QString before = meter->accessibleDescription();
     form->showPage(PageCode::Console);
     EXPECT_NE(meter->accessibleDescription(), before);
-    EXPECT_TRUE(meter->accessibleDescription().startsWith("level ")) << meter->accessibleDescription().toStdString();
+    EXPECT_TRUE(meter->accessibleDescription().startsWith("电平 ")) << meter->accessibleDescription().toStdString();
 }
 
 TEST_F(Announcements, LinkTransfersAndPresetsAreSpokenOnceEach)
