@@ -81,7 +81,7 @@ TForm1::TForm1(platform::AppSettings& settings, ShellOptions options, QWidget* p
 
     m_services = std::make_unique<PageServices>(PageServices{
         m_model, m_runtime->actions(), m_runtime->edits(), m_events, m_runtime->devices(), m_runtime->discovery(),
-        m_settings, m_runtime->log(), m_options.developerMode, m_debugLog, [this](const QString& t) { showMessageBox(t); },
+        m_settings, m_runtime->log(), m_options.developerMode, m_debugLog, [this](const QString& t) { tell(t); },
         [this](const QString& title, const QString& text) { return askOkCancel(title, text); },
         m_options.transientTargets, {}});
 
@@ -402,6 +402,14 @@ bool TForm1::askOkCancel(const QString& title, const QString& text)
         return m_confirmSink(title, text);
     return QMessageBox::warning(this, title, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
         == QMessageBox::Ok;
+}
+
+void TForm1::tell(const QString& text)
+{
+    // The status line keeps the words after the box is closed, and a screen reader hears them
+    // there as it hears every other announcement.
+    announce(text);
+    showMessageBox(text);
 }
 
 void TForm1::showMessageBox(const QString& text)
