@@ -24,11 +24,11 @@ DebugLogPanel::DebugLogPanel(bool enabled, QWidget* parent) : QWidget(parent)
     m_memo->setMaximumBlockCount(kMaxLines);
     m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
 
-    m_copy = new QPushButton("< 复制", this);
+    m_copy = new QPushButton(tr("< 复制"), this);
     m_copy->setObjectName("btnCopyDebugLog");
-    m_cut = new QPushButton("< 清除", this);
+    m_cut = new QPushButton(tr("< 清除"), this);
     m_cut->setObjectName("btnCutDebugLog");
-    m_enabled = new QCheckBox("记录调试日志", this);
+    m_enabled = new QCheckBox(tr("记录调试日志"), this);
     m_enabled->setObjectName("cbLogEnabled");
     m_enabled->setChecked(enabled);
 
@@ -42,10 +42,10 @@ DebugLogPanel::DebugLogPanel(bool enabled, QWidget* parent) : QWidget(parent)
     layout->addWidget(m_memo, 1);
     layout->addLayout(buttons);
 
-    m_memo->setAccessibleName("Debug log");
-    m_copy->setAccessibleName("Copy debug log");
-    m_cut->setAccessibleName("Cut debug log");
-    m_enabled->setAccessibleName("Record debug log");
+    m_memo->setAccessibleName(tr("调试日志"));
+    m_copy->setAccessibleName(tr("复制调试日志"));
+    m_cut->setAccessibleName(tr("剪切调试日志"));
+    m_enabled->setAccessibleName(tr("记录调试日志"));
     connect(m_copy, &QPushButton::clicked, this, &DebugLogPanel::btnCopyDebugLogClick);
     connect(m_cut, &QPushButton::clicked, this, &DebugLogPanel::btnCutDebugLogClick);
 }

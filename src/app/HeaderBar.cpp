@@ -37,7 +37,11 @@ constexpr int kPageGroup = 1000;
 constexpr int kNamePx = 32;
 constexpr int kTimePx = 19;
 const QColor kAqua(0, 255, 255);
-const QString kNotAvailable = QStringLiteral("N/A");
+// Translated when it is shown: a constant would be made before the translator is installed.
+QString notAvailable()
+{
+    return HeaderBar::tr("N/A");
+}
 const QString kNoRunningTime = QStringLiteral("----");
 const QString kIdentityStyle = QStringLiteral("QLineEdit { background: transparent; color: #A8B4C0; border: none; }");
 const QString kAttentionStyle = QStringLiteral("QLineEdit { background: #C00000; color: white; border: none; }");
@@ -80,9 +84,9 @@ void HeaderBar::buildPageButtons()
     m_pageButtons[0] = makeButton("SpeedButtonNoFrame2", "console", 8, 0);
     m_pageButtons[2] = makeButton("SpeedButtonNoFrame4", "system", 56, 2);
     m_btnSaveFlashToFile = makeButton("btnSaveFlashToFile", "backup", 104, 0);
-    m_btnSaveFlashToFile->setToolTip("备份设备到文件");
+    m_btnSaveFlashToFile->setToolTip(tr("备份设备到文件"));
     m_btnLoadFileToFlash = makeButton("btnLoadFileToFlash", "restore", 152, 0);
-    m_btnLoadFileToFlash->setToolTip("从文件恢复设备");
+    m_btnLoadFileToFlash->setToolTip(tr("从文件恢复设备"));
     m_pageButtons[1] = makeButton("btnMonitor", "monitor", 200, 1);
     m_pageButtons[3] = makeButton("SpeedButtonNoFrame5", "devices", 248, 3);
     for (auto* b : m_pageButtons) {
@@ -124,7 +128,7 @@ void HeaderBar::buildStatusDisplays()
     const auto left = Qt::AlignLeft | Qt::AlignVCenter;
     m_lblDeviceRunningTime = makeDisplayLabel("lblDeviceRunningTime", 1072, 16, 112, 24, kTimePx, kAqua, true, left);
     m_lblVersion = makeDisplayLabel("lblVersion", 1072, 48, 232, 24, kTimePx, kAqua, true, left);
-    m_lblVersion->setToolTip("下位机版本号，上位机版本号");
+    m_lblVersion->setToolTip(tr("下位机版本号，上位机版本号"));
     m_lblDeviceRunningTime2 = makeDisplayLabel("lblDeviceRunningTime2", 1192, 16, 112, 24, kTimePx, kAqua, true, left);
     m_lblDeviceRunningTime2->setVisible(m_developer);
 
@@ -143,10 +147,10 @@ void HeaderBar::buildStatusDisplays()
     m_lblStatus->setPalette(pal);
 
     // The event log is for every user, not only for the diagnostics page of a developer machine.
-    m_btnEventLog = new QPushButton(tr("Event log"), this);
+    m_btnEventLog = new QPushButton(tr("事件日志"), this);
     m_btnEventLog->setObjectName("btnEventLog");
     m_btnEventLog->setGeometry(1466, 52, 100, 22);
-    m_btnEventLog->setToolTip(tr("The device's event log (Ctrl+L)"));
+    m_btnEventLog->setToolTip(tr("设备的事件日志（Ctrl+L）"));
     // Like the page buttons it takes no focus from an edit in progress; the keyboard has Ctrl+L.
     m_btnEventLog->setFocusPolicy(Qt::NoFocus);
     m_btnEventLog->setAccessibleDescription(QKeySequence(QStringLiteral("Ctrl+L")).toString(QKeySequence::NativeText));
@@ -177,28 +181,28 @@ void HeaderBar::buildDeveloperFields()
 // What assistive technology and test clients find these controls by.
 void HeaderBar::setAccessibleNames()
 {
-    const std::pair<QWidget*, const char*> names[] = {
-        {m_pageButtons[0], "Console page"},
-        {m_pageButtons[1], "Monitor page"},
-        {m_pageButtons[2], "System page"},
-        {m_pageButtons[3], "Devices page"},
-        {m_btnSaveFlashToFile, "Backup device"},
-        {m_btnLoadFileToFlash, "Restore device"},
-        {m_pbBackup, "Transfer progress"},
-        {m_lblDeviceName, "Device name"},
-        {m_lblDeviceInfo, "Device firmware version"},
-        {m_shapePower, "Power lamp"},
-        {m_shapeLink, "Link lamp"},
-        {m_shapeLive, "Live lamp"},
-        {m_lblDeviceRunningTime, "Device running time"},
-        {m_lblVersion, "Device and console versions"},
-        {m_lblDeviceRunningTime2, "Device running time, developer view"},
-        {m_imgLogo, "Logo"},
-        {m_btnEventLog, "Open event log"},
-        {m_edtStartBuildTime, "Build codes"},
-        {m_lblKeepLiveCheck, "Keep-alive statistics"},
-        {m_edtDeviceType, "Device type"},
-        {m_edtDeviceFullName, "Device full name"},
+    const std::pair<QWidget*, QString> names[] = {
+        {m_pageButtons[0], tr("调音台页面")},
+        {m_pageButtons[1], tr("监测页面")},
+        {m_pageButtons[2], tr("系统页面")},
+        {m_pageButtons[3], tr("设备页面")},
+        {m_btnSaveFlashToFile, tr("备份设备")},
+        {m_btnLoadFileToFlash, tr("恢复设备")},
+        {m_pbBackup, tr("传输进度")},
+        {m_lblDeviceName, tr("设备名称")},
+        {m_lblDeviceInfo, tr("设备固件版本")},
+        {m_shapePower, tr("电源指示灯")},
+        {m_shapeLink, tr("连接指示灯")},
+        {m_shapeLive, tr("运行指示灯")},
+        {m_lblDeviceRunningTime, tr("设备运行时间")},
+        {m_lblVersion, tr("设备与控制台版本")},
+        {m_lblDeviceRunningTime2, tr("设备运行时间（开发者视图）")},
+        {m_imgLogo, tr("标志")},
+        {m_btnEventLog, tr("打开事件日志")},
+        {m_edtStartBuildTime, tr("构建编号")},
+        {m_lblKeepLiveCheck, tr("保活统计")},
+        {m_edtDeviceType, tr("设备类型")},
+        {m_edtDeviceFullName, tr("设备全名")},
     };
     for (const auto& [w, name] : names)
         w->setAccessibleName(name);
@@ -401,9 +405,9 @@ void HeaderBar::linkDown(bool userDisconnected)
 void HeaderBar::deviceIdentityReset()
 {
     m_edtDeviceType->setStyleSheet(kIdentityStyle);
-    m_edtDeviceType->setText(kNotAvailable);
-    m_edtDeviceFullName->setText(kNotAvailable);
-    m_edtStartBuildTime->setText(kNotAvailable);
+    m_edtDeviceType->setText(notAvailable());
+    m_edtDeviceFullName->setText(notAvailable());
+    m_edtStartBuildTime->setText(notAvailable());
     m_lblDeviceRunningTime->setText(kNoRunningTime);
     m_lblDeviceRunningTime2->setText(kNoRunningTime);
     setDisplayText(m_lblVersion, idleVersionText());
@@ -414,7 +418,7 @@ void HeaderBar::deviceIdentityReset()
 void HeaderBar::connecting(const link::DeviceData& row, std::uint16_t)
 {
     m_lblDeviceName->hide();
-    setDisplayText(m_lblDeviceInfo, "VERSION " + QString::fromStdString(formatVersion(row.version)));
+    setDisplayText(m_lblDeviceInfo, tr("VERSION %1").arg(QString::fromStdString(formatVersion(row.version))));
     m_lblDeviceInfo->hide();
 }
 
@@ -483,7 +487,7 @@ void HeaderBar::backupOpenedOffline(const BackupImage& image)
     const BackupHeader h = image.header();
     setDisplayText(m_lblVersion,
                    QString::fromStdString(formatVersion(h.firmwareVersion) + " " + formatVersion(kAppVersion)));
-    setDisplayText(m_lblDeviceInfo, "VERSION " + QString::fromStdString(formatVersion(h.firmwareVersion)));
+    setDisplayText(m_lblDeviceInfo, tr("VERSION %1").arg(QString::fromStdString(formatVersion(h.firmwareVersion))));
     m_lblDeviceInfo->show();
     configurationReceived(); // device type, build codes and the monitor button from the identity block
     setDisplayText(m_lblDeviceName, platform::fromDevice(image.serialNumber()));

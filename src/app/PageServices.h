@@ -33,7 +33,8 @@ struct PageServices {
     link::DebugLog& log;
     bool developerMode = false;
     DebugLogPanel* debugLog = nullptr;
-    // Shows a text to the user (a message box in the window).
+    // Tells the user something, above all why an entry was refused: a message box in the window,
+    // and the same words in the status line.
     std::function<void(const QString&)> showMessage;
     // An OK/Cancel question; true for OK.
     std::function<bool(const QString& title, const QString& text)> confirm;

@@ -55,8 +55,8 @@ TForm1::TForm1(platform::AppSettings& settings, ShellOptions options, QWidget* p
     // Every field and list of the window has the console's accessible interfaces.
     widgets::installAccessibleFactories();
     setObjectName("TForm1");
-    setWindowTitle("没有网络连接");
-    setAccessibleName("ZAX Console");
+    setWindowTitle(tr("没有网络连接"));
+    setAccessibleName(tr("ZAX Console"));
     setMinimumSize(kMinimumWindowSize);
     restorePlacement();
     setAutoFillBackground(true);
@@ -81,7 +81,7 @@ TForm1::TForm1(platform::AppSettings& settings, ShellOptions options, QWidget* p
 
     m_services = std::make_unique<PageServices>(PageServices{
         m_model, m_runtime->actions(), m_runtime->edits(), m_events, m_runtime->devices(), m_runtime->discovery(),
-        m_settings, m_runtime->log(), m_options.developerMode, m_debugLog, [this](const QString& t) { showMessageBox(t); },
+        m_settings, m_runtime->log(), m_options.developerMode, m_debugLog, [this](const QString& t) { tell(t); },
         [this](const QString& title, const QString& text) { return askOkCancel(title, text); },
         m_options.transientTargets, {}});
 
@@ -213,8 +213,8 @@ void TForm1::openEventLog()
         m_eventLogServices = std::make_unique<admin::DiagnosticServices>(diagnosticServices(*m_services));
         m_eventLogWindow = new QWidget(this, Qt::Window);
         m_eventLogWindow->setObjectName("EventLogWindow");
-        m_eventLogWindow->setWindowTitle(tr("Event log"));
-        m_eventLogWindow->setAccessibleName(tr("Event log window"));
+        m_eventLogWindow->setWindowTitle(tr("事件日志"));
+        m_eventLogWindow->setAccessibleName(tr("事件日志窗口"));
         auto* layout = new QVBoxLayout(m_eventLogWindow);
         layout->addWidget(new admin::EventLogView(*m_eventLogServices, m_eventLogWindow));
         m_eventLogWindow->resize(960, 600);
@@ -257,7 +257,7 @@ QString TForm1::chooseFile(bool save, const QString& filter)
 std::optional<QString> TForm1::askPresetName(int preset, const QString& name)
 {
     if (m_textAsker)
-        return m_textAsker(QStringLiteral("修改名称"), name);
+        return m_textAsker(tr("修改名称"), name);
     presets::PresetNameDialog box(preset, name, this);
     if (box.exec() != QDialog::Accepted)
         return std::nullopt;
@@ -402,6 +402,14 @@ bool TForm1::askOkCancel(const QString& title, const QString& text)
         return m_confirmSink(title, text);
     return QMessageBox::warning(this, title, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
         == QMessageBox::Ok;
+}
+
+void TForm1::tell(const QString& text)
+{
+    // The status line keeps the words after the box is closed, and a screen reader hears them
+    // there as it hears every other announcement.
+    announce(text);
+    showMessageBox(text);
 }
 
 void TForm1::showMessageBox(const QString& text)

@@ -154,6 +154,9 @@ private:
     // The rename box of a preset (a test's text asker when one is set).
     std::optional<QString> askPresetName(int preset, const QString& name);
     void deviceListChanged();
+    // What the pages have to tell the user, above all an entry they refused: a message box, and
+    // the same words in the status line. The one path of every refusal.
+    void tell(const QString& text);
     void showMessageBox(const QString& text);
     bool askOkCancel(const QString& title, const QString& text);
 

@@ -19,13 +19,13 @@ std::vector<GainItem> offeredGainItems(StripKind kind, std::uint32_t mask)
     return offered;
 }
 
-std::string gainLabel(StripKind kind, int code)
+std::optional<std::string_view> gainCaption(StripKind kind, int code)
 {
     for (const auto& item : gainItems(kind)) {
         if (item.code == code)
-            return std::string(item.caption);
+            return item.caption;
     }
-    return "ERROR";
+    return std::nullopt;
 }
 
 } // namespace zax::console

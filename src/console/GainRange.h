@@ -5,6 +5,7 @@
 #include "console/StripLayout.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,8 @@ struct GainItem {
 const std::vector<GainItem>& gainItems(StripKind kind);
 // The items whose mask bit is set in the device's gain-range mask.
 std::vector<GainItem> offeredGainItems(StripKind kind, std::uint32_t mask);
-// The label of a code: its caption, or "ERROR" for a code the kind does not have.
-std::string gainLabel(StripKind kind, int code);
+// The caption of a code; nullopt for a code the kind does not have (the console's label then
+// shows its word for an error).
+std::optional<std::string_view> gainCaption(StripKind kind, int code);
 
 } // namespace zax::console

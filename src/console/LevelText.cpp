@@ -12,10 +12,10 @@ int clampFader(int p)
     return std::clamp(p, kFaderMin, kFaderMax);
 }
 
-std::string levelText(int p)
+std::optional<std::string> levelNumber(int p)
 {
     if (p <= kFaderMin)
-        return "Off";
+        return std::nullopt;
     char buf[16];
     std::snprintf(buf, sizeof buf, "%1.1f", p / 10.0);
     return buf;
@@ -23,7 +23,9 @@ std::string levelText(int p)
 
 std::string levelValue(int p)
 {
-    return p <= kFaderMin ? std::string("Off") : levelText(p) + "dB";
+    // "Off" here is the device's word, not the console's.
+    const auto number = levelNumber(p);
+    return number ? *number + "dB" : std::string("Off");
 }
 
 std::optional<int> parseLevelEntry(std::string_view text)

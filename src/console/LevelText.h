@@ -1,7 +1,8 @@
 #pragma once
 // The arithmetic of faders and level edits, shared by channel, master and matrix faders: positions
-// in tenths of a dB from −720 ("Off", −72.0 dB) to 120 (+12.0 dB), their texts, what a typed text
-// means, and where the page keys go (the 0.5 dB grid).
+// in tenths of a dB from −720 (off, −72.0 dB) to 120 (+12.0 dB), their numbers and command values,
+// what a typed text means, and where the page keys go (the 0.5 dB grid). The word the console shows
+// for the bottom position is the console's own (its edits translate it).
 
 #include <optional>
 #include <string>
@@ -9,13 +10,14 @@
 
 namespace zax::console {
 
-inline constexpr int kFaderMin = -720; // "Off"
+inline constexpr int kFaderMin = -720; // off
 inline constexpr int kFaderMax = 120;
 
 int clampFader(int p);
 
-// "Off" at −720, otherwise p ÷ 10 with one decimal: −100 → "-10.0", 5 → "0.5", −719 → "-71.9".
-std::string levelText(int p);
+// p ÷ 10 with one decimal: −100 → "-10.0", 5 → "0.5", −719 → "-71.9"; nullopt at −720 and below,
+// where the console shows its word for off instead of a number.
+std::optional<std::string> levelNumber(int p);
 // The value of a command: the level text and "dB", or "Off" alone.
 std::string levelValue(int p);
 

@@ -94,12 +94,12 @@ char inputLetter(int k)
     return static_cast<char>('A' + std::clamp(k, 1, kMaxStrips) - 1);
 }
 
-std::string dspButtonCaption(const StripRef& r)
+std::string channelCaption(const StripRef& r)
 {
     // Outputs 2 … 16 once read "DSP2" … "DSP16" beside "DSP 1" and "DSP A": a screen reader and
     // the eye both want one form.
-    return r.kind == StripKind::Input ? std::string("DSP ") + inputLetter(r.channel)
-                                      : "DSP " + std::to_string(std::clamp(r.channel, 1, kMaxStrips));
+    return r.kind == StripKind::Input ? std::string(1, inputLetter(r.channel))
+                                      : std::to_string(std::clamp(r.channel, 1, kMaxStrips));
 }
 
 } // namespace zax::console

@@ -84,7 +84,8 @@ FocusArea nextFocusArea(const std::vector<FocusArea>& areas, std::optional<Focus
 // Channel captions: inputs by letter ("A" … "P"), outputs by number.
 char inputLetter(int k);
 
-// The caption of a strip's DSP button, one form for every strip: "DSP A", "DSP 1", "DSP 12".
-std::string dspButtonCaption(const StripRef& r);
+// A strip's channel as its captions name it: "A" … "P" for inputs, "1" … "16" for outputs. The
+// DSP buttons read "DSP " and this, one form for every strip: "DSP A", "DSP 1", "DSP 12".
+std::string channelCaption(const StripRef& r);
 
 } // namespace zax::console

@@ -78,7 +78,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Description || t == QAccessible::Value)
-            return lamp()->lit() ? QStringLiteral("lit") : QStringLiteral("unlit");
+            return lamp()->lit() ? LampShape::tr("亮") : LampShape::tr("灭");
         return QAccessibleWidget::text(t);
     }
 

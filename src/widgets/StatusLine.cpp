@@ -18,9 +18,9 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
-            return line()->message().isEmpty() ? QStringLiteral("Status") : line()->message();
+            return line()->message().isEmpty() ? StatusLine::tr("状态") : line()->message();
         if (t == QAccessible::Description)
-            return QStringLiteral("Status line");
+            return StatusLine::tr("状态栏");
         return QAccessibleWidget::text(t);
     }
 

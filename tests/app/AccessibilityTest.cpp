@@ -16,7 +16,6 @@
 #include <QAccessible>
 #include <QHeaderView>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -202,9 +201,9 @@ struct Accessibility : AppFixture {
 TEST_F(Accessibility, ClientPressOnAPageButtonSwitchesAndLatches)
 {
     makeForm(false);
-    auto* devices = pageButton("Devices page");
-    auto* system = pageButton("System page");
-    auto* console = pageButton("Console page");
+    auto* devices = pageButton("设备页面");
+    auto* system = pageButton("系统页面");
+    auto* console = pageButton("调音台页面");
     ASSERT_TRUE(devices && system && console);
     EXPECT_TRUE(checked(console));
 
@@ -228,7 +227,7 @@ TEST_F(Accessibility, ClientPressOnAPageButtonSwitchesAndLatches)
     EXPECT_TRUE(checked(console));
 
     // Without a monitor the monitor button is hidden: out of a client's reach as of the mouse's.
-    auto* monitor = pageButton("Monitor page");
+    auto* monitor = pageButton("监测页面");
     ASSERT_NE(monitor, nullptr);
     EXPECT_TRUE(accessible(monitor)->state().invisible);
     press(monitor);
@@ -240,13 +239,13 @@ TEST_F(Accessibility, LampsTellWhetherTheyAreLitEvenWhenUnlit)
 {
     makeForm(false);
     QAccessibleInterface* header = accessible(&form->header());
-    const QString lamps[] = {"Power lamp", "Link lamp", "Live lamp"};
+    const QString lamps[] = {"电源指示灯", "连接指示灯", "运行指示灯"};
     auto expectLamps = [&](bool lit) {
         for (const QString& name : lamps) {
             // Found from the header as a client walks it, hidden or not.
             QAccessibleInterface* lamp = childNamed(header, name, QAccessible::StaticText);
             ASSERT_NE(lamp, nullptr);
-            const std::string expected = lit ? "lit" : "unlit";
+            const std::string expected = lit ? "亮" : "灭";
             EXPECT_EQ(lamp->text(QAccessible::Description).toStdString(), expected) << name.toStdString();
             EXPECT_EQ(lamp->text(QAccessible::Value).toStdString(), expected) << name.toStdString();
             EXPECT_EQ(lamp->state().checked, lit) << name.toStdString();
@@ -264,7 +263,7 @@ TEST_F(Accessibility, LampsTellWhetherTheyAreLitEvenWhenUnlit)
     expectLamps(false);
 }
 
-TEST_F(Accessibility, ControlsCarryUniqueEnglishNames)
+TEST_F(Accessibility, ControlsCarryUniqueNames)
 {
     makeForm(false);
     // What a user operates or reads, without the parts of compound controls (a list's header
@@ -279,7 +278,6 @@ TEST_F(Accessibility, ControlsCarryUniqueEnglishNames)
             || qobject_cast<QProgressBar*>(w) || qobject_cast<LampShape*>(w) || qobject_cast<QComboBox*>(w)
             || qobject_cast<QAbstractSlider*>(w) || (w->focusPolicy() & Qt::TabFocus);
     };
-    const QRegularExpression english("^[A-Za-z][ -~]*$");
     QWidget* devicesPage = form->page(PageCode::Devices);
     std::map<QString, QString> seen; // accessible name -> object name
     int checkedControls = 0;
@@ -290,7 +288,7 @@ TEST_F(Accessibility, ControlsCarryUniqueEnglishNames)
         const std::string id = w->objectName().toStdString();
         if (form->header().isAncestorOf(w) || devicesPage->isAncestorOf(w)) {
             ++checkedControls;
-            EXPECT_TRUE(english.match(name).hasMatch()) << id << ": \"" << name.toStdString() << "\"";
+            EXPECT_FALSE(name.trimmed().isEmpty()) << id << " has no name";
         }
         if (name.isEmpty())
             continue;
@@ -318,12 +316,12 @@ TEST_F(Accessibility, TheHeaderReadsAsTheTextItShows)
         const char* object;
         const char* name;
     };
-    const Case cases[] = {{"lblDeviceName", "Device name"},
-                          {"lblDeviceInfo", "Device firmware version"},
-                          {"lblDeviceRunningTime", "Device running time"},
-                          {"lblVersion", "Device and console versions"},
-                          {"lblPresetName", "Preset name"},
-                          {"edtPreset", "Preset number"}};
+    const Case cases[] = {{"lblDeviceName", "设备名称"},
+                          {"lblDeviceInfo", "设备固件版本"},
+                          {"lblDeviceRunningTime", "设备运行时间"},
+                          {"lblVersion", "设备与控制台版本"},
+                          {"lblPresetName", "预设名称"},
+                          {"edtPreset", "预设编号"}};
     form->header().setDeviceName("Hall 2");
     for (const Case& c : cases) {
         QWidget* w = child(c.object);
@@ -351,7 +349,7 @@ TEST_F(Accessibility, F6AndCtrlShiftF6MoveBetweenTheAreas)
     // From nowhere F6 starts at the header, then goes through the console page's areas and round.
     if (QWidget* w = QApplication::focusWidget())
         w->clearFocus();
-    const QStringList forward{"Console page", "Input A gain range", "Preset name", "Output 1 gain range", "Console page"};
+    const QStringList forward{"调音台页面", "输入 A 增益范围", "预设名称", "输出 1 增益范围", "调音台页面"};
     QStringList visited;
     for (int i = 0; i < forward.size(); ++i)
         visited << press(true);
@@ -362,13 +360,13 @@ TEST_F(Accessibility, F6AndCtrlShiftF6MoveBetweenTheAreas)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         tabbed << focusedName();
     }
-    EXPECT_EQ(tabbed, (QStringList{"System page", "Backup device", "Restore device"}));
+    EXPECT_EQ(tabbed, (QStringList{"系统页面", "备份设备", "恢复设备"}));
     press(false);
     press(true); // back at the header's first control
     visited.clear();
     for (int i = 0; i < 4; ++i)
         visited << press(false);
-    EXPECT_EQ(visited, (QStringList{"Output 1 gain range", "Preset name", "Input A gain range", "Console page"}));
+    EXPECT_EQ(visited, (QStringList{"输出 1 增益范围", "预设名称", "输入 A 增益范围", "调音台页面"}));
 
     // An open panel is an area of its own, after the outputs.
     auto& page = form->operatorPage();
@@ -376,9 +374,9 @@ TEST_F(Accessibility, F6AndCtrlShiftF6MoveBetweenTheAreas)
     QTest::keyClick(page.output(2).matrix, Qt::Key_Space);
     ASSERT_TRUE(page.matrixPanel().isVisible());
     page.output(1).gainLabel->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(press(true), "Close matrix panel");
-    EXPECT_EQ(press(true), "Console page");
-    EXPECT_EQ(press(false), "Close matrix panel");
+    EXPECT_EQ(press(true), "关闭矩阵面板");
+    EXPECT_EQ(press(true), "调音台页面");
+    EXPECT_EQ(press(false), "关闭矩阵面板");
 
     // Shift+F6 stays the recall of preset 6.
     int recalls = 0;

@@ -2,6 +2,8 @@
 // presets and the transfers, and silence while nothing changes.
 #include "AppFixture.h"
 
+#include "console/ui/LevelEdit.h"
+#include "console/ui/OperatorPage.h"
 #include "presets/ui/PresetCommandsUi.h"
 #include "protocol/ParameterImage.h"
 #include "integration/Devsim.h"
@@ -10,6 +12,7 @@
 #include "support/AccessibleEvents.h"
 
 #include <QAccessible>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -101,7 +104,7 @@ TEST_F(Announcements, IdleLinkedWindowSendsNothingAndHiddenPagesStaySilent)
     const QString before = meter->accessibleDescription();
     form->showPage(PageCode::Console);
     EXPECT_NE(meter->accessibleDescription(), before);
-    EXPECT_TRUE(meter->accessibleDescription().startsWith("level ")) << meter->accessibleDescription().toStdString();
+    EXPECT_TRUE(meter->accessibleDescription().startsWith("电平 ")) << meter->accessibleDescription().toStdString();
 }
 
 TEST_F(Announcements, LinkTransfersAndPresetsAreSpokenOnceEach)
@@ -199,6 +202,48 @@ TEST_F(Announcements, ALinkedRecallIsSpokenWhenTheDeviceHasSwitched)
     // Other code tells the user through the same line.
     form->announce("Entry refused: 25 dB is above the limit");
     EXPECT_EQ(spoken().toStdString(), "Entry refused: 25 dB is above the limit");
+}
+
+// An entry the console refuses is said in the status line as well as in its box, whichever page
+// refused it: a screen reader hears why, and the line still reads it after the box is closed.
+TEST_F(Announcements, EveryRefusedEntryIsSpokenWithItsMessage)
+{
+    makeForm(false);
+    auto type = [&](PageCode page, QLineEdit* edit, const QString& text) {
+        form->showPage(page);
+        edit->setFocus();
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    auto& console = form->operatorPage();
+    auto* target = child<QLineEdit>("edtSearchTarget");
+    auto* deviceName = child<QLineEdit>("edtDeviceName");
+    ASSERT_TRUE(target && deviceName);
+    struct Case {
+        const char* what;
+        std::function<void()> enter;
+        const char* told; // a part of the message that says what was refused
+    };
+    const Case cases[] = {
+        {"a level that is no number", [&] { type(PageCode::Console, console.output(2).level, "abc"); }, "“abc”"},
+        {"an empty level", [&] { type(PageCode::Console, console.input(1).level, ""); }, "电平为空"},
+        {"a search target that is no address", [&] { type(PageCode::Devices, target, "300.1.2.3"); }, "IP地址无效"},
+        {"a device name with a semicolon", [&] { type(PageCode::System, deviceName, "Hall;2"); }, "分号"},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        AccessibleEventRecorder recorder;
+        c.enter();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(messages.size(), 1) << c.what << ": " << messages.join(" | ").toStdString();
+        EXPECT_TRUE(messages.front().contains(QString::fromUtf8(c.told))) << c.what << ": " << messages.front().toStdString();
+        EXPECT_EQ(spoken().toStdString(), messages.front().toStdString()) << c.what;
+        EXPECT_EQ(statusLine()->text().toStdString(), messages.front().toStdString()) << c.what;
+        const auto shows = std::count_if(recorder.events().begin(), recorder.events().end(), [&](const auto& e) {
+            return e.object == statusLine() && e.type == QAccessible::ObjectShow;
+        });
+        EXPECT_EQ(shows, 1) << c.what;
+    }
 }
 
 // The real thing: the simulated device answers the keep-alives every second with meters, supply

@@ -76,18 +76,18 @@ std::vector<QString> names(const std::vector<QWidget*>& widgets)
 
 TEST_F(KeyboardFixture, TabRunsThroughEachStripFromTopToBottomThenTheNext)
 {
-    const std::vector<QString> inputA{"Input A DSP",   "Input A EQ",    "Input A invert", "Input A noise gate",
-                                      "Input A mute",  "Input A level", "Input A fader",  "Input A name",
-                                      "Input B gain range"};
+    const std::vector<QString> inputA{"输入 A DSP",   "输入 A EQ",    "输入 A 反相", "输入 A 噪声门",
+                                      "输入 A 静音",  "输入 A 电平", "输入 A 推子",  "输入 A 名称",
+                                      "输入 B 增益范围"};
     EXPECT_EQ(names(tabFrom(page->input(1).gainLabel, 9)), inputA);
-    const std::vector<QString> output1{"Output 1 DSP",    "Output 1 EQ",    "Output 1 compressor", "Output 1 matrix",
-                                       "Output 1 invert", "Output 1 mute",  "Output 1 level",      "Output 1 fader",
-                                       "Output 1 name",   "Output 2 gain range"};
+    const std::vector<QString> output1{"输出 1 DSP",    "输出 1 EQ",    "输出 1 压缩器", "输出 1 矩阵",
+                                       "输出 1 反相", "输出 1 静音",  "输出 1 电平",      "输出 1 推子",
+                                       "输出 1 名称",   "输出 2 增益范围"};
     EXPECT_EQ(names(tabFrom(page->output(1).gainLabel, 10)), output1);
     // The last input leads to the master section, the master section to the first output.
-    const std::vector<QString> master{"Preset name", "Master mute", "Master level", "Master fader", "Output 1 gain range"};
+    const std::vector<QString> master{"预设名称", "主控静音", "主控电平", "主控推子", "输出 1 增益范围"};
     EXPECT_EQ(names(tabFrom(page->input(16).name, 5)), master);
-    EXPECT_EQ(names(tabFrom(page->output(1).dsp, 1, Qt::Key_Backtab)), std::vector<QString>{"Output 1 gain range"});
+    EXPECT_EQ(names(tabFrom(page->output(1).dsp, 1, Qt::Key_Backtab)), std::vector<QString>{"输出 1 增益范围"});
 
     // Strips the device does not have are passed over.
     model.info.bytes[DeviceInfoBlock::kHardwareTable] = 1;
@@ -95,7 +95,7 @@ TEST_F(KeyboardFixture, TabRunsThroughEachStripFromTopToBottomThenTheNext)
     model.info.setHwWord(hw::outputs, 2);
     model.info.setHwWord(hw::compressor, 1);
     hub.configurationReceived();
-    EXPECT_EQ(names(tabFrom(page->input(2).name, 1)), std::vector<QString>{"Preset name"});
+    EXPECT_EQ(names(tabFrom(page->input(2).name, 1)), std::vector<QString>{"预设名称"});
 }
 
 TEST_F(KeyboardFixture, SpaceAndEnterOnAStripButtonTakeThePathOfAClickAndKeepTheFocus)
@@ -137,10 +137,10 @@ TEST_F(KeyboardFixture, FadersAndLabelsReadAsTheTextTheyShow)
         const char* value;
     };
     const Case cases[] = {
-        {page->input(2).fader, "Input B fader", "-12.0 dB"},
-        {page->masterFader(), "Master fader", "0.0 dB"},
-        {page->input(2).name, "Input B name", "Kick"},
-        {page->input(2).gainLabel, "Input B gain range", "MIC"},
+        {page->input(2).fader, "输入 B 推子", "-12.0 dB"},
+        {page->masterFader(), "主控推子", "0.0 dB"},
+        {page->input(2).name, "输入 B 名称", "Kick"},
+        {page->input(2).gainLabel, "输入 B 增益范围", "MIC"},
     };
     page->masterFader()->setValue(0);
     for (const Case& c : cases) {
@@ -160,7 +160,7 @@ TEST_F(KeyboardFixture, ARefusedLevelShowsTheDevicesLevelAgainAndSaysWhy)
         const char* typed;
         const char* told;
     };
-    const Case cases[] = {{"abc", "\"abc\" is not a level"}, {"", "An empty level"}};
+    const Case cases[] = {{"abc", "“abc”不是电平"}, {"", "电平为空"}};
     for (LevelEdit* edit : {page->output(2).level, page->matrixPanel().route(1).level}) {
         if (edit != page->output(2).level)
             page->output(2).matrix->performClick();
@@ -175,7 +175,7 @@ TEST_F(KeyboardFixture, ARefusedLevelShowsTheDevicesLevelAgainAndSaysWhy)
             QTest::keyClick(edit, Qt::Key_Return);
             EXPECT_EQ(edit->text(), before) << c.typed;
             ASSERT_EQ(messages.size(), 1) << c.typed;
-            EXPECT_TRUE(messages[0].startsWith(c.told)) << messages[0].toStdString();
+            EXPECT_TRUE(messages[0].startsWith(QString::fromUtf8(c.told))) << messages[0].toStdString();
             EXPECT_TRUE(transport.sent.empty()) << c.typed;
         }
     }

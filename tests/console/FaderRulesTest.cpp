@@ -10,7 +10,7 @@
 
 using namespace zax::console;
 
-TEST(LevelText, TextsAndCommandValues)
+TEST(LevelText, NumbersAndCommandValues)
 {
     struct Case {
         int p;
@@ -18,12 +18,12 @@ TEST(LevelText, TextsAndCommandValues)
         const char* value;
     };
     static constexpr auto cases = std::array{
-        Case{-720, "Off", "Off"}, Case{-719, "-71.9", "-71.9dB"}, Case{-100, "-10.0", "-10.0dB"},
+        Case{-720, nullptr, "Off"}, Case{-719, "-71.9", "-71.9dB"}, Case{-100, "-10.0", "-10.0dB"},
         Case{-35, "-3.5", "-3.5dB"}, Case{0, "0.0", "0.0dB"},       Case{5, "0.5", "0.5dB"},
         Case{120, "12.0", "12.0dB"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(levelText(c.p), c.text) << c.p;
+        EXPECT_EQ(levelNumber(c.p), c.text ? std::optional<std::string>(c.text) : std::nullopt) << c.p;
         EXPECT_EQ(levelValue(c.p), c.value) << c.p;
     }
 }
@@ -80,19 +80,20 @@ TEST(StripLayout, TheRowIsCentredOrFillsANarrowPage)
     EXPECT_EQ(layOutStrips(40, -3, 0).pageWidth, 16 * 48 + 96 + 48) << "counts outside 1 … 16 are clamped";
 }
 
-TEST(StripLayout, DspButtonsAreCaptionedInOneForm)
+TEST(StripLayout, ChannelsAreCaptionedInOneForm)
 {
     struct Case {
         StripRef strip;
         const char* caption;
     };
     const std::array cases{
-        Case{{StripKind::Input, 1}, "DSP A"},   Case{{StripKind::Input, 16}, "DSP P"},
-        Case{{StripKind::Output, 1}, "DSP 1"},  Case{{StripKind::Output, 2}, "DSP 2"},
-        Case{{StripKind::Output, 12}, "DSP 12"}, Case{{StripKind::Output, 16}, "DSP 16"},
+        Case{{StripKind::Input, 1}, "A"},   Case{{StripKind::Input, 16}, "P"},
+        Case{{StripKind::Output, 1}, "1"},  Case{{StripKind::Output, 2}, "2"},
+        Case{{StripKind::Output, 12}, "12"}, Case{{StripKind::Output, 16}, "16"},
+        Case{{StripKind::Output, 17}, "16"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(dspButtonCaption(c.strip), c.caption);
+        EXPECT_EQ(channelCaption(c.strip), c.caption);
 }
 
 TEST(StripLayout, StripUnderAPointForCopyAndPaste)
@@ -165,11 +166,11 @@ TEST(StripLayout, F6CyclesTheAreasRoundTheEnds)
 
 TEST(GainRange, LabelsAndTheItemsADeviceOffers)
 {
-    EXPECT_EQ(gainLabel(StripKind::Input, 3), "MIC");
-    EXPECT_EQ(gainLabel(StripKind::Input, 4), "ERROR");
-    EXPECT_EQ(gainLabel(StripKind::Output, 3), "ERROR");
-    EXPECT_EQ(gainLabel(StripKind::Output, 6), "24dBu");
-    EXPECT_EQ(gainLabel(StripKind::Output, 7), "10dBv");
+    EXPECT_EQ(gainCaption(StripKind::Input, 3), "MIC");
+    EXPECT_EQ(gainCaption(StripKind::Input, 4), std::nullopt);
+    EXPECT_EQ(gainCaption(StripKind::Output, 3), std::nullopt);
+    EXPECT_EQ(gainCaption(StripKind::Output, 6), "24dBu");
+    EXPECT_EQ(gainCaption(StripKind::Output, 7), "10dBv");
 
     auto captions = [](const std::vector<GainItem>& items) {
         std::vector<std::string> c;

@@ -112,7 +112,7 @@ TEST_F(ConsoleFixture, AFaderDragSendsItsPositionsAndTheQueueKeepsOnlyTheLatest)
     const int last = f->value();
     EXPECT_GT(last, -200);
     EXPECT_EQ(model.live.input(1).volume(), last);
-    EXPECT_EQ(page->input(1).level->text().toStdString(), levelText(last));
+    EXPECT_EQ(page->input(1).level->text().toStdString(), LevelEdit::levelShown(last).toStdString());
     // the first position went out at once; of the rest only the newest waits behind it
     ASSERT_EQ(transport.sent.size(), 1u);
     EXPECT_TRUE(transport.sent[0].text().starts_with("[TAVO_ZAX|parameter|input<1>.volume="));
@@ -179,7 +179,7 @@ TEST_F(ConsoleFixture, AValueSetFromOutsideTakesThePathOfADrag)
 {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(page->output(3).fader);
     ASSERT_NE(iface, nullptr);
-    EXPECT_EQ(iface->text(QAccessible::Name), "Output 3 fader");
+    EXPECT_EQ(iface->text(QAccessible::Name), "输出 3 推子");
     ASSERT_NE(iface->valueInterface(), nullptr);
     iface->valueInterface()->setCurrentValue(-35);
     EXPECT_EQ(iface->valueInterface()->currentValue().toInt(), -35);
@@ -304,7 +304,7 @@ TEST_F(ConsoleFixture, MatrixPanelOpensSwitchesAndCloses)
     EXPECT_EQ(transport.lastText(), "[TAVO_ZAX|parameter|output<5>.route_input<2>.volume=Off]");
     EXPECT_EQ(model.live.output(5).routeVolume(2), -720);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(mix.route(3).level)->text(QAccessible::Name),
-              "Matrix output 5 input C level");
+              "矩阵输出 5 输入 C 电平");
 
     page->output(5).matrix->performClick();
     EXPECT_FALSE(mix.isVisible());

@@ -87,41 +87,41 @@ ConnectPage::ConnectPage(const PageServices& services, QWidget* parent)
     // One fact a column: the name, where it is, its firmware, how many hosts hold a link to it and
     // how quickly it answered.
     m_lvDevice->setColumnCount(kDeviceColumns);
-    m_lvDevice->setHeaderLabels({"设备类型", "IP", "Firmware", "Hosts", "Round trip"});
+    m_lvDevice->setHeaderLabels({tr("设备类型"), tr("IP"), tr("固件"), tr("主机"), tr("往返")});
     const int widths[kDeviceColumns] = {190, 120, 80, 50, 80};
     for (int c = 0; c < kDeviceColumns; ++c)
         m_lvDevice->setColumnWidth(c, widths[c]);
-    m_lvDevice->headerItem()->setToolTip(4, "Round-trip time of the search, in milliseconds");
+    m_lvDevice->headerItem()->setToolTip(4, tr("搜索的往返时间，单位为毫秒"));
     m_lvDevice->setRootIsDecorated(false);
     m_lvDevice->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lvDevice->setStyleSheet(kListStyle);
     m_lvDevice->setMinimumWidth(540); // every column in view
     m_lvDevice->setItemDelegate(new RowColourDelegate(m_lvDevice));
-    m_lvDevice->setAccessibleName("Device list");
+    m_lvDevice->setAccessibleName(tr("设备列表"));
     connect(m_lvDevice, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { lvDeviceDblClick(item); });
 
-    auto* btnRefresh = new QPushButton("立即刷新", plate);
+    auto* btnRefresh = new QPushButton(tr("立即刷新"), plate);
     btnRefresh->setObjectName("btnRefresh");
-    auto* btnSelect = new QPushButton("选择设备", plate);
+    auto* btnSelect = new QPushButton(tr("选择设备"), plate);
     btnSelect->setObjectName("btnSelect");
-    auto* btnDisconnect = new QPushButton("断开", plate);
+    auto* btnDisconnect = new QPushButton(tr("断开"), plate);
     btnDisconnect->setObjectName("btnDisconnect");
-    btnRefresh->setAccessibleName("Refresh device list");
-    btnSelect->setAccessibleName("Link to selected device");
-    btnDisconnect->setAccessibleName("Disconnect");
+    btnRefresh->setAccessibleName(tr("刷新设备列表"));
+    btnSelect->setAccessibleName(tr("连接所选设备"));
+    btnDisconnect->setAccessibleName(tr("断开连接"));
     connect(btnRefresh, &QPushButton::clicked, this, [this] { btnRefreshClick(); });
     connect(btnSelect, &QPushButton::clicked, this, [this] { btnSelectClick(true); });
     connect(btnDisconnect, &QPushButton::clicked, this, [this] { btnDisconnectClick(); });
 
-    m_lblCtrlPort = new QLabel("端口号: ", plate);
+    m_lblCtrlPort = new QLabel(tr("端口号: "), plate);
     m_lblCtrlPort->setObjectName("lblCtrlPort");
     m_lblCtrlPort->setStyleSheet(kTextStyle);
     m_lblConnectedDevice = new QLabel(plate);
     m_lblConnectedDevice->setObjectName("lblConnectedDevice");
     m_lblConnectedDevice->setTextFormat(Qt::PlainText);
     m_lblConnectedDevice->setStyleSheet(kTextStyle);
-    m_lblCtrlPort->setAccessibleName("Local control port");
-    m_lblConnectedDevice->setAccessibleName("Linked device");
+    m_lblCtrlPort->setAccessibleName(tr("本地控制端口"));
+    m_lblConnectedDevice->setAccessibleName(tr("已连接设备"));
 
     auto* buttons = new QVBoxLayout;
     for (auto* b : {btnRefresh, btnSelect, btnDisconnect})
@@ -138,23 +138,23 @@ ConnectPage::ConnectPage(const PageServices& services, QWidget* parent)
     // Direct search targets: devices on routed networks or on loopback addresses, which the
     // broadcast does not reach.
     auto* targets = new TintPlate("pnlSearchTargets", this);
-    auto* caption = new QLabel("直连搜索地址", targets);
+    auto* caption = new QLabel(tr("直连搜索地址"), targets);
     caption->setStyleSheet(kTextStyle);
     m_edtSearchTarget = new QLineEdit(targets);
     m_edtSearchTarget->setObjectName("edtSearchTarget");
     m_edtSearchTarget->setPlaceholderText("192.168.1.100");
-    auto* btnAdd = new QPushButton("添加", targets);
+    auto* btnAdd = new QPushButton(tr("添加"), targets);
     btnAdd->setObjectName("btnAddSearchTarget");
-    auto* btnRemove = new QPushButton("删除", targets);
+    auto* btnRemove = new QPushButton(tr("删除"), targets);
     btnRemove->setObjectName("btnRemoveSearchTarget");
     m_lstSearchTargets = new QListWidget(targets);
     m_lstSearchTargets->setObjectName("lstSearchTargets");
     m_lstSearchTargets->setStyleSheet(kListStyle);
     m_lstSearchTargets->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_edtSearchTarget->setAccessibleName("Search target address");
-    btnAdd->setAccessibleName("Add search target");
-    btnRemove->setAccessibleName("Remove selected search targets");
-    m_lstSearchTargets->setAccessibleName("Search targets");
+    m_edtSearchTarget->setAccessibleName(tr("搜索目标地址"));
+    btnAdd->setAccessibleName(tr("添加搜索目标"));
+    btnRemove->setAccessibleName(tr("删除所选搜索目标"));
+    m_lstSearchTargets->setAccessibleName(tr("搜索目标"));
     connect(btnAdd, &QPushButton::clicked, this, [this] { addSearchTarget(); });
     connect(m_edtSearchTarget, &QLineEdit::returnPressed, this, [this] { addSearchTarget(); });
     connect(btnRemove, &QPushButton::clicked, this, [this] { removeSearchTarget(); });
@@ -213,7 +213,7 @@ void ConnectPage::refreshList()
         item->setText(1, QString::fromStdString(row.ip));
         item->setText(2, QString::fromStdString(formatVersion(row.version)));
         item->setText(3, QString::number(row.links));
-        item->setText(4, QString("%1 ms").arg(row.roundTripMs));
+        item->setText(4, tr("%1 ms").arg(row.roundTripMs));
         for (int c = 3; c < kDeviceColumns; ++c)
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         item->setData(0, kMacRole, QString::fromStdString(row.mac));
@@ -274,7 +274,7 @@ void ConnectPage::lvDeviceDblClick(QTreeWidgetItem* item)
 
 void ConnectPage::connecting(const link::DeviceData& row, std::uint16_t controlPort)
 {
-    m_lblCtrlPort->setText("端口号: " + QString::number(controlPort));
+    m_lblCtrlPort->setText(tr("端口号: %1").arg(controlPort));
     m_lblConnectedDevice->setText(platform::fromDevice(row.device + "-" + row.sn));
     refreshList();
     selectMac(row.mac);

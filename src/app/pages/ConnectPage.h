@@ -29,6 +29,8 @@ using widgets::TintPlate;
 QColor rowFontColour(link::RowColour c);
 
 class ConnectPage : public BackdropPage, public link::LinkStateEvents {
+    Q_OBJECT
+
 public:
     ConnectPage(const PageServices& services, QWidget* parent);
 

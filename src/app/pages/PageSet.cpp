@@ -8,6 +8,7 @@
 #include "console/ui/OperatorPage.h"
 #include "graphs/ui/DspDetailPanel.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace zax::app {
@@ -54,9 +55,9 @@ PageSet createPages(PageServices& services, QWidget* parent)
     set.connect = connect;
     set.pages[static_cast<std::size_t>(PageCode::Diagnostics)] =
         new admin::DiagnosticsPage(diagnosticServices(services), parent);
-    set.page(PageCode::Monitor)->setAccessibleName("Monitor view");
-    set.page(PageCode::Devices)->setAccessibleName("Devices view");
-    set.page(PageCode::Diagnostics)->setAccessibleName("Diagnostics view");
+    set.page(PageCode::Monitor)->setAccessibleName(QCoreApplication::translate("PageSet", "监测视图"));
+    set.page(PageCode::Devices)->setAccessibleName(QCoreApplication::translate("PageSet", "设备视图"));
+    set.page(PageCode::Diagnostics)->setAccessibleName(QCoreApplication::translate("PageSet", "诊断视图"));
     return set;
 }
 

@@ -26,7 +26,7 @@ struct ConsoleServices {
     std::function<bool(const QString& title, const QString& text)> confirm;
     // The DSP detail panel the strips' DSP buttons open; without one they do nothing.
     ChannelDetail* detail = nullptr;
-    // Tells the user why an entry was refused (the window's message box).
+    // Tells the user why an entry was refused (the window's message box and status line).
     std::function<void(const QString&)> showMessage;
 };
 

@@ -1,6 +1,7 @@
 #include "console/ui/Fader.h"
 
 #include "console/LevelText.h"
+#include "console/ui/LevelEdit.h"
 #include "widgets/Accessibility.h"
 
 #include <QAccessibleWidget>
@@ -36,7 +37,7 @@ public:
     {
         if (t == QAccessible::Value) {
             const int p = fader()->value();
-            return p <= kFaderMin ? QStringLiteral("Off") : QString::fromStdString(levelText(p)) + QStringLiteral(" dB");
+            return p <= kFaderMin ? LevelEdit::levelShown(p) : Fader::tr("%1 dB").arg(LevelEdit::levelShown(p));
         }
         return QAccessibleWidget::text(t);
     }

@@ -1,5 +1,6 @@
 #include "console/ui/LevelEdit.h"
 
+#include "console/LevelText.h"
 #include "console/ui/Fader.h"
 
 #include <QCoreApplication>
@@ -8,11 +9,24 @@
 
 namespace zax::console {
 
-QString refusedLevelMessage(const QString& text)
+QString LevelEdit::levelShown(int p)
+{
+    const auto number = levelNumber(p);
+    return number ? QString::fromStdString(*number) : tr("Off");
+}
+
+std::optional<int> LevelEdit::parseEntry(const QString& text)
+{
+    if (text.trimmed().compare(tr("Off"), Qt::CaseInsensitive) == 0)
+        return kFaderMin;
+    return parseLevelEntry(text.toStdString());
+}
+
+QString LevelEdit::refusedMessage(const QString& text)
 {
     const QString shown = text.trimmed();
-    return shown.isEmpty() ? QStringLiteral("An empty level was not sent: type a level in dB from -72 to 12, or off.")
-                           : QStringLiteral("\"%1\" is not a level: type a level in dB from -72 to 12, or off.").arg(shown);
+    return shown.isEmpty() ? tr("电平为空，未发送：请输入 -72 到 12 之间的 dB 值，或 off。")
+                           : tr("“%1”不是电平：请输入 -72 到 12 之间的 dB 值，或 off。").arg(shown);
 }
 
 LevelEdit::LevelEdit(QWidget* parent) : QLineEdit(parent)

@@ -8,18 +8,25 @@
 
 #include <QLineEdit>
 
+#include <optional>
+
 namespace zax::console {
 
 class Fader;
-
-// What the user is told when a level edit refuses its text ("abc", nothing at all).
-QString refusedLevelMessage(const QString& text);
 
 class LevelEdit : public QLineEdit, public widgets::WheelStepped {
     Q_OBJECT
 
 public:
     explicit LevelEdit(QWidget* parent = nullptr);
+
+    // The text of a fader position: its number, or the console's word for off at the bottom.
+    static QString levelShown(int p);
+    // What Enter makes of a typed text: a position, or nullopt for a text that is no level. The
+    // word the edit shows for off is taken back as well as the device's "off".
+    static std::optional<int> parseEntry(const QString& text);
+    // What the user is told when a level edit refuses its text ("abc", nothing at all).
+    static QString refusedMessage(const QString& text);
 
     // The fader it acts on.
     void setFader(Fader* fader) { m_fader = fader; }
@@ -33,7 +40,7 @@ public:
     void wheelStep(bool up) override;
 
 signals:
-    // Enter, or the edit was left: the page reads the text (a level, or "off").
+    // Enter, or the edit was left: the page reads the text (a level, or off).
     void commitRequested(const QString& text);
     // Escape: the fader's level is shown and sent again.
     void resendRequested();

@@ -42,8 +42,8 @@ void LevelMeter::setLevels(int meter, int reduction)
 
 void LevelMeter::describeLevels()
 {
-    const QString text = m_reduction > kNoReduction ? QString("level %1, reduction %2").arg(m_meter).arg(m_reduction)
-                                                    : QString("level %1").arg(m_meter);
+    const QString text = m_reduction > kNoReduction ? tr("电平 %1，增益衰减 %2").arg(m_meter).arg(m_reduction)
+                                                    : tr("电平 %1").arg(m_meter);
     if (accessibleDescription() != text)
         setAccessibleDescription(text);
 }

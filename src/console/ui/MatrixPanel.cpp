@@ -42,12 +42,12 @@ private:
 MatrixPanel::MatrixPanel(ConsoleServices& services, QWidget* parent) : QWidget(parent), m_services(services)
 {
     setObjectName("pnlMix");
-    setAccessibleName("Matrix panel");
+    setAccessibleName(tr("矩阵面板"));
     m_close = new widgets::TSpeedButtonNoFrame(this);
     m_close->setObjectName("SpeedButtonNoFrame3");
     m_close->setGlyph(widgets::stripButtonGlyph(QStringLiteral("✕"), widgets::kMuteLit));
     m_close->setGeometry(3, 2, 39, 18);
-    m_close->setAccessibleName("Close matrix panel");
+    m_close->setAccessibleName(tr("关闭矩阵面板"));
     connect(m_close, &QAbstractButton::clicked, this, [this] {
         if (onClose)
             onClose();
@@ -58,7 +58,7 @@ MatrixPanel::MatrixPanel(ConsoleServices& services, QWidget* parent) : QWidget(p
         const QString suffix = i == 1 ? QString() : QString("_%1").arg(i);
         r.mute = new widgets::TSpeedButtonNoFrame(this);
         r.mute->setObjectName("pnlmix_mute" + suffix);
-        r.mute->setGlyph(widgets::stripButtonGlyph("MUTE", widgets::kMuteLit));
+        r.mute->setGlyph(widgets::stripButtonGlyph(tr("MUTE"), widgets::kMuteLit));
         r.mute->setGeometry(5 + x, 32, 39, 18);
         r.mute->setCheckable(true); // a toggle of its own
         r.level = new LevelEdit(this);
@@ -89,13 +89,13 @@ MatrixPanel::MatrixPanel(ConsoleServices& services, QWidget* parent) : QWidget(p
         });
         connect(r.level, &LevelEdit::commitRequested, this, [this, i](const QString& text) {
             RouteControls& rc = m_routes[static_cast<std::size_t>(i - 1)];
-            const auto p = parseLevelEntry(text.toStdString());
+            const auto p = LevelEdit::parseEntry(text);
             if (!p) {
                 // The edit shows what the device holds again, and the user hears why.
                 m_services.log.line(link::logtext::kFailMatrixLevelEdit);
-                rc.level->setText(QString::fromStdString(levelText(rc.fader->value())));
+                rc.level->setText(LevelEdit::levelShown(rc.fader->value()));
                 if (m_services.showMessage)
-                    m_services.showMessage(refusedLevelMessage(text));
+                    m_services.showMessage(LevelEdit::refusedMessage(text));
             } else if (*p != rc.fader->value()) {
                 rc.fader->setValue(*p);
             }
@@ -111,11 +111,11 @@ void MatrixPanel::nameRoutes()
 {
     for (int i = 1; i <= 16; ++i) {
         const RouteControls& r = m_routes[static_cast<std::size_t>(i - 1)];
-        const QString where = QString("Matrix output %1 input %2").arg(m_output).arg(QChar(inputLetter(i)));
-        r.mute->setAccessibleName(where + " mute");
-        r.level->setAccessibleName(where + " level");
-        r.fader->setAccessibleName(where + " fader");
-        r.letter->setAccessibleName(where + " name");
+        const QString where = tr("矩阵输出 %1 输入 %2").arg(m_output).arg(QChar(inputLetter(i)));
+        r.mute->setAccessibleName(tr("%1 静音").arg(where));
+        r.level->setAccessibleName(tr("%1 电平").arg(where));
+        r.fader->setAccessibleName(tr("%1 推子").arg(where));
+        r.letter->setAccessibleName(tr("%1 名称").arg(where));
     }
 }
 
@@ -151,14 +151,14 @@ void MatrixPanel::reload()
         const RouteControls& r = m_routes[static_cast<std::size_t>(i - 1)];
         r.mute->setChecked(out.routeMute(i));
         r.fader->setValue(out.routeVolume(i));
-        r.level->setText(QString::fromStdString(levelText(r.fader->value())));
+        r.level->setText(LevelEdit::levelShown(r.fader->value()));
     }
 }
 
 void MatrixPanel::routeMoved(int input, int p)
 {
     RouteControls& r = m_routes[static_cast<std::size_t>(input - 1)];
-    r.level->setText(QString::fromStdString(levelText(p)));
+    r.level->setText(LevelEdit::levelShown(p));
     if (m_output == 0)
         return;
     m_services.edits.edit(routeKey(m_output, input, "volume"), levelValue(p), r.fader->isSliderDown());
@@ -176,7 +176,7 @@ void MatrixPanel::paintEvent(QPaintEvent*)
     f.setBold(true);
     p.setFont(f);
     p.drawText(QRect(48, 2, width() - 52, 20), Qt::AlignLeft | Qt::AlignVCenter,
-               QString("MIX → OUT %1").arg(m_output));
+               tr("MIX → OUT %1").arg(m_output));
 }
 
 } // namespace zax::console

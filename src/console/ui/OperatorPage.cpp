@@ -34,10 +34,41 @@ namespace {
 
 constexpr int kPageHeight = 650;
 
+// Where a control is, as its accessible names say it: "Input A", "Output 3".
 QString stripCaption(const StripRef& r)
 {
-    return r.kind == StripKind::Input ? QString("Input %1").arg(QChar(inputLetter(r.channel)))
-                                      : QString("Output %1").arg(r.channel);
+    const QString channel = QString::fromStdString(channelCaption(r));
+    return r.kind == StripKind::Input ? OperatorPage::tr("输入 %1").arg(channel) : OperatorPage::tr("输出 %1").arg(channel);
+}
+
+// The same in the change model's group of a paste, which the journal keeps as it was written.
+std::string groupCaption(const StripRef& r)
+{
+    return (r.kind == StripKind::Input ? "Input " : "Output ") + channelCaption(r);
+}
+
+// The copy item names the strip it copies.
+QString copyItemCaption(const std::optional<StripRef>& target)
+{
+    if (!target)
+        return OperatorPage::tr("Copy");
+    const QString channel = QString::fromStdString(channelCaption(*target));
+    return target->kind == StripKind::Input ? OperatorPage::tr("Copy Input %1").arg(channel)
+                                            : OperatorPage::tr("Copy Output %1").arg(channel);
+}
+
+// The paste confirmation names both strips, one sentence for each pair of kinds.
+QString pasteQuestionText(const StripRef& source, const StripRef& target)
+{
+    const QString from = QString::fromStdString(channelCaption(source));
+    const QString to = QString::fromStdString(channelCaption(target));
+    const bool fromInput = source.kind == StripKind::Input;
+    const bool toInput = target.kind == StripKind::Input;
+    if (fromInput)
+        return (toInput ? OperatorPage::tr("Copy Input %1 to Input %2") : OperatorPage::tr("Copy Input %1 to Output %2"))
+            .arg(from, to);
+    return (toInput ? OperatorPage::tr("Copy Output %1 to Input %2") : OperatorPage::tr("Copy Output %1 to Output %2"))
+        .arg(from, to);
 }
 
 // A name for the copies of a named control: the control of channel 1 carries the name itself.
@@ -116,7 +147,7 @@ std::string StripControls::key(const char* field) const
 OperatorPage::OperatorPage(ConsoleServices services, QWidget* parent)
     : BackdropPage("pnlOperator", parent), m_services(std::move(services))
 {
-    setAccessibleName("Console view");
+    setAccessibleName(tr("调音台视图"));
     setMinimumHeight(kPageHeight);
     for (int k = 1; k <= kMaxStrips; ++k) {
         StripControls& in = m_inputs[static_cast<std::size_t>(k - 1)];
@@ -141,7 +172,7 @@ OperatorPage::OperatorPage(ConsoleServices services, QWidget* parent)
 
     m_edtInput = new QLineEdit(this);
     m_edtInput->setObjectName("edtInput");
-    m_edtInput->setAccessibleName("Channel name editor");
+    m_edtInput->setAccessibleName(tr("通道名称编辑框"));
     m_edtInput->setMaxLength(kNameChars);
     m_edtInput->setFrame(false);
     m_edtInput->setStyleSheet(kEditStyle);
@@ -188,17 +219,18 @@ void OperatorPage::buildStrip(StripControls& s)
     auto name = [&](const char* control) { return cloneName((std::string(side) + "_panel_" + control).c_str(), k); };
     const QString where = stripCaption(s.ref);
 
-    s.dsp = makeStripButton(this, name("dsp_btn"), QString::fromStdString(dspButtonCaption(s.ref)), widgets::kDspLit);
+    s.dsp = makeStripButton(this, name("dsp_btn"), tr("DSP %1").arg(QString::fromStdString(channelCaption(s.ref))),
+                            widgets::kDspLit);
     s.dsp->setTag(in ? k : 100 + k);
-    s.eq = makeStripButton(this, name("eq_btn"), "EQ", widgets::kEqLit);
+    s.eq = makeStripButton(this, name("eq_btn"), tr("EQ"), widgets::kEqLit);
     if (!in) {
-        s.comp = makeStripButton(this, name("comp_btn"), "COMP", widgets::kCompLit);
-        s.matrix = makeStripButton(this, name("number_btn"), QString("MIX %1").arg(k), widgets::kMatrixLit);
+        s.comp = makeStripButton(this, name("comp_btn"), tr("COMP"), widgets::kCompLit);
+        s.matrix = makeStripButton(this, name("number_btn"), tr("MIX %1").arg(k), widgets::kMatrixLit);
     }
-    s.invert = makeStripButton(this, name("invert_btn"), "Ø", widgets::kInvertLit);
+    s.invert = makeStripButton(this, name("invert_btn"), QStringLiteral("Ø"), widgets::kInvertLit);
     if (in)
-        s.noise = makeStripButton(this, name("noise_btn"), "GATE", widgets::kNoiseLit);
-    s.mute = makeStripButton(this, name("mute_btn"), "MUTE", widgets::kMuteLit);
+        s.noise = makeStripButton(this, name("noise_btn"), tr("GATE"), widgets::kNoiseLit);
+    s.mute = makeStripButton(this, name("mute_btn"), tr("MUTE"), widgets::kMuteLit);
     s.thumb = new ChannelThumbnail(m_services.model.live, m_curves, in ? ChannelSide::Input : ChannelSide::Output, k, this);
     s.thumb->setObjectName(name("thumb"));
     s.level = new LevelEdit(this);
@@ -219,21 +251,21 @@ void OperatorPage::buildStrip(StripControls& s)
         if (b && b != s.dsp)
             b->setTag(k);
     }
-    s.dsp->setAccessibleName(where + " DSP");
-    s.eq->setAccessibleName(where + " EQ");
+    s.dsp->setAccessibleName(tr("%1 DSP").arg(where));
+    s.eq->setAccessibleName(tr("%1 EQ").arg(where));
     if (s.comp) {
-        s.comp->setAccessibleName(where + " compressor");
-        s.matrix->setAccessibleName(where + " matrix");
+        s.comp->setAccessibleName(tr("%1 压缩器").arg(where));
+        s.matrix->setAccessibleName(tr("%1 矩阵").arg(where));
     }
-    s.invert->setAccessibleName(where + " invert");
+    s.invert->setAccessibleName(tr("%1 反相").arg(where));
     if (s.noise)
-        s.noise->setAccessibleName(where + " noise gate");
-    s.mute->setAccessibleName(where + " mute");
-    s.thumb->setAccessibleName(where + " response");
-    s.level->setAccessibleName(where + " level");
-    s.fader->setAccessibleName(where + " fader");
-    s.name->setAccessibleName(where + " name");
-    s.name->setAccessibleDescription("Enter renames the channel");
+        s.noise->setAccessibleName(tr("%1 噪声门").arg(where));
+    s.mute->setAccessibleName(tr("%1 静音").arg(where));
+    s.thumb->setAccessibleName(tr("%1 响应曲线").arg(where));
+    s.level->setAccessibleName(tr("%1 电平").arg(where));
+    s.fader->setAccessibleName(tr("%1 推子").arg(where));
+    s.name->setAccessibleName(tr("%1 名称").arg(where));
+    s.name->setAccessibleDescription(tr("按回车键重命名通道"));
 }
 
 void OperatorPage::buildHeader(StripControls& s)
@@ -250,14 +282,14 @@ void OperatorPage::buildHeader(StripControls& s)
     s.meter = new LevelMeter(s.header);
     s.meter->setObjectName(cloneName(in ? "input_pb_watch" : "output_pb_watch", k));
     s.meter->setGeometry(20, 18, 18, 75);
-    s.meter->setAccessibleName(where + " meter");
+    s.meter->setAccessibleName(tr("%1 电平表").arg(where));
     s.gainLabel = makeLabel(s.header, cloneName(in ? "input_type" : "output_type", k),
                             QStringLiteral("color: #00FFFF; font-weight: bold; background: transparent;"));
     s.gainLabel->setGeometry(0, 102, 47, 13);
     s.gainLabel->setAlignment(Qt::AlignCenter);
-    s.gainLabel->setText("MIC");
-    s.gainLabel->setAccessibleName(where + " gain range");
-    s.gainLabel->setAccessibleDescription("Enter opens the gain ranges");
+    s.gainLabel->setText(tr("MIC")); // until the image says otherwise
+    s.gainLabel->setAccessibleName(tr("%1 增益范围").arg(where));
+    s.gainLabel->setAccessibleDescription(tr("按回车键打开增益范围"));
     s.gainLabel->setCursor(Qt::PointingHandCursor);
     s.gainLabel->setStyleSheet(focusableLabelStyle(s.gainLabel->styleSheet()));
     s.gainLabel->setFocusPolicy(Qt::TabFocus); // from the keyboard: Tab to it, Enter
@@ -267,27 +299,27 @@ void OperatorPage::buildHeader(StripControls& s)
 void OperatorPage::buildMaster()
 {
     m_lblMaster = makeLabel(this, "lblMaster", kNameStyle);
-    m_lblMaster->setText("Master");
-    m_masterMute = makeStripButton(this, "btnMasterMute", "MUTE", widgets::kMuteLit);
-    m_masterMute->setAccessibleName("Master mute");
+    m_lblMaster->setText(tr("Master"));
+    m_masterMute = makeStripButton(this, "btnMasterMute", tr("MUTE"), widgets::kMuteLit);
+    m_masterMute->setAccessibleName(tr("主控静音"));
     m_masterLevel = new LevelEdit(this);
     m_masterLevel->setObjectName("master_panel_level_edit");
     m_masterLevel->setStyleSheet(kEditStyle);
     m_masterLevel->setKeepsCaretKeys(true);
     m_masterLevel->setRearmsOnEscape(true);
-    m_masterLevel->setAccessibleName("Master level");
+    m_masterLevel->setAccessibleName(tr("主控电平"));
     m_masterFader = new Fader(this);
     m_masterFader->setObjectName("master_panel_trackbar");
-    m_masterFader->setAccessibleName("Master fader");
+    m_masterFader->setAccessibleName(tr("主控推子"));
     m_masterLevel->setFader(m_masterFader);
     m_masterName = makeLabel(this, "master_panel_dsp_num", kNameStyle);
-    m_masterName->setText("Master");
+    m_masterName->setText(tr("Master"));
     m_lblPresetName = makeLabel(this, "lblPresetName", QStringLiteral("color: #00FFFF; font-weight: bold;"));
-    m_lblPresetName->setAccessibleName("Preset name");
+    m_lblPresetName->setAccessibleName(tr("预设名称"));
     m_lblPresetName->setCursor(Qt::PointingHandCursor);
     onLeftClick(m_lblPresetName, [this] { emit presetNameClicked(m_lblPresetName->text()); });
     m_lblPresetName->setFocusPolicy(Qt::TabFocus); // renaming from the keyboard: Tab to it, Enter
-    m_lblPresetName->setAccessibleDescription("Enter renames the current preset");
+    m_lblPresetName->setAccessibleDescription(tr("按回车键重命名当前预设"));
     m_lblPresetName->setStyleSheet(focusableLabelStyle(m_lblPresetName->styleSheet()));
     widgets::exposeLabelText(m_lblPresetName);
     m_edtPreset = new QLineEdit(this);
@@ -296,14 +328,14 @@ void OperatorPage::buildMaster()
     m_edtPreset->setAlignment(Qt::AlignCenter);
     m_edtPreset->setStyleSheet(kEditStyle);
     m_edtPreset->resize(38, 21);
-    m_edtPreset->setAccessibleName("Preset number");
+    m_edtPreset->setAccessibleName(tr("预设编号"));
     m_edtPreset->setFocusPolicy(Qt::NoFocus);
     m_edtPreset->setText(QString::number(m_services.model.currentPreset()));
 
     connect(m_masterFader, &QAbstractSlider::valueChanged, this, [this](int p) {
         m_services.log.timed(std::string(link::logtext::kMasterFader) + std::to_string(p) + " "
                              + std::to_string(m_services.actions.missCounter()));
-        m_masterLevel->setText(QString::fromStdString(levelText(p)));
+        m_masterLevel->setText(LevelEdit::levelShown(p));
         m_services.edits.edit("master.volume", levelValue(p), m_masterFader->isSliderDown());
         m_services.log.line(std::to_string(m_services.model.live.masterVolume()));
     });
@@ -323,14 +355,15 @@ void OperatorPage::buildMenus()
         QMenu* menu = makeGainRangeMenu(this);
         menu->setObjectName(kind == StripKind::Input ? "PopupMenu1" : "PopupMenu2");
         for (const GainItem& item : gainItems(kind)) {
-            QAction* a = menu->addAction(QString::fromUtf8(item.caption.data(), static_cast<int>(item.caption.size())));
+            QAction* a = menu->addAction(gainShown(kind, item.code));
             a->setData(item.code);
-            connect(a, &QAction::triggered, this, [this, a] {
+            // The command carries the device's name of the range, whatever the item reads.
+            connect(a, &QAction::triggered, this, [this, a, caption = std::string(item.caption)] {
                 if (!m_gainMenuStrip)
                     return;
                 StripControls& s = strip(*m_gainMenuStrip);
                 s.gainLabel->setText(a->text());
-                m_services.edits.edit(s.key("gain"), a->text().toStdString());
+                m_services.edits.edit(s.key("gain"), caption);
             });
         }
         (kind == StripKind::Input ? m_inputGainMenu : m_outputGainMenu) = menu;
@@ -364,6 +397,24 @@ void OperatorPage::connectStrip(StripControls& s)
     onLeftClick(s.name, [this, &s] { openNameEditor(s.ref, s.name); });
 }
 
+QString OperatorPage::gainShown(StripKind kind, int code)
+{
+    // The ranges keep the device's names in every language; they are listed here so that each is
+    // a text of its own for the translator.
+    const auto caption = gainCaption(kind, code);
+    if (!caption)
+        return tr("ERROR");
+    if (*caption == "MIC")
+        return tr("MIC");
+    if (*caption == "10dBv")
+        return tr("10dBv");
+    if (*caption == "22dBu")
+        return tr("22dBu");
+    if (*caption == "24dBu")
+        return tr("24dBu");
+    return QString::fromUtf8(caption->data(), static_cast<qsizetype>(caption->size()));
+}
+
 // ---- gestures ----------------------------------------------------------------------------------
 
 void OperatorPage::switchClicked(StripControls& s, const char* field, bool down)
@@ -374,20 +425,20 @@ void OperatorPage::switchClicked(StripControls& s, const char* field, bool down)
 
 void OperatorPage::faderMoved(StripControls& s, int p)
 {
-    s.level->setText(QString::fromStdString(levelText(p)));
+    s.level->setText(LevelEdit::levelShown(p));
     m_services.edits.edit(s.key("volume"), levelValue(p), s.fader->isSliderDown());
 }
 
 void OperatorPage::levelCommitted(Fader* fader, LevelEdit* edit, const QString& text, std::string_view logName)
 {
-    const auto p = parseLevelEntry(text.toStdString());
+    const auto p = LevelEdit::parseEntry(text);
     if (!p) {
         // The edit shows what the device holds again, and the user hears why.
         m_services.log.line(logName);
-        edit->setText(QString::fromStdString(levelText(fader->value())));
+        edit->setText(LevelEdit::levelShown(fader->value()));
         edit->selectAll();
         if (m_services.showMessage)
-            m_services.showMessage(refusedLevelMessage(text));
+            m_services.showMessage(LevelEdit::refusedMessage(text));
         return;
     }
     // Entering the level the fader has changes nothing; the text keeps what was typed.
@@ -560,7 +611,7 @@ QMenu* OperatorPage::popupMenuAt(int x)
         m_popup->addMenu(m_recallMenu);
         m_popup->addSeparator();
     }
-    QAction* copy = m_popup->addAction(QString::fromStdString(copyItemText(m_pasteTarget)));
+    QAction* copy = m_popup->addAction(copyItemCaption(m_pasteTarget));
     copy->setObjectName("Copy1");
     copy->setEnabled(m_pasteTarget.has_value());
     connect(copy, &QAction::triggered, this, [this] {
@@ -582,8 +633,8 @@ void OperatorPage::setPresetMenu(QAction* store, QMenu* storeAs, QMenu* recall)
     m_storeAction = store;
     m_storeAsMenu = storeAs;
     m_recallMenu = recall;
-    m_storeAsMenu->setAccessibleName("Store preset");
-    m_recallMenu->setAccessibleName("Recall preset");
+    m_storeAsMenu->setAccessibleName(tr("存储预设"));
+    m_recallMenu->setAccessibleName(tr("调用预设"));
 }
 
 void OperatorPage::showPresetName(const QString& name)
@@ -611,13 +662,13 @@ void OperatorPage::paste(const StripRef& target)
     if (!pasteEnabled(m_clipboard, target))
         return;
     const StripRef source = *m_clipboard;
-    const QString question = QString::fromStdString(pasteQuestion(source, target));
+    const QString question = pasteQuestionText(source, target);
     if (!m_services.confirm || !m_services.confirm(tr("确认复制"), question))
         return;
     // Every carried-over setting goes to the device in order; the image takes it on the way, and
     // the strips show it as they hear of the changes. One paste is one step to undo.
     const auto group = m_services.edits.group(
-        link::Origin::Paste, "Paste " + stripCaption(source).toStdString() + " onto " + stripCaption(target).toStdString());
+        link::Origin::Paste, "Paste " + groupCaption(source) + " onto " + groupCaption(target));
     for (const auto& [key, value] : pasteCommands(m_services.model.live, source, target, m_compressors))
         m_services.edits.edit(key, value);
 }

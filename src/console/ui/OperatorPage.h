@@ -140,6 +140,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // What a gain-range label or menu item reads for a code ("MIC", "22dBu", "ERROR" for none).
+    static QString gainShown(StripKind kind, int code);
     // The page's picture behind the controls (body, strip and header templates), made once per
     // layout so that a repaint of a few controls only copies its part.
     void rebuildBackground();

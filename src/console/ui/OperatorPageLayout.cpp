@@ -140,7 +140,7 @@ void OperatorPage::refreshStrip(StripControls& s)
     const bool global = m.config.useGlobalName();
     if (in) {
         const auto r = m.live.input(k);
-        s.gainLabel->setText(QString::fromStdString(gainLabel(s.ref.kind, r.gain())));
+        s.gainLabel->setText(gainShown(s.ref.kind, r.gain()));
         s.eq->setChecked(r.eq());
         s.invert->setChecked(r.invert());
         s.noise->setChecked(r.noise());
@@ -149,7 +149,7 @@ void OperatorPage::refreshStrip(StripControls& s)
         s.name->setText(platform::fromDevice(nameLabel(s.ref, r.name(), m.config.globalInputName(k), global)));
     } else {
         const auto r = m.live.output(k);
-        s.gainLabel->setText(QString::fromStdString(gainLabel(s.ref.kind, r.gain())));
+        s.gainLabel->setText(gainShown(s.ref.kind, r.gain()));
         s.eq->setChecked(r.eq());
         s.comp->setChecked(r.comp());
         s.invert->setChecked(r.invert());
@@ -159,7 +159,7 @@ void OperatorPage::refreshStrip(StripControls& s)
     }
     // The change handler rewrites the edit whenever the position moves; a refresh to the same
     // position must show it too.
-    s.level->setText(QString::fromStdString(levelText(s.fader->value())));
+    s.level->setText(LevelEdit::levelShown(s.fader->value()));
     s.name->adjustSize();
     s.thumb->update();
 }
@@ -175,7 +175,7 @@ void OperatorPage::refreshAllStrips()
     for (int k = 1; k <= m_outputCount; ++k)
         refreshStrip(strip({StripKind::Output, k}));
     m_masterFader->setValue(m.live.masterVolume());
-    m_masterLevel->setText(QString::fromStdString(levelText(m_masterFader->value())));
+    m_masterLevel->setText(LevelEdit::levelShown(m_masterFader->value()));
     m_masterMute->setChecked(m.live.masterMute());
     m_matrix->reload();
     if (m_services.detail && m_services.detail->shownChannel() != 0)
@@ -219,8 +219,7 @@ void OperatorPage::refreshField(const ImageField& f)
         s.fader->setValue(in ? m.live.input(f.channel).volume() : m.live.output(f.channel).volume());
         break;
     case FieldId::Gain:
-        s.gainLabel->setText(QString::fromStdString(
-            gainLabel(s.ref.kind, in ? m.live.input(f.channel).gain() : m.live.output(f.channel).gain())));
+        s.gainLabel->setText(gainShown(s.ref.kind, in ? m.live.input(f.channel).gain() : m.live.output(f.channel).gain()));
         break;
     case FieldId::Band:
         s.thumb->update();
