@@ -5,6 +5,7 @@
 #include "console/GainRange.h"
 #include "console/LevelText.h"
 #include "console/MeterBars.h"
+#include "console/ui/ChannelCopyText.h"
 #include "console/ui/ChannelThumbnail.h"
 #include "console/ui/Fader.h"
 #include "console/ui/GainRangeMenu.h"
@@ -560,7 +561,7 @@ QMenu* OperatorPage::popupMenuAt(int x)
         m_popup->addMenu(m_recallMenu);
         m_popup->addSeparator();
     }
-    QAction* copy = m_popup->addAction(QString::fromStdString(copyItemText(m_pasteTarget)));
+    QAction* copy = m_popup->addAction(ChannelCopyText::copyItem(m_pasteTarget));
     copy->setObjectName("Copy1");
     copy->setEnabled(m_pasteTarget.has_value());
     connect(copy, &QAction::triggered, this, [this] {
@@ -611,13 +612,13 @@ void OperatorPage::paste(const StripRef& target)
     if (!pasteEnabled(m_clipboard, target))
         return;
     const StripRef source = *m_clipboard;
-    const QString question = QString::fromStdString(pasteQuestion(source, target));
+    const QString question = ChannelCopyText::pasteQuestion(source, target);
     if (!m_services.confirm || !m_services.confirm(tr("确认复制"), question))
         return;
     // Every carried-over setting goes to the device in order; the image takes it on the way, and
     // the strips show it as they hear of the changes. One paste is one step to undo.
-    const auto group = m_services.edits.group(
-        link::Origin::Paste, "Paste " + stripCaption(source).toStdString() + " onto " + stripCaption(target).toStdString());
+    const auto group =
+        m_services.edits.group(link::Origin::Paste, ChannelCopyText::pasteGroup(source, target).toStdString());
     for (const auto& [key, value] : pasteCommands(m_services.model.live, source, target, m_compressors))
         m_services.edits.edit(key, value);
 }
