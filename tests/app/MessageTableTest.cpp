@@ -35,10 +35,12 @@ TEST(MessageTable, EveryReportedProblemHasATextWithItsValues)
         EXPECT_FALSE(text.isEmpty()) << static_cast<int>(c);
         EXPECT_FALSE(text.contains('%')) << text.toStdString();
         const bool shared = c == ProblemCode::FileNotReadable; // a file is told of alike either way
-        if (!shared)
+        if (!shared) {
             EXPECT_TRUE(seen.emplace(text, static_cast<int>(c)).second) << text.toStdString();
-        if (c == ProblemCode::PresetFileDamaged || c == ProblemCode::PresetFileMalformed || c == ProblemCode::BackupFileDamaged)
+        }
+        if (c == ProblemCode::PresetFileDamaged || c == ProblemCode::PresetFileMalformed || c == ProblemCode::BackupFileDamaged) {
             EXPECT_TRUE(text.contains("3")) << text.toStdString();
+        }
     }
     EXPECT_EQ(app::MessageTable::text(Problem::of(ProblemCode::FileNotReadable)), app::MessageTable::fileFailed());
 }
