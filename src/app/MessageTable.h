@@ -29,6 +29,9 @@ public:
     static QString transferFinished(link::TransferKind kind, const link::TransferOutcome& outcome);
     static QString presetSavedToFile(int preset, const QString& fileName, bool written);
     static QString backupOpened(const QString& serialNumber);
+
+private:
+    static QString backupDamaged(const link::Problem& p);
 };
 
 } // namespace zax::app

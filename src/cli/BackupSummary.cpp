@@ -2,6 +2,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/DeviceFiles.h"
+#include "cli/ProblemText.h"
 #include "cli/SubCommands.h"
 
 #include "eventlog/EventLog.h"
@@ -71,8 +72,8 @@ int runInspect(const QStringList& args, CliIo& io)
     };
     // What the image's checks found: skipped blocks, offered presets without a sound section.
     QJsonArray damage;
-    for (const std::string& line : describe(checkBackupBlocks(img->flash(), c)))
-        damage.append(QString::fromStdString(line));
+    for (const QString& line : backupCheckLines(checkBackupBlocks(img->flash(), c)))
+        damage.append(line);
     root["sound"] = damage.isEmpty();
     root["damage"] = damage;
     QJsonArray presets;

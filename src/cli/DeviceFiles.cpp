@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "cli/CliSupport.h"
+#include "cli/ProblemText.h"
 #include "link/Problem.h"
 #include "platform/AtomicFile.h"
 #include "presets/PresetFile.h"
@@ -36,8 +37,8 @@ bool reportDamage(const BackupImage& image, const QString& path, const QString& 
     if (check.sound())
         return false;
     io.err << "zaxctl " << who << ": " << path << " is damaged; " << consequence << ":\n";
-    for (const std::string& line : describe(check))
-        io.err << "  " << QString::fromStdString(line) << '\n';
+    for (const QString& line : backupCheckLines(check))
+        io.err << "  " << line << '\n';
     return true;
 }
 
@@ -61,7 +62,7 @@ std::optional<BackupImage> loadBackup(const QString& path, const QString& who, C
         return std::nullopt;
     }
     if (r.error != BackupFileError::None) {
-        failure(io, who, QString::fromStdString(describe(r.error)) + ": " + path);
+        failure(io, who, backupFileErrorText(r.error) + ": " + path);
         return std::nullopt;
     }
     return std::move(r.image);
@@ -86,7 +87,7 @@ std::optional<ConfigMap> loadPreset(const QString& path, const QString& who, Cli
         return std::nullopt;
     const PresetFileRead r = readPresetFile(*bytes);
     if (r.error != PresetFileError::None) {
-        failure(io, who, path + ": " + QString::fromStdString(describe(r.error, r.damagedBlock, r.fault)));
+        failure(io, who, path + ": " + presetFileErrorText(r.error, r.damagedBlock, r.fault));
         return std::nullopt;
     }
     return r.image;
@@ -96,7 +97,7 @@ bool saveFile(const QString& path, ByteSpan data, const QString& who, CliIo& io)
 {
     const link::FileResult written = platform::writeFileAtomically(path, data, platform::FileAccess::OwnerOnly);
     if (!written.ok()) {
-        failure(io, who, QString("cannot write %1: %2").arg(path, QString::fromStdString(link::describe(written))));
+        failure(io, who, QString("cannot write %1: %2").arg(path, fileResultText(written)));
         return false;
     }
     return true;

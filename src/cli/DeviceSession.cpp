@@ -1,6 +1,7 @@
 #include "cli/DeviceSession.h"
 
 #include "cli/CliSupport.h"
+#include "cli/ProblemText.h"
 #include "cli/Progress.h"
 #include "platform/AtomicFile.h"
 #include "platform/EventWait.h"
@@ -78,7 +79,7 @@ int DeviceSession::fail(const QString& message)
 
 int DeviceSession::fail(const link::Problem& p)
 {
-    return fail(QString::fromStdString(link::describe(p)));
+    return fail(problemText(p));
 }
 
 int DeviceSession::finishTransfer(const QString& what)
@@ -102,7 +103,7 @@ int DeviceSession::finishTransfer(const QString& what)
     case link::TransferOutcome::Result::DeviceSilent:
         return stopped(o.done + 1, o.total);
     case link::TransferOutcome::Result::FileNotWritten:
-        return fail(QString("cannot write the backup file: %1").arg(QString::fromStdString(link::describe(o.file))));
+        return fail(QString("cannot write the backup file: %1").arg(fileResultText(o.file)));
     }
     return kExitFailure;
 }

@@ -11,12 +11,6 @@ namespace zax::console {
 
 namespace {
 
-std::string stripName(const StripRef& s)
-{
-    return s.kind == StripKind::Input ? std::string("Input ") + inputLetter(s.channel)
-                                      : "Output " + std::to_string(s.channel);
-}
-
 // The fields a strip has, read alike for both kinds.
 struct StripFields {
     bool eq, invert, mute, noise = false, phantom = false;
@@ -57,19 +51,9 @@ std::string filterTextOf(const BandRecord& b)
 
 } // namespace
 
-std::string copyItemText(const std::optional<StripRef>& target)
-{
-    return target ? "Copy " + stripName(*target) : std::string("Copy");
-}
-
 bool pasteEnabled(const std::optional<StripRef>& clipboard, const std::optional<StripRef>& target)
 {
     return clipboard && target && !(*clipboard == *target);
-}
-
-std::string pasteQuestion(const StripRef& source, const StripRef& target)
-{
-    return "Copy " + stripName(source) + " to " + stripName(target);
 }
 
 std::vector<std::pair<std::string, std::string>> pasteCommands(const ConfigMap& image, const StripRef& source,

@@ -1,7 +1,7 @@
 #pragma once
-// Copy and paste of a channel strip's settings onto another strip: which strip the pop-up menu was
-// opened on, what its items say, and the settings a paste carries over, in the order they go to
-// the device. Only the fields both kinds of channel have cross between inputs and outputs.
+// Copy and paste of a channel strip's settings onto another strip: when a paste is offered and the
+// settings it carries over, in the order they go to the device. Only the fields both kinds of
+// channel have cross between inputs and outputs. The console's pop-up menu words it.
 //
 // An output's routes (its matrix mix) do not take part in a paste onto another output: the
 // routes are the output's place in the matrix, not a setting of its strip, and the device would
@@ -17,12 +17,8 @@
 
 namespace zax::console {
 
-// "Copy Input C", "Copy Output 4", or "Copy" for no strip.
-std::string copyItemText(const std::optional<StripRef>& target);
 // "Paste" is offered for a target other than the copied strip.
 bool pasteEnabled(const std::optional<StripRef>& clipboard, const std::optional<StripRef>& target);
-// The confirmation: "Copy Input C to Output 4".
-std::string pasteQuestion(const StripRef& source, const StripRef& target);
 
 // The commands of a paste from `source` onto `target`, as key and value in the order they are sent,
 // with the source's values from `image`: the switches and the fader as their strip controls send

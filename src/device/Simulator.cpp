@@ -81,7 +81,7 @@ void Simulator::saveIfChanged(bool force)
     if (const auto written = platform::writeFileAtomically(m_statePath, state, platform::FileAccess::OwnerOnly);
         !written.ok())
         std::fprintf(stderr, "zax-devsim: cannot save state to %s: %s\n", qPrintable(m_statePath),
-                     link::describe(written).c_str());
+                     written.detail.c_str()); // the system's own words
 }
 
 void Simulator::command(const QString& line)

@@ -1,7 +1,7 @@
 #pragma once
 // Why something did not happen, as a code and the values that explain it. The link and the file
 // writers produce these; the console turns them into its own texts, zaxctl into English lines with
-// the real reason.
+// the real reason. Nothing here is worded for the user.
 
 #include <cstdint>
 #include <string>
@@ -84,9 +84,5 @@ private:
     bool m_failed = false;
     Problem m_problem;
 };
-
-// English, one line: what zaxctl prints and what logs carry.
-std::string describe(const Problem& p);
-std::string describe(const FileResult& f);
 
 } // namespace zax::link

@@ -8,11 +8,6 @@ namespace zax {
 
 namespace {
 
-bool isPresetId(std::uint32_t id)
-{
-    return id / 10 >= 1 && id / 10 <= static_cast<std::uint32_t>(kPresetCount) && id % 10 < static_cast<std::uint32_t>(kSectionsPerPreset);
-}
-
 bool uniform(ByteSpan b, std::uint8_t value)
 {
     return std::ranges::all_of(b, [&](std::uint8_t v) { return v == value; });
@@ -26,9 +21,10 @@ std::optional<BlockFault> slotFault(ByteSpan b)
         return std::nullopt;
     const std::uint32_t id = blockId(b);
     BlockFault fault = BlockFault::None;
-    if (isPresetId(id))
+    const BlockIdentity::Kind kind = identifyBlock(id).kind;
+    if (kind == BlockIdentity::Kind::PresetSection)
         fault = checkPresetBlock(b);
-    else if (id == kConfigBlockId)
+    else if (kind == BlockIdentity::Kind::Configuration)
         fault = checkConfigBlock(b);
     else if (!blockChecksumOk(b))
         fault = BlockFault::Checksum;
@@ -37,18 +33,6 @@ std::optional<BlockFault> slotFault(ByteSpan b)
     if (fault == BlockFault::None)
         return std::nullopt;
     return fault;
-}
-
-std::string slotText(const SkippedBlock& s)
-{
-    std::string what;
-    if (isPresetId(s.id))
-        what = "preset " + std::to_string(s.id / 10) + " section " + std::to_string(s.id % 10);
-    else if (s.id == kConfigBlockId)
-        what = "configuration";
-    else
-        what = "unknown id " + std::to_string(s.id);
-    return "slot " + std::to_string(s.slot) + " (" + what + ") " + describe(s.fault);
 }
 
 } // namespace
@@ -74,19 +58,6 @@ BackupCheck checkBackupBlocks(ByteSpan flash, const GlobalConfig& headerConfig)
     if (scan.config && configFromBlock(slotBytes(flash, scan.config->slot)) != headerConfig)
         check.configDiffers = scan.config->slot;
     return check;
-}
-
-std::vector<std::string> describe(const BackupCheck& check)
-{
-    std::vector<std::string> lines;
-    for (const SkippedBlock& s : check.skipped)
-        lines.push_back(slotText(s));
-    for (int p : check.emptyPresets)
-        lines.push_back("preset " + std::to_string(p) + " is offered but the image holds no sound section of it");
-    if (check.configDiffers)
-        lines.push_back("the configuration in the header differs from the configuration block in slot "
-                        + std::to_string(*check.configDiffers));
-    return lines;
 }
 
 } // namespace zax

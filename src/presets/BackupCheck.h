@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace zax {
@@ -19,7 +18,7 @@ namespace zax {
 // A slot that holds neither free flash (erased 0xFF or zeroed) nor a sound block.
 struct SkippedBlock {
     int slot = 0;
-    std::uint32_t id = 0; // as read; in a damaged block it may be damaged too
+    std::uint32_t id = 0; // as read; in a damaged block it may be damaged too (identifyBlock names it)
     BlockFault fault = BlockFault::Checksum;
     bool operator==(const SkippedBlock&) const = default;
 };
@@ -40,9 +39,5 @@ struct BackupCheck {
 // the block scan takes them; a block of an id this program does not know is left alone when its
 // checksum holds.
 BackupCheck checkBackupBlocks(ByteSpan flash, const GlobalConfig& headerConfig);
-
-// One line for each thing the check found: "slot 5 (preset 2 section 1) fails its checksum",
-// "preset 3 is offered but the image holds no sound section of it", …
-std::vector<std::string> describe(const BackupCheck& check);
 
 } // namespace zax

@@ -111,23 +111,6 @@ bool holdsParameterBlocks(ByteSpan flash)
     return false;
 }
 
-std::string describe(BackupFileError e)
-{
-    switch (e) {
-    case BackupFileError::None:
-        return {};
-    case BackupFileError::TooShort:
-        return "read error: a backup file holds 133560 bytes";
-    case BackupFileError::WrongVersion:
-        return "the backup file has a format version this program does not read";
-    case BackupFileError::NoBlocks:
-        return "the backup file is damaged: its flash image holds no configuration or preset block";
-    case BackupFileError::Damaged:
-        return "the backup file is damaged: its flash image fails its checks";
-    }
-    return {};
-}
-
 BackupImage makeOfflineBackup(DeviceModel& model)
 {
     const int current = model.currentPreset();

@@ -94,7 +94,6 @@ struct BackupFileRead {
 BackupFileRead readBackupFile(ByteSpan file);
 // Whether some slot of the flash image holds a configuration block or a sound preset block.
 bool holdsParameterBlocks(ByteSpan flash);
-std::string describe(BackupFileError e);
 
 // ---- writing a backup --------------------------------------------------------------------
 

@@ -69,16 +69,24 @@ bool fieldTableFitsBlock(const FieldTable& table)
     });
 }
 
+BlockIdentity identifyBlock(std::uint32_t id)
+{
+    if (id == kConfigBlockId)
+        return {BlockIdentity::Kind::Configuration};
+    const std::uint32_t preset = id / 10, section = id % 10;
+    if (preset < 1 || preset > static_cast<std::uint32_t>(kPresetCount) || section >= static_cast<std::uint32_t>(kSectionsPerPreset))
+        return {};
+    return {BlockIdentity::Kind::PresetSection, static_cast<int>(preset), static_cast<int>(section)};
+}
+
 BlockFault checkPresetBlock(ByteSpan block, int section)
 {
     if (block.size() != kParamBlockSize || !blockChecksumOk(block))
         return BlockFault::Checksum;
     if (std::ranges::all_of(block, [&](std::uint8_t v) { return v == block[0]; }))
         return BlockFault::Blank;
-    const std::uint32_t id = blockId(block);
-    const std::uint32_t preset = id / 10, s = id % 10;
-    if (preset < 1 || preset > static_cast<std::uint32_t>(kPresetCount) || s >= static_cast<std::uint32_t>(kSectionsPerPreset)
-        || (section >= 0 && s != static_cast<std::uint32_t>(section)))
+    const BlockIdentity held = identifyBlock(blockId(block));
+    if (held.kind != BlockIdentity::Kind::PresetSection || (section >= 0 && held.section != section))
         return BlockFault::WrongId;
     const auto table = parseFieldTable(block.subspan(kBlockBodyOffset));
     if (!table || !fieldTableFitsBlock(*table))
@@ -94,23 +102,6 @@ BlockFault checkConfigBlock(ByteSpan block)
     if (std::ranges::all_of(config, [&](std::uint8_t v) { return v == config[0]; }))
         return BlockFault::Blank;
     return BlockFault::None;
-}
-
-std::string describe(BlockFault f)
-{
-    switch (f) {
-    case BlockFault::None:
-        return {};
-    case BlockFault::Checksum:
-        return "fails its checksum";
-    case BlockFault::Blank:
-        return "is blank";
-    case BlockFault::WrongId:
-        return "does not hold the preset section expected there";
-    case BlockFault::FieldTable:
-        return "has no usable field table";
-    }
-    return {};
 }
 
 GlobalConfig configFromBlock(ByteSpan block)

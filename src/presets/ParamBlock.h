@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 
 namespace zax {
 
@@ -28,6 +27,17 @@ constexpr std::uint32_t presetBlockId(int preset, int section)
 {
     return static_cast<std::uint32_t>(preset * 10 + section);
 }
+
+// What a block's id says it holds: a section of one of the presets 1…8, the configuration, or
+// something this program does not know. Reports name a block by this.
+struct BlockIdentity {
+    enum class Kind { PresetSection, Configuration, Unknown };
+    Kind kind = Kind::Unknown;
+    int preset = 0;  // 1…8 for a preset section
+    int section = 0; // 0…3 for a preset section
+    bool operator==(const BlockIdentity&) const = default;
+};
+BlockIdentity identifyBlock(std::uint32_t id);
 
 // Header fields of a block held anywhere (a flash image, a file); `block` has kParamBlockSize bytes.
 inline std::int32_t blockSequence(ByteSpan block) { return readI32(block, 0); }
@@ -71,8 +81,6 @@ BlockFault checkConfigBlock(ByteSpan block);
 // Whether a field table can describe the eight records of a block: at least one field, a stride,
 // every present field of a known element size inside the stride and the records inside the block.
 bool fieldTableFitsBlock(const FieldTable& table);
-// One line for a message: "fails its checksum", "is blank" …
-std::string describe(BlockFault f);
 
 // Maps the eight records of a preset block onto section `section` of `image` through the block's
 // own field table. Returns false when the block's table does not fit in the block.

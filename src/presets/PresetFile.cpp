@@ -39,22 +39,4 @@ PresetFileRead readPresetFile(ByteSpan file)
     return r;
 }
 
-std::string describe(PresetFileError e, int damagedBlock, BlockFault fault)
-{
-    switch (e) {
-    case PresetFileError::None:
-        return {};
-    case PresetFileError::TooShort:
-        return "read error: a preset file holds 8192 bytes";
-    case PresetFileError::TooLong:
-        return "the file is larger than a preset file (8192 bytes): not a preset file; nothing was loaded";
-    case PresetFileError::Damaged:
-        return "the preset file is damaged (block " + std::to_string(damagedBlock) + " fails its checksum); nothing was loaded";
-    case PresetFileError::Malformed:
-        return "the preset file is damaged (block " + std::to_string(damagedBlock) + " "
-            + (fault == BlockFault::None ? std::string("is no preset section") : describe(fault)) + "); nothing was loaded";
-    }
-    return {};
-}
-
 } // namespace zax

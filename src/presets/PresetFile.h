@@ -6,8 +6,6 @@
 #include "protocol/Bytes.h"
 #include "protocol/ParameterImage.h"
 
-#include <string>
-
 namespace zax {
 
 inline constexpr std::size_t kPresetFileSize = 8192;
@@ -32,6 +30,5 @@ struct PresetFileRead {
 // refused whole, so a corrupted or blank file never reaches a preset slot; files written by this
 // program or the device always pass.
 PresetFileRead readPresetFile(ByteSpan file);
-std::string describe(PresetFileError e, int damagedBlock = -1, BlockFault fault = BlockFault::None);
 
 } // namespace zax

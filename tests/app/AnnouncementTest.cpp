@@ -133,27 +133,27 @@ TEST_F(Announcements, LinkTransfersAndPresetsAreSpokenOnceEach)
         const char* spoken; // nullptr: nothing new is said
     };
     const Case cases[] = {
-        {"first answer", [&] { events.linkUp(); }, "Linked"},
+        {"first answer", [&] { events.linkUp(); }, "已联机"},
         {"next answer", [&] { events.linkUp(); }, nullptr},
-        {"watchdog runs out", [&] { events.linkDown(false); }, "Link lost, retrying…"},
+        {"watchdog runs out", [&] { events.linkDown(false); }, "联机中断，正在重试…"},
         {"still down a second later", [&] { events.linkDown(false); }, nullptr},
-        {"device answers again", [&] { events.linkUp(); }, "Link regained"},
-        {"user disconnects", [&] { events.linkDown(true); }, "Disconnected"},
-        {"backup done", [&] { events.transferFinished(link::TransferKind::Backup, ok(400)); }, "Backup finished"},
-        {"backup again", [&] { events.transferFinished(link::TransferKind::Backup, ok(400)); }, "Backup finished"},
+        {"device answers again", [&] { events.linkUp(); }, "联机已恢复"},
+        {"user disconnects", [&] { events.linkDown(true); }, "已断开"},
+        {"backup done", [&] { events.transferFinished(link::TransferKind::Backup, ok(400)); }, "备份完成"},
+        {"backup again", [&] { events.transferFinished(link::TransferKind::Backup, ok(400)); }, "备份完成"},
         {"backup unwritten",
          [&] { events.transferFinished(link::TransferKind::Backup, failed(link::TransferOutcome::Result::FileNotWritten)); },
-         "Backup failed: the file could not be written"},
+         "备份失败：无法写入文件"},
         {"restore silent",
          [&] { events.transferFinished(link::TransferKind::Restore, failed(link::TransferOutcome::Result::DeviceSilent)); },
-         "Restore failed: the device stopped answering"},
+         "恢复失败：设备停止应答"},
         {"restore done", [&] { events.transferFinished(link::TransferKind::Restore, ok(400)); },
-         "Restore finished; the device restarts"},
+         "恢复完成；设备将重新启动"},
         {"preset file into the device", [&] { events.transferFinished(link::TransferKind::PresetLoad, ok(9)); },
-         "Preset file loaded into the device"},
+         "Preset 文件已载入设备"},
         {"preset read into a file",
          [&] { events.presetSavedToFile(3, dir.filePath("hall.preset").toStdString(), link::FileResult::success()); },
-         "Preset 3 saved to hall.preset"},
+         "Preset 3 已保存到 hall.preset"},
         {"store as 3", [&] { QTest::keyClick(form.get(), Qt::Key_F3, Qt::ControlModifier); },
          "当前设置已存入 Preset 3"},
         {"recall 2 offline", [&] { QTest::keyClick(form.get(), Qt::Key_F2, Qt::ShiftModifier); }, "已调用 Preset 2"},
@@ -257,7 +257,7 @@ TEST_F(AnnouncementsEndToEnd, AnIdleLinkedConsoleSaysNothing)
 {
     ASSERT_TRUE(startLinkedTo(sim));
     ASSERT_TRUE(waitFor([&] { return !form->runtime().actions().status().presetReadPending; }, 10000));
-    EXPECT_EQ(spoken().toStdString().rfind("Linked to ", 0), 0u) << spoken().toStdString();
+    EXPECT_EQ(spoken().toStdString().rfind("已联机：", 0), 0u) << spoken().toStdString();
     form->showPage(PageCode::System);
     QCoreApplication::processEvents();
     AccessibleEventRecorder recorder;

@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 #include "app/HeaderBar.h"
 #include "app/Translations.h"
+#include "changes/ui/JournalView.h"
 #include "console/ui/OperatorPage.h"
 
 #include <QAbstractButton>
@@ -86,12 +87,12 @@ TEST_F(Language, EnglishLeavesNoChineseOnAnyPageOrPanel)
     ASSERT_TRUE(linkToSilentDevice());
 
     QStringList found;
-    for (PageCode page : {PageCode::Console, PageCode::Monitor, PageCode::System, PageCode::Devices,
-                          PageCode::Diagnostics}) {
+    for (console::PageCode page : {console::PageCode::Console, console::PageCode::Monitor, console::PageCode::System, console::PageCode::Devices,
+                                   console::PageCode::Diagnostics}) {
         form->openPage(page);
         QCoreApplication::processEvents();
     }
-    form->openPage(PageCode::Console);
+    form->openPage(console::PageCode::Console);
     form->operatorPage().input(1).dsp->click(); // the DSP settings of an input
     QCoreApplication::processEvents();
     found << chineseTextsUnder(form.get());

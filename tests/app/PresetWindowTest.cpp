@@ -373,7 +373,7 @@ TEST_F(PresetWindow, DamagedOrMissingFilesAreRefusedAndNothingIsLoaded)
     chosenFiles << longFile.fileName();
     form->presetList().fileMenu()->actions()[1]->trigger();
     ASSERT_EQ(messages.size(), 4);
-    EXPECT_TRUE(messages[3].contains("not a preset file")) << messages[3].toStdString();
+    EXPECT_EQ(messages[3], "文件大于 Preset 文件（8192 字节），不是 Preset 文件；未载入任何内容");
     EXPECT_EQ(model.preset(4).bytes, before.bytes);
     EXPECT_EQ(longFile.size(), 8192 + 100);
 }

@@ -3,6 +3,7 @@
 #include "link/LinkRig.h"
 
 #include "console/LevelText.h"
+#include "console/ui/ChannelCopyText.h"
 #include "console/ui/ChannelThumbnail.h"
 #include "console/ui/Fader.h"
 #include "console/ui/LevelEdit.h"
@@ -502,4 +503,28 @@ TEST_F(ConsoleFixture, EscapeInTheMasterLevelEditRearmsTheFirstClick)
     QTest::mouseClick(edit, Qt::LeftButton, {}, at);
     EXPECT_FALSE(edit->text().isEmpty());
     EXPECT_EQ(edit->selectedText(), edit->text());
+}
+
+// The question before a paste and the paste's name in the undo history, for each pair of strip
+// kinds: the source always in the first place, the target in the second.
+TEST(ChannelCopyText, EachPairOfKindsNamesSourceAndTarget)
+{
+    const StripRef inC{StripKind::Input, 3}, inA{StripKind::Input, 1}, out4{StripKind::Output, 4}, out12{StripKind::Output, 12};
+    struct Case {
+        StripRef source, target;
+        const char* question;
+        const char* group;
+    };
+    const Case cases[] = {
+        {inC, out4, "Copy Input C to Output 4", "将输入 C 粘贴到输出 4"},
+        {out4, inC, "Copy Output 4 to Input C", "将输出 4 粘贴到输入 C"},
+        {inC, inA, "Copy Input C to Input A", "将输入 C 粘贴到输入 A"},
+        {out12, out4, "Copy Output 12 to Output 4", "将输出 12 粘贴到输出 4"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChannelCopyText::pasteQuestion(c.source, c.target), c.question);
+        EXPECT_EQ(ChannelCopyText::pasteGroup(c.source, c.target), c.group);
+    }
+    EXPECT_EQ(ChannelCopyText::copyItem(inC), "Copy Input C");
+    EXPECT_EQ(ChannelCopyText::copyItem(out12), "Copy Output 12");
 }

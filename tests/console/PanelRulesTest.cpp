@@ -57,16 +57,12 @@ TEST(ChannelNaming, PaddingKeysAndGlobalNames)
     EXPECT_EQ(nameLabel(out4, "Sub", "", false), "Sub");
 }
 
-TEST(ChannelCopy, MenuTextsAndWhenPasteIsOffered)
+TEST(ChannelCopy, WhenPasteIsOffered)
 {
-    EXPECT_EQ(copyItemText(inC), "Copy Input C");
-    EXPECT_EQ(copyItemText(out4), "Copy Output 4");
-    EXPECT_EQ(copyItemText(std::nullopt), "Copy");
     EXPECT_TRUE(pasteEnabled(inC, out4));
     EXPECT_FALSE(pasteEnabled(inC, inC));
     EXPECT_FALSE(pasteEnabled(std::nullopt, inC));
     EXPECT_FALSE(pasteEnabled(inC, std::nullopt)) << "the master section is no target";
-    EXPECT_EQ(pasteQuestion(inC, out4), "Copy Input C to Output 4");
 }
 
 TEST(ChannelCopy, InputOntoOutputCarriesTheSharedFieldsInOrder)

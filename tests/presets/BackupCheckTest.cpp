@@ -64,7 +64,6 @@ TEST(BackupCheck, DamagedFilesAreRefusedNamingTheSkippedBlocks)
     const auto read = readBackupFile(good.bytes());
     ASSERT_EQ(read.error, BackupFileError::None);
     EXPECT_TRUE(read.check.sound());
-    EXPECT_TRUE(describe(read.check).empty());
 
     Bytes flipped = good.bytes();
     for (std::size_t i = 996; i < flipped.size(); i += 997)
@@ -80,11 +79,7 @@ TEST(BackupCheck, DamagedFilesAreRefusedNamingTheSkippedBlocks)
         EXPECT_FALSE(r.check.sound());
         // Beyond the 8 KiB only random bytes: every slot from 2 on is skipped.
         EXPECT_GE(r.check.skipped.size(), file == &flipped ? 30u : 41u);
-        const auto lines = describe(r.check);
-        ASSERT_FALSE(lines.empty());
-        EXPECT_NE(lines.front().find("slot "), std::string::npos) << lines.front();
     }
-    EXPECT_EQ(describe(BackupFileError::Damaged), "the backup file is damaged: its flash image fails its checks");
 }
 
 TEST(BackupCheck, WhatMakesAnImageUnsound)
@@ -155,7 +150,6 @@ TEST(BackupCheck, WhatMakesAnImageUnsound)
         EXPECT_EQ(check.emptyPresets, c.emptyPresets) << c.name;
         EXPECT_EQ(check.configDiffers, c.configDiffers) << c.name;
         EXPECT_EQ(check.sound(), c.skipped.empty() && c.emptyPresets.empty() && !c.configDiffers) << c.name;
-        EXPECT_EQ(describe(check).size(), c.skipped.size() + c.emptyPresets.size() + (c.configDiffers ? 1 : 0)) << c.name;
     }
 
     BackupImage img = deviceBackup();
@@ -164,8 +158,20 @@ TEST(BackupCheck, WhatMakesAnImageUnsound)
     slot(img, 12)[3] = 0;
     for (int s = 13; s < 16; ++s)
         std::ranges::fill(slot(img, s), 0xFF);
-    EXPECT_EQ(describe(checkBackupBlocks(img.flash(), img.header().config)),
-              (std::vector<std::string>{"slot 5 (preset 2 section 1) fails its checksum",
-                                        "slot 12 (unknown id 2863311530) fails its checksum",
-                                        "preset 4 is offered but the image holds no sound section of it"}));
+    const BackupCheck check = checkBackupBlocks(img.flash(), img.header().config);
+    EXPECT_EQ(check.skipped, (std::vector<SkippedBlock>{{5, 21, BlockFault::Checksum}, {12, 0xAAAAAAAA, BlockFault::Checksum}}));
+    EXPECT_EQ(check.emptyPresets, std::vector<int>{4});
+}
+
+// Reports name a skipped block by what its id says it holds.
+TEST(BackupCheck, BlockIdsNameWhatABlockHolds)
+{
+    using Kind = BlockIdentity::Kind;
+    const std::pair<std::uint32_t, BlockIdentity> cases[] = {
+        {10, {Kind::PresetSection, 1, 0}}, {21, {Kind::PresetSection, 2, 1}}, {83, {Kind::PresetSection, 8, 3}},
+        {500, {Kind::Configuration}},      {0, {}},                           {9, {}},
+        {14, {}} /* section 4 */,          {90, {}} /* preset 9 */,           {0xAAAAAAAA, {}},
+    };
+    for (const auto& [id, identity] : cases)
+        EXPECT_EQ(identifyBlock(id), identity) << id;
 }

@@ -93,7 +93,6 @@ TEST(BackupImage, FilesRefusedWithoutChange)
         EXPECT_EQ(r.error, BackupFileError::WrongVersion) << version;
         EXPECT_EQ(r.version, version);
     }
-    EXPECT_EQ(describe(BackupFileError::WrongVersion), "the backup file has a format version this program does not read");
     // Longer files are read up to the image's size.
     Bytes longer = img.bytes();
     longer.resize(kBackupFileSize + 10, 0xAB);
@@ -201,7 +200,6 @@ TEST(BackupImage, ImagesWithoutAnyParameterBlockAreRefused)
         const auto r = readBackupFile(file);
         EXPECT_EQ(r.error, BackupFileError::NoBlocks);
     }
-    EXPECT_NE(describe(BackupFileError::NoBlocks).find("damaged"), std::string::npos);
 
     // One sound block of either kind is enough: a device's image always holds its configuration
     // (the one its header carries), an offline backup only presets.

@@ -40,10 +40,9 @@ struct FileRefusal : ::testing::TestWithParam<bool> {
         model.config.setName("KEEP");
     }
 
-    void expectUntouched(const Outcome& o, const DeviceModel& before, const std::string& why = "damaged")
+    void expectUntouched(const Outcome& o, const DeviceModel& before)
     {
         ASSERT_FALSE(o.ok());
-        EXPECT_NE(describe(o.problem()).find(why), std::string::npos) << describe(o.problem());
         EXPECT_TRUE(transport.sent.empty()) << transport.sent.size() << " datagrams sent";
         EXPECT_FALSE(link.transfer().busy());
         EXPECT_EQ(model.presets, before.presets);
@@ -71,7 +70,7 @@ TEST_P(FileRefusal, PresetFilesLongerThanTheFormat)
     Bytes file = encodePresetFile(zax::test::patternedImage(5));
     file.resize(file.size() + 4096, 0x5A);
     const Outcome o = link.loadPresetFile(model.currentPreset(), file);
-    expectUntouched(o, before, "not a preset file");
+    expectUntouched(o, before);
     EXPECT_EQ(o.problem().code, ProblemCode::PresetFileTooLong);
 }
 
@@ -103,8 +102,7 @@ TEST_P(FileRefusal, DamagedBackup)
     EXPECT_EQ(o.problem().code, ProblemCode::BackupFileDamaged);
     EXPECT_EQ(o.problem().block, 5);
     EXPECT_EQ(o.problem().count, 2);
-    EXPECT_EQ(describe(o.problem()),
-              "the backup file is damaged: 2 blocks fail their checks, the first in slot 5; nothing was restored");
+    EXPECT_EQ(o.problem().preset, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(LinkedAndOffline, FileRefusal, ::testing::Bool());

@@ -2,6 +2,7 @@
 
 #include "support/DeviceNode.h"
 #include "support/InProcessCli.h"
+#include "cli/ProblemText.h"
 #include "platform/AtomicFile.h"
 #include "presets/BackupImage.h"
 #include "presets/PresetFile.h"
@@ -228,6 +229,55 @@ TEST_F(PresetCli, DamagedBackupsAreShownButNeverRestored)
     EXPECT_EQ(restore.status, 1);
     EXPECT_EQ(restore.err, "zaxctl backup restore: " + zax + " is damaged; nothing was restored:\n" + listed);
     EXPECT_TRUE(restore.out.isEmpty()) << restore.out.toStdString();
+}
+
+// zaxctl's words for the codes and values the link and the file readers report: every branch that
+// carries a value puts it in its place.
+TEST(PresetCliText, RefusalsAreWordedWithTheirValues)
+{
+    using link::Problem;
+    using link::ProblemCode;
+    auto damaged = [](int count, int block, int preset) {
+        Problem p = Problem::of(ProblemCode::BackupFileDamaged);
+        p.count = count;
+        p.block = block;
+        p.preset = preset;
+        return p;
+    };
+    Problem firmware = Problem::of(ProblemCode::IncompatibleFirmware);
+    firmware.mark = "05000000";
+    firmware.hostVersion = 0x4000001;
+    Problem malformed = Problem::of(ProblemCode::PresetFileMalformed);
+    malformed.block = 2;
+    Problem version = Problem::of(ProblemCode::BackupFileWrongVersion);
+    version.version = 2;
+    const std::pair<Problem, QString> cases[] = {
+        {damaged(1, 7, 0), "the backup file is damaged: the block in slot 7 fails its checks; nothing was restored"},
+        {damaged(2, 5, 3), "the backup file is damaged: 2 blocks fail their checks, the first in slot 5; nothing was restored"},
+        {damaged(0, -1, 4),
+         "the backup file is damaged: preset 4 is offered but the file holds no sound section of it; nothing was restored"},
+        {damaged(0, 32, 0),
+         "the backup file is damaged: its configuration differs from the configuration block in slot 32; nothing was restored"},
+        {firmware, "the device's firmware (version mark 05000000) does not fit this program (version 04000001); update the program"},
+        {malformed, "the preset file is damaged (block 2 holds no preset section); nothing was loaded"},
+        {version, "the backup file has format version 2, which this program does not read"},
+        {Problem::fileNotWritten("/x/a.zax", link::FileResult::failed(link::FileFailure::NoSpace, "ENOSPC")),
+         "cannot write /x/a.zax: no space left on the device"},
+        {Problem::fileNotWritten("/x/100%.zax", link::FileResult::failed(link::FileFailure::Other, "Disk quota exceeded")),
+         "cannot write /x/100%.zax: Disk quota exceeded"},
+        {Problem::fileNotWritten("b", link::FileResult::failed(link::FileFailure::Other)), "cannot write b: the system refused the file"},
+    };
+    for (const auto& [problem, text] : cases)
+        EXPECT_EQ(cli::problemText(problem), text);
+
+    EXPECT_EQ(cli::presetFileErrorText(PresetFileError::Malformed, 3, BlockFault::WrongId),
+              "the preset file is damaged (block 3 does not hold the preset section expected there); nothing was loaded");
+    BackupCheck check;
+    check.skipped = {{12, 0xAAAAAAAA, BlockFault::Checksum}, {32, kConfigBlockId, BlockFault::Blank}};
+    check.configDiffers = 32;
+    EXPECT_EQ(cli::backupCheckLines(check),
+              (QStringList{"slot 12 (unknown id 2863311530) fails its checksum", "slot 32 (configuration) is blank",
+                           "the configuration in the header differs from the configuration block in slot 32"}));
 }
 
 TEST_F(PresetCli, BlankFilesAreRefused)

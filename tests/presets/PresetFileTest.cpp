@@ -75,7 +75,7 @@ TEST(PresetFile, FilesOfAnotherSizeAndDamagedFilesAreRefused)
         const auto r = readPresetFile(damaged);
         EXPECT_EQ(r.error, PresetFileError::Damaged) << block;
         EXPECT_EQ(r.damagedBlock, block);
-        EXPECT_NE(describe(r.error, r.damagedBlock).find("damaged"), std::string::npos);
+        EXPECT_EQ(r.fault, BlockFault::Checksum);
     }
     // Whatever follows four sound blocks, a longer file is not a preset file: rewriting it after an
     // edit would drop the rest.
@@ -133,8 +133,6 @@ TEST(PresetFile, BlocksThatAddUpButHoldNoPresetSectionAreRefused)
         EXPECT_EQ(r.error, PresetFileError::Malformed) << c.name;
         EXPECT_EQ(r.damagedBlock, c.block) << c.name;
         EXPECT_EQ(r.fault, c.fault) << c.name;
-        const std::string text = describe(r.error, r.damagedBlock, r.fault);
-        EXPECT_NE(text.find("damaged (block " + std::to_string(c.block)), std::string::npos) << text;
     }
     // An absent field may carry any size; a stride larger than the fields is fine while the eight
     // records fit.

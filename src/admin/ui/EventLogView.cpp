@@ -111,7 +111,7 @@ void EventLogView::btnSaveLogClick()
 {
     const LogSaveResult r = saveEventLog(m_services.logFolder, cpuIdOf(m_services.model.info), m_model->shownRows());
     if (!r.file.ok()) {
-        m_services.log.timed("event log not saved: " + link::describe(r.file));
+        m_services.log.timed("event log not saved: " + r.file.detail); // the system's own words, for the log
         if (m_services.report)
             m_services.report(link::Problem::fileNotWritten(r.path.toStdString(), r.file));
         return;

@@ -2,6 +2,7 @@
 
 #include "changes/ui/ChangeWords.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileResultText.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -258,7 +259,7 @@ QString JournalView::exportCsv(const QString& path) const
         out += QByteArray::fromStdString(link::formatRecord(m_model->record(row))) + '\n';
     const link::FileResult written = platform::writeFileAtomically(
         path, ByteSpan(reinterpret_cast<const std::uint8_t*>(out.constData()), static_cast<std::size_t>(out.size())));
-    return written.ok() ? QString() : QString::fromStdString(link::describe(written));
+    return written.ok() ? QString() : platform::FileResultText::text(written);
 }
 
 void JournalView::exportClicked()

@@ -5,6 +5,7 @@
 #include "console/GainRange.h"
 #include "console/LevelText.h"
 #include "console/MeterBars.h"
+#include "console/ui/ChannelCopyText.h"
 #include "console/ui/ChannelThumbnail.h"
 #include "console/ui/Fader.h"
 #include "console/ui/GainRangeMenu.h"
@@ -39,36 +40,6 @@ QString stripCaption(const StripRef& r)
 {
     const QString channel = QString::fromStdString(channelCaption(r));
     return r.kind == StripKind::Input ? OperatorPage::tr("输入 %1").arg(channel) : OperatorPage::tr("输出 %1").arg(channel);
-}
-
-// The same in the change model's group of a paste, which the journal keeps as it was written.
-std::string groupCaption(const StripRef& r)
-{
-    return (r.kind == StripKind::Input ? "Input " : "Output ") + channelCaption(r);
-}
-
-// The copy item names the strip it copies.
-QString copyItemCaption(const std::optional<StripRef>& target)
-{
-    if (!target)
-        return OperatorPage::tr("Copy");
-    const QString channel = QString::fromStdString(channelCaption(*target));
-    return target->kind == StripKind::Input ? OperatorPage::tr("Copy Input %1").arg(channel)
-                                            : OperatorPage::tr("Copy Output %1").arg(channel);
-}
-
-// The paste confirmation names both strips, one sentence for each pair of kinds.
-QString pasteQuestionText(const StripRef& source, const StripRef& target)
-{
-    const QString from = QString::fromStdString(channelCaption(source));
-    const QString to = QString::fromStdString(channelCaption(target));
-    const bool fromInput = source.kind == StripKind::Input;
-    const bool toInput = target.kind == StripKind::Input;
-    if (fromInput)
-        return (toInput ? OperatorPage::tr("Copy Input %1 to Input %2") : OperatorPage::tr("Copy Input %1 to Output %2"))
-            .arg(from, to);
-    return (toInput ? OperatorPage::tr("Copy Output %1 to Input %2") : OperatorPage::tr("Copy Output %1 to Output %2"))
-        .arg(from, to);
 }
 
 // A name for the copies of a named control: the control of channel 1 carries the name itself.
@@ -611,7 +582,7 @@ QMenu* OperatorPage::popupMenuAt(int x)
         m_popup->addMenu(m_recallMenu);
         m_popup->addSeparator();
     }
-    QAction* copy = m_popup->addAction(copyItemCaption(m_pasteTarget));
+    QAction* copy = m_popup->addAction(ChannelCopyText::copyItem(m_pasteTarget));
     copy->setObjectName("Copy1");
     copy->setEnabled(m_pasteTarget.has_value());
     connect(copy, &QAction::triggered, this, [this] {
@@ -662,13 +633,13 @@ void OperatorPage::paste(const StripRef& target)
     if (!pasteEnabled(m_clipboard, target))
         return;
     const StripRef source = *m_clipboard;
-    const QString question = pasteQuestionText(source, target);
+    const QString question = ChannelCopyText::pasteQuestion(source, target);
     if (!m_services.confirm || !m_services.confirm(tr("确认复制"), question))
         return;
     // Every carried-over setting goes to the device in order; the image takes it on the way, and
     // the strips show it as they hear of the changes. One paste is one step to undo.
-    const auto group = m_services.edits.group(
-        link::Origin::Paste, "Paste " + groupCaption(source) + " onto " + groupCaption(target));
+    const auto group =
+        m_services.edits.group(link::Origin::Paste, ChannelCopyText::pasteGroup(source, target).toStdString());
     for (const auto& [key, value] : pasteCommands(m_services.model.live, source, target, m_compressors))
         m_services.edits.edit(key, value);
 }
