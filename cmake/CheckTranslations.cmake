@@ -17,8 +17,8 @@ if(NOT status EQUAL 0)
 endif()
 
 file(READ "${COPY}" catalogue)
-# A ";" would split the list of messages below; it stays readable as its entity.
-string(REPLACE ";" "&#59;" catalogue "${catalogue}")
+# A ";" would split the list of messages below.
+string(REPLACE ";" "%semicolon%" catalogue "${catalogue}")
 # One entry per message: its source and what follows up to the end of its translation element.
 string(REGEX MATCHALL "<source>[^<]*</source>[^<]*(<[a-z]*comment>[^<]*</[a-z]*comment>[^<]*)*<translation[^>]*>(<numerusform>[^<]*</numerusform>|[^<])*</translation>|<translation[^>]*/>"
        messages "${catalogue}")

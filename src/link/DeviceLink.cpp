@@ -329,7 +329,7 @@ Outcome DeviceLink::setAvailablePresets(const std::array<bool, 8>& ticks)
         return Problem::of(ProblemCode::NoAvailablePreset);
     }
     // The ticks of one look at the list are one step to undo.
-    const auto group = m_edits.group(Origin::User, "Available presets");
+    const auto group = m_edits.group(Origin::User);
     for (int n = 1; n <= kPresetCount; ++n) {
         const bool tick = ticks[static_cast<std::size_t>(n - 1)];
         if (tick != m_model.config.availablePreset(n))
@@ -401,7 +401,7 @@ Outcome DeviceLink::loadPresetFile(int preset, ByteSpan file)
     // into another preset it only fills a slot.
     if (preset == m_model.currentPreset()) {
         m_events.liveImageReplaced();
-        m_edits.replaceLive(read.image, Origin::PresetFile, "Load preset file");
+        m_edits.replaceLive(read.image, Origin::PresetFile);
     } else {
         m_changes.publishIrreversible(Irreversible::PresetFileStored, preset);
     }

@@ -20,21 +20,6 @@ const std::vector<PresetShortcut>& presetShortcuts()
     return all;
 }
 
-std::string presetListText(int preset, std::string_view name)
-{
-    return name.empty() ? "PRESET" + std::to_string(preset) : std::string(name);
-}
-
-std::string savePresetCaption(std::string_view itemText)
-{
-    return "Save " + std::string(itemText) + " to file...";
-}
-
-std::string loadPresetCaption(std::string_view itemText)
-{
-    return "Load " + std::string(itemText) + " from file...";
-}
-
 std::string withExtension(std::string_view path, std::string_view extension)
 {
     const auto slash = path.find_last_of('/');

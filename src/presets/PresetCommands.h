@@ -1,7 +1,6 @@
 #pragma once
 // The preset commands as the console offers them: the keyboard shortcuts and menu captions of
-// store, store-as and recall, the captions of the preset list and of its file menu, and the
-// names a typed file name is completed to.
+// store, store-as and recall, and the names a typed file name is completed to.
 
 #include <optional>
 #include <string>
@@ -22,12 +21,6 @@ struct PresetShortcut {
 
 // Store, then store as 1 … 8, then recall 1 … 8.
 const std::vector<PresetShortcut>& presetShortcuts();
-
-// An item of the preset list: the preset's name, or "PRESET" and its number when it has none.
-std::string presetListText(int preset, std::string_view name);
-// The captions of the preset list's file menu for the selected item's text.
-std::string savePresetCaption(std::string_view itemText); // "Save PRESET3 to file..."
-std::string loadPresetCaption(std::string_view itemText); // "Load PRESET3 from file..."
 
 // A file name as typed in a save dialog: without an extension it gets `extension` (".preset",
 // ".zax"); a name that has one keeps it.

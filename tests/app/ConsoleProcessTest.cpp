@@ -88,7 +88,7 @@ TEST(ConsoleProcess, SeventeenthCopyIsRefusedUnlessOnADeveloperMachine)
     ASSERT_NE(running.back(), nullptr);
 
     const QString plain = dir.filePath("plain.ini");
-    ConsoleExit r = runConsole({"--settings", plain, "--quit-after", "1"}, dir.path(), 30000);
+    ConsoleExit r = runConsole({"--settings", plain, "--lang", "zh", "--quit-after", "1"}, dir.path(), 30000);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.errors.contains("最多只能打开 16 个上位机")) << r.errors.toStdString();
@@ -101,6 +101,7 @@ TEST(ConsoleProcess, SeventeenthCopyIsRefusedUnlessOnADeveloperMachine)
     {
         QSettings s(developer, QSettings::IniFormat);
         s.setValue("developer/macs", QString::asprintf("%02X-%02X-%02X-%02X-%02X-%02X", m[0], m[1], m[2], m[3], m[4], m[5]));
+        s.setValue("ui/language", "en"); // the refusal below is then said in English
     }
     r = runConsole({"--settings", developer, "--quit-after", "1"}, dir.path(), 30000);
     ASSERT_TRUE(r.finished);
@@ -109,7 +110,7 @@ TEST(ConsoleProcess, SeventeenthCopyIsRefusedUnlessOnADeveloperMachine)
     r = runConsole({"nodebug", "--settings", developer, "--quit-after", "1"}, dir.path(), 30000);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 1) << "with nodebug the copy counts";
-    EXPECT_TRUE(r.errors.contains("最多只能打开 16 个上位机"));
+    EXPECT_TRUE(r.errors.contains("At most 16 copies of the console can run at once")) << r.errors.toStdString();
 }
 
 TEST(ConsoleProcess, ASettingsFileThatIsAPipeOrADeviceIsRefusedAndLeftAsItWas)
@@ -135,4 +136,14 @@ TEST(ConsoleProcess, QuitAfterSaysWhatIsWrongWithItsSeconds)
     EXPECT_EQ(big.exitCode, 2);
     EXPECT_TRUE(big.errors.contains("--quit-after can wait at most 2147483 seconds")) << big.errors.toStdString();
     EXPECT_FALSE(big.errors.contains("positive")) << big.errors.toStdString();
+}
+
+TEST(ConsoleProcess, ALanguageItDoesNotSpeakIsRefused)
+{
+    QTemporaryDir dir;
+    const ConsoleExit r = runConsole({"--settings", dir.filePath("plain.ini"), "--lang", "fr", "--quit-after", "1"},
+                                     dir.path(), 30000);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.errors.contains("--lang fr: not a language of this program (zh or en)")) << r.errors.toStdString();
 }

@@ -5,6 +5,7 @@
 #include "app/HeaderBar.h"
 #include "app/Translations.h"
 #include "changes/ui/JournalView.h"
+#include "console/ui/LevelEdit.h"
 #include "console/ui/OperatorPage.h"
 
 #include <QAbstractButton>
@@ -123,10 +124,11 @@ TEST_F(Language, SwitchingChangesTheHeaderAndAMessageBox)
     const auto look = [&] {
         makeForm(false);
         messages.clear();
-        // Reading the event log without a link is refused in a message box.
-        QTest::keyClick(form.get(), Qt::Key_L, Qt::ControlModifier);
-        if (auto* get = form->eventLogWindow() ? form->eventLogWindow()->findChild<QAbstractButton*>("btnGetLog") : nullptr)
-            get->click();
+        // A level that is no number is refused in a message box.
+        QLineEdit* level = form->operatorPage().output(2).level;
+        level->setFocus();
+        level->setText("abc");
+        QTest::keyClick(level, Qt::Key_Return);
         QCoreApplication::processEvents();
         Seen s{form->header().backupButton()->toolTip(), form->header().eventLogButton()->text(),
                messages.value(0)};
@@ -142,10 +144,10 @@ TEST_F(Language, SwitchingChangesTheHeaderAndAMessageBox)
     const Seen again = look();
 
     EXPECT_EQ(zh.backupTip, "备份设备到文件");
-    EXPECT_EQ(zh.message, "未联机，无法获取日志");
+    EXPECT_EQ(zh.message, "“abc”不是电平：请输入 -72 到 12 之间的 dB 值，或 off。");
     EXPECT_EQ(en.backupTip, "Back up the device to a file");
     EXPECT_EQ(en.eventLogButton, "Event log");
-    EXPECT_EQ(en.message, "Not linked: the event log cannot be read");
+    EXPECT_EQ(en.message, "\"abc\" is not a level: type a level in dB from -72 to 12, or off.");
     EXPECT_NE(zh.eventLogButton, en.eventLogButton);
     EXPECT_EQ(again.backupTip, zh.backupTip) << "the English catalogue goes with its owner";
 }

@@ -23,14 +23,6 @@ TEST(PresetCommands, ShortcutsCaptionsAndNames)
     EXPECT_EQ(all[10].name, "r2");
 }
 
-TEST(PresetCommands, ListAndFileMenuTexts)
-{
-    EXPECT_EQ(presetListText(3, ""), "PRESET3");
-    EXPECT_EQ(presetListText(3, "Hall"), "Hall");
-    EXPECT_EQ(savePresetCaption("PRESET3"), "Save PRESET3 to file...");
-    EXPECT_EQ(loadPresetCaption("Hall"), "Load Hall from file...");
-}
-
 TEST(PresetCommands, TypedFileNamesGetTheirExtension)
 {
     struct Case {

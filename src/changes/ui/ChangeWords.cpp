@@ -109,6 +109,7 @@ QString ChangeWords::step(const Step& s)
     switch (s.origin) {
     case link::Origin::AbCompare: return tr("A/B 切换");
     case link::Origin::Revert: return tr("还原到连接时的状态");
+    case link::Origin::PresetFile: return tr("将预设文件载入当前预设");
     default: break;
     }
     if (s.changes.empty())

@@ -35,7 +35,7 @@ PresetListPanel::PresetListPanel(PresetServices services, PresetCommandsUi& comm
         tr("勾选的 Preset 由设备提供；回车键调用所选的 Preset，菜单键可将其存储、调用、重命名、保存或载入"));
     m_list->act = [this](PresetListAction action, int preset) { act(action, preset); };
     for (int n = 1; n <= kPresets; ++n) {
-        auto* item = new QListWidgetItem(QString::fromStdString(presetListText(n, {})), m_list);
+        auto* item = new QListWidgetItem(unnamedPreset(n), m_list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -82,6 +82,12 @@ PresetListPanel::PresetListPanel(PresetServices services, PresetCommandsUi& comm
     refresh();
 }
 
+// A preset without a name is listed by its number, as the device's own display shows it.
+QString PresetListPanel::unnamedPreset(int preset)
+{
+    return tr("PRESET%1").arg(preset);
+}
+
 void PresetListPanel::refresh()
 {
     m_refreshing = true;
@@ -89,7 +95,7 @@ void PresetListPanel::refresh()
     for (int n = 1; n <= kPresets; ++n) {
         QListWidgetItem* item = m_list->item(n - 1);
         const std::string name = config.presetName(n);
-        item->setText(name.empty() ? QString::fromStdString(presetListText(n, {})) : platform::fromDevice(name));
+        item->setText(name.empty() ? unnamedPreset(n) : platform::fromDevice(name));
         item->setCheckState(config.availablePreset(n) ? Qt::Checked : Qt::Unchecked);
         item->setData(Qt::AccessibleTextRole, tr("Preset %1：%2").arg(QString::number(n), item->text()));
     }
@@ -133,9 +139,9 @@ void PresetListPanel::openFileMenu(int row, const QPoint& at, bool exec)
     if (row < 0 || row >= kPresets)
         return;
     m_list->setCurrentRow(row);
-    const std::string text = m_list->item(row)->text().toStdString();
-    m_save->setText(QString::fromStdString(savePresetCaption(text)));
-    m_load->setText(QString::fromStdString(loadPresetCaption(text)));
+    const QString text = m_list->item(row)->text();
+    m_save->setText(tr("Save %1 to file...").arg(text));
+    m_load->setText(tr("Load %1 from file...").arg(text));
     m_store->setText(tr("将当前设置存入 Preset %1").arg(row + 1) + "\t"
                      + PresetList::actionKeys(PresetListAction::Store, row + 1));
     m_recall->setText(tr("调用 Preset %1").arg(row + 1) + "\t" + QKeySequence(Qt::Key_Return).toString(QKeySequence::NativeText));

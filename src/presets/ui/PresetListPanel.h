@@ -47,6 +47,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static QString unnamedPreset(int preset);
     void ticksChanged();
     void act(PresetListAction action, int preset);
 
