@@ -211,6 +211,28 @@ TEST_F(CliFixture, BackupSaveAndRestore)
     EXPECT_TRUE(r.err.contains("read error"));
 }
 
+TEST_F(CliFixture, DiffOfADeviceAndItsBackups)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    for (const char* name : {"one.zax", "two.zax"})
+        ASSERT_EQ(zaxctl({"backup", "save", ip, path(name)}).rc, 0);
+    CliRun r = zaxctl({"diff", path("one.zax"), path("two.zax")});
+    EXPECT_EQ(r.rc, 0) << "two backups of the same device: " << r.out.toStdString() << r.err.toStdString();
+    r = zaxctl({"diff", ip, path("one.zax")});
+    EXPECT_EQ(r.rc, 0) << "the device and its backup: " << r.out.toStdString() << r.err.toStdString();
+
+    ASSERT_EQ(zaxctl({"set", ip, "input<1>.volume=-12.0dB", "config.name=Diffed"}).rc, 0);
+    r = zaxctl({"diff", path("one.zax"), ip});
+    EXPECT_EQ(r.rc, 1) << r.err.toStdString();
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("input<1>.volume: ") && lines[0].endsWith(" -> -12.0dB")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("config.name: ") && lines[1].endsWith(" -> Diffed")) << lines[1].toStdString();
+
+    r = zaxctl({"diff", ip, "127.0.0.1"}); // no device answers there
+    EXPECT_EQ(r.rc, 2);
+}
+
 TEST_F(CliFixture, EventLogAndWatch)
 {
     ASSERT_NO_FATAL_FAILURE(start());

@@ -1,0 +1,147 @@
+// zaxctl diff A B: the fields in which two states differ, each side a device, a backup or a preset
+// file. The exit status follows diff(1): 0 the same, 1 different, 2 trouble.
+
+#include "cli/CliSupport.h"
+#include "cli/DeviceFiles.h"
+#include "cli/DeviceSession.h"
+
+#include "platform/TextCodec.h"
+#include "presets/BackupImage.h"
+#include "presets/PresetFile.h"
+#include "protocol/DeviceModel.h"
+#include "protocol/ValueReadback.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <optional>
+#include <vector>
+
+namespace zax::cli {
+namespace {
+
+constexpr int kSame = 0;
+constexpr int kDifferent = 1;
+constexpr int kTrouble = 2;
+
+// One side of the comparison: the live image of a device or of a backup's current preset, or the
+// image of a preset file, which holds no configuration.
+struct Side {
+    ConfigMap image;
+    std::optional<GlobalConfig> config;
+};
+
+enum class OperandKind { Device, Backup, Preset };
+
+// A name ending in .zax or .preset is a file of that kind; another existing path is told by its
+// size; everything else names a device (address, MAC address or name).
+OperandKind kindOf(const QString& operand)
+{
+    if (operand.endsWith(".zax", Qt::CaseInsensitive))
+        return OperandKind::Backup;
+    if (operand.endsWith(".preset", Qt::CaseInsensitive))
+        return OperandKind::Preset;
+    const QFileInfo f(operand);
+    if (operand.contains('/') && f.exists())
+        return f.size() == static_cast<qint64>(kPresetFileSize) ? OperandKind::Preset : OperandKind::Backup;
+    return OperandKind::Device;
+}
+
+std::optional<Side> readSide(const QString& operand, const OnlineOptions& online, CliIo& io)
+{
+    const QString who = "diff";
+    switch (kindOf(operand)) {
+    case OperandKind::Preset: {
+        auto image = loadPreset(operand, who, io);
+        if (!image)
+            return std::nullopt;
+        return Side{std::move(*image), std::nullopt};
+    }
+    case OperandKind::Backup: {
+        const auto backup = loadBackup(operand, who, io);
+        if (!backup)
+            return std::nullopt;
+        DeviceModel model;
+        restoreIntoModel(*backup, "", model);
+        // The configuration as it was backed up, not as a restore would rename its file.
+        model.config = backup->header().config;
+        openOffline(*backup, model);
+        return Side{model.live, model.config};
+    }
+    case OperandKind::Device: {
+        DeviceSession s(io, who, online);
+        if (!s.open(operand))
+            return std::nullopt;
+        return Side{s.model().live, s.model().config};
+    }
+    }
+    return std::nullopt;
+}
+
+int runDiff(const QStringList& args, CliIo& io)
+{
+    const QString who = "diff";
+    QCommandLineParser p;
+    p.setApplicationDescription(
+        "Prints the fields in which B differs from A, one per line, keys as the wire spells them: "
+        "input<1>.peq<3>: PARAMETRIC,1000.0Hz,4.09,0.0dB -> PARAMETRIC,2000.0Hz,4.09,4.0dB. A and B are each a device "
+        "(its live state), a backup (.zax, its current preset and configuration) or a preset file (.preset, one "
+        "preset's channels: with one, the configuration is not compared). The configuration's file name, which "
+        "records the last backup or restore, is left out. The status is 0 when they are the same, "
+        "1 when they differ and 2 on trouble.");
+    addOnlineOptions(p);
+    p.addPositionalArgument("A", "A device (IPv4 address, MAC address or name), FILE.zax or FILE.preset.");
+    p.addPositionalArgument("B", "The same kinds as A.");
+    if (auto rc = parseArguments(p, who, args, io, OptionPlacement::Anywhere))
+        return *rc == kExitOk ? kExitOk : kTrouble;
+    const QStringList pos = p.positionalArguments();
+    if (pos.size() != 2) {
+        usageError(io, who, "A and B are needed");
+        return kTrouble;
+    }
+    const OnlineOptions online = onlineOptions(p);
+    const auto a = readSide(pos[0], online, io);
+    if (!a)
+        return kTrouble;
+    const auto b = readSide(pos[1], online, io);
+    if (!b)
+        return kTrouble;
+
+    // A preset file carries no configuration: both sides are then read with the same one, so
+    // only the channels are compared.
+    const bool withConfig = a->config && b->config;
+    if (!withConfig)
+        io.err << "zaxctl diff: a preset file holds no configuration; only the channels are compared\n";
+    const GlobalConfig shared = a->config ? *a->config : b->config ? *b->config : GlobalConfig{};
+    auto differences = differingFields(a->image, withConfig ? *a->config : shared, b->image,
+                                       withConfig ? *b->config : shared);
+    // The configuration's file name records the last backup or restore ("s" or "l" and the file's
+    // name), which every backup changes: a record of where the settings went, not a setting.
+    std::erase_if(differences, [](const FieldDifference& d) { return d.key == "config.filename"; });
+
+    if (online.json) {
+        QJsonArray rows;
+        for (const FieldDifference& d : differences)
+            rows.append(QJsonObject{{"key", QString::fromStdString(d.key)},
+                                    {"a", platform::fromDevice(d.before)},
+                                    {"b", platform::fromDevice(d.after)}});
+        io.out << QJsonDocument(QJsonObject{{"same", differences.empty()}, {"differences", rows}})
+                      .toJson(QJsonDocument::Compact)
+               << '\n';
+    } else {
+        for (const FieldDifference& d : differences)
+            io.out << QString::fromStdString(d.key) << ": " << platform::fromDevice(d.before) << " -> "
+                   << platform::fromDevice(d.after) << '\n';
+    }
+    return differences.empty() ? kSame : kDifferent;
+}
+
+} // namespace
+
+ZAX_CLI_COMMAND({"diff", "diff A B [--json]                the fields that differ between devices, backups, preset files",
+                 runDiff});
+
+} // namespace zax::cli
