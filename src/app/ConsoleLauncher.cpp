@@ -90,7 +90,7 @@ QString demoSettings(const DemoDevice& demo)
 
 // What the command line asked for.
 struct LaunchOptions {
-    bool demo = false;
+    int demoDevices = 0; // --demo [N]: how many simulated devices to start
     bool logToStderr = false;
     QString screenshot;
     QString settingsPath;
@@ -103,14 +103,15 @@ struct LaunchOptions {
 };
 
 // Parses the command line; an exit status when the run must end here.
-std::optional<int> parseLaunchOptions(QApplication& app, LaunchOptions& o)
+std::optional<int> parseLaunchOptions(LaunchOptions& o)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription("ZAX Console: control software for ZAX network audio matrix processors.");
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({
-        {"demo", "Start a simulated device (zax-devsim) on a free loopback address and link to it."},
+        {"demo", "Start a simulated device (zax-devsim) on a free loopback address and link to it; --demo N starts N "
+                 "(1 ... 16) with names and MAC addresses of their own."},
         {"screenshot", "Write the main window to FILE.png once a device is linked (or at --quit-after).", "FILE"},
         {"quit-after", "Quit after SECONDS.", "SECONDS"},
         {"log-stderr", "Copy every debug-log line to standard error."},
@@ -123,7 +124,18 @@ std::optional<int> parseLaunchOptions(QApplication& app, LaunchOptions& o)
         {"journal", "Once a device is linked, open its change journal; a screenshot is then of the journal."},
     });
     parser.addPositionalArgument("nodebug", "As the first argument: developer mode stays off.", "[nodebug]");
-    parser.process(app);
+    std::vector<std::string> given;
+    for (const QString& a : QApplication::arguments())
+        given.push_back(a.toStdString());
+    const console::DemoCount demoCount = console::takeDemoCount(given);
+    if (!demoCount.error.empty()) {
+        std::fprintf(stderr, "zax-console: %s\n", demoCount.error.c_str());
+        return 2;
+    }
+    QStringList arguments;
+    for (const std::string& a : given)
+        arguments << QString::fromStdString(a);
+    parser.process(arguments);
 
     if (parser.isSet("page")) {
         o.page = console::pageByName(parser.value("page").toStdString());
@@ -150,13 +162,13 @@ std::optional<int> parseLaunchOptions(QApplication& app, LaunchOptions& o)
         }
         o.quitAfterMs = q.ms;
     }
-    o.demo = parser.isSet("demo");
+    o.demoDevices = parser.isSet("demo") ? std::max(1, demoCount.count) : 0;
     o.logToStderr = parser.isSet("log-stderr");
     o.journal = parser.isSet("journal");
     o.screenshot = parser.value("screenshot");
     o.settingsPath = parser.value("settings");
     o.language = parser.value("lang");
-    for (const QString& a : QApplication::arguments().mid(1))
+    for (const QString& a : arguments.mid(1))
         o.arguments.push_back(a.toStdString());
     return std::nullopt;
 }
@@ -262,7 +274,7 @@ int runConsole(int argc, char** argv)
     QApplication::setWindowIcon(applicationIcon());
 
     LaunchOptions launch;
-    if (auto rc = parseLaunchOptions(app, launch))
+    if (auto rc = parseLaunchOptions(launch))
         return *rc;
     quitOnSignals(app);
 
@@ -296,17 +308,23 @@ int runConsole(int argc, char** argv)
     if (!takeAPlace(options.developerMode, place))
         return 1;
 
-    DemoDevice demo;
-    if (launch.demo) {
+    std::vector<std::unique_ptr<DemoDevice>> demos;
+    for (int n = 1; n <= launch.demoDevices; ++n) {
+        auto demo = std::make_unique<DemoDevice>(n);
         QString error;
-        if (!demo.start(&error)) {
+        if (!demo->start(&error)) {
             refuse("demo device: " + error);
             return 1;
         }
-        std::fprintf(stderr, "zax-console: demo device on %s\n", qPrintable(demo.ip()));
+        std::fprintf(stderr, "zax-console: demo device on %s (%s)\n", qPrintable(demo->ip()), qPrintable(demo->name()));
+        options.transientTargets << demo->ip();
+        demos.push_back(std::move(demo));
+    }
+    // The console links to the first; the others are on the device list.
+    if (!demos.empty()) {
         if (launch.settingsPath.isEmpty())
-            settings = std::make_unique<platform::AppSettings>(demoSettings(demo));
-        options.transientTargets << demo.ip();
+            settings = std::make_unique<platform::AppSettings>(demoSettings(*demos.front()));
+        options.preferredMac = demos.front()->mac();
     }
 
     auto form = std::make_unique<TForm1>(*settings, options);
@@ -318,8 +336,9 @@ int runConsole(int argc, char** argv)
         const int rc = app.exec();
         status = rc != 0 ? rc : script.status();
     }
-    form.reset(); // the device hears the disconnect before the demo device stops
-    demo.stop();
+    form.reset(); // the device hears the disconnect before the demo devices stop
+    for (auto& demo : demos)
+        demo->stop();
     return status;
 }
 

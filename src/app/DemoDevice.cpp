@@ -17,7 +17,7 @@ constexpr int kStartAttempts = 8;
 constexpr int kReadyWaitMs = 10000;
 } // namespace
 
-DemoDevice::DemoDevice() : m_mac(randomMac(*QRandomGenerator::system())) {}
+DemoDevice::DemoDevice(int number) : m_number(number), m_mac(randomMac(*QRandomGenerator::system())) {}
 
 DemoDevice::~DemoDevice()
 {
@@ -49,6 +49,11 @@ QString DemoDevice::findProgram()
     return QStandardPaths::findExecutable("zax-devsim");
 }
 
+QString DemoDevice::name() const
+{
+    return m_number == 1 ? QStringLiteral("ZAX-DEMO") : QStringLiteral("ZAX-DEMO-%1").arg(m_number);
+}
+
 bool DemoDevice::start(QString* error)
 {
     const QString program = findProgram();
@@ -76,8 +81,8 @@ bool DemoDevice::start(QString* error)
 bool DemoDevice::startOn(const QString& program, const QString& ip, QString* error)
 {
     m_process.setProgram(program);
-    m_process.setArguments({"--ip", ip, "--name", "ZAX-DEMO", "--sn", "DEMO0001", "--mac", m_mac, "--state",
-                            QDir(m_dir.path()).filePath("demo-device.zax")});
+    m_process.setArguments({"--ip", ip, "--name", name(), "--sn", QString::asprintf("DEMO%04d", m_number), "--mac", m_mac,
+                            "--state", QDir(m_dir.path()).filePath("demo-device.zax")});
     m_process.start();
     if (!m_process.waitForStarted(5000)) {
         *error = "cannot start " + program + ": " + m_process.errorString();

@@ -12,7 +12,8 @@ namespace zax::app {
 
 class DemoDevice {
 public:
-    DemoDevice();
+    // `number` 1 … 16 tells the devices of a demo with several apart: "ZAX-DEMO", "ZAX-DEMO-2" …
+    explicit DemoDevice(int number = 1);
     ~DemoDevice();
     DemoDevice(const DemoDevice&) = delete;
     DemoDevice& operator=(const DemoDevice&) = delete;
@@ -22,6 +23,7 @@ public:
     void stop();
 
     QString ip() const { return m_ip; }
+    QString name() const;
     // This run's device address, drawn when the object is made: every demo device is told apart
     // from another demo, or a test's device, on the same network.
     QString mac() const { return m_mac; }
@@ -39,6 +41,7 @@ private:
 
     QTemporaryDir m_dir;
     QProcess m_process;
+    int m_number;
     QString m_ip;
     QString m_mac;
 };

@@ -295,6 +295,10 @@ void TForm1::closeEvent(QCloseEvent* e)
 
 void TForm1::start()
 {
+    if (!m_options.preferredMac.isEmpty()) {
+        m_runtime->link().setRememberedMac(m_options.preferredMac.toStdString());
+        m_runtime->link().channel().setUserDisconnected(false);
+    }
     m_runtime->start(true);
 }
 

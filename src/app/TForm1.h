@@ -53,6 +53,9 @@ struct ShellOptions {
     bool logToStderr = false;
     // Search targets of this run only (the demo device); not written to ZAX.ini.
     QStringList transientTargets;
+    // The device to link to in this run (the demo's), in place of the remembered one; ZAX.ini keeps
+    // its own until the user links elsewhere.
+    QString preferredMac;
 };
 
 class TForm1 : public QWidget,

@@ -209,4 +209,33 @@ HeaderPlaces headerPlaces(int headerWidth, int logoWidth, int logoHeight)
     return h;
 }
 
+DemoCount takeDemoCount(std::vector<std::string>& arguments)
+{
+    constexpr int kMostDemoDevices = 16;
+    DemoCount d;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string number;
+        if (arguments[i].starts_with("--demo=")) {
+            number = arguments[i].substr(7);
+            arguments[i] = "--demo";
+        } else if (arguments[i] == "--demo" && i + 1 < arguments.size() && !arguments[i + 1].empty()
+                   && std::all_of(arguments[i + 1].begin(), arguments[i + 1].end(),
+                                  [](unsigned char c) { return std::isdigit(c) != 0; })) {
+            number = arguments[i + 1];
+            arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        } else {
+            continue;
+        }
+        int n = 0;
+        const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), n);
+        if (ec != std::errc() || end != number.data() + number.size() || n < 1 || n > kMostDemoDevices) {
+            d.error = "--demo takes 1 to 16 devices, not '" + number + "'";
+            return d;
+        }
+        d.count = n;
+        return d;
+    }
+    return d;
+}
+
 } // namespace zax::console

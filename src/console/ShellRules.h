@@ -73,4 +73,13 @@ struct QuitAfter {
 };
 QuitAfter parseQuitAfter(std::string_view text);
 
+// --demo [N]: the number of simulated devices, taken out of the arguments ("--demo 8" and
+// "--demo=8" both leave "--demo"), so that a plain --demo keeps working as a switch. `count` 0: no
+// number was given; a number outside 1 … 16 is an error.
+struct DemoCount {
+    int count = 0;
+    std::string error;
+};
+DemoCount takeDemoCount(std::vector<std::string>& arguments);
+
 } // namespace zax::console

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QSettings>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -77,6 +79,24 @@ TEST(ConsoleProcess, DemoModeLinksToItsSimulator)
     EXPECT_TRUE(r.errors.contains("同步完成")) << r.errors.toStdString();
     const QImage image(shot);
     EXPECT_EQ(image.size(), QSize(1664, 778));
+}
+
+TEST(ConsoleProcess, DemoModeStartsSeveralDevicesOfTheirOwn)
+{
+    QTemporaryDir dir;
+    const ConsoleExit r = runConsole({"--demo", "3", "--quit-after", "60", "--log-stderr"}, dir.path(), 60000,
+                                     [](const QString& errors) { return errors.contains("同步完成"); });
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    QSet<QString> addresses;
+    for (const char* name : {"ZAX-DEMO", "ZAX-DEMO-2", "ZAX-DEMO-3"}) {
+        const QRegularExpression line(QStringLiteral("demo device on (127\\.0\\.0\\.\\d+) \\(%1\\)\\n").arg(name));
+        const auto m = line.match(r.errors);
+        ASSERT_TRUE(m.hasMatch()) << name << ": " << r.errors.toStdString();
+        addresses.insert(m.captured(1));
+    }
+    EXPECT_EQ(addresses.size(), 3) << "each device has an address of its own";
+    EXPECT_TRUE(r.errors.contains("同步完成")) << "the console linked";
 }
 
 TEST(ConsoleProcess, SeventeenthCopyIsRefusedUnlessOnADeveloperMachine)

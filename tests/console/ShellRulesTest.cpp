@@ -176,3 +176,34 @@ TEST(PageSwitch, CodesFromTagAndMouseButton)
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(pageSwitch(cases[i].in), cases[i].out) << "case " << i;
 }
+
+TEST(DemoCount, TakenOutOfTheArgumentsLeavingTheSwitch)
+{
+    struct Case {
+        std::vector<std::string> given;
+        std::vector<std::string> left;
+        int count;
+        bool error;
+    };
+    const Case cases[] = {
+        {{"zax-console", "--demo"}, {"zax-console", "--demo"}, 0, false},
+        {{"zax-console", "--demo", "8"}, {"zax-console", "--demo"}, 8, false},
+        {{"zax-console", "--demo=16", "nodebug"}, {"zax-console", "--demo", "nodebug"}, 16, false},
+        {{"zax-console", "--demo", "--page", "devices"}, {"zax-console", "--demo", "--page", "devices"}, 0, false},
+        {{"zax-console", "nodebug", "3"}, {"zax-console", "nodebug", "3"}, 0, false}, // a number without --demo
+        {{"zax-console", "--demo", "17"}, {}, 0, true},
+        {{"zax-console", "--demo", "0"}, {}, 0, true},
+        {{"zax-console", "--demo=x"}, {}, 0, true},
+        {{"zax-console", "--demo", "99999999999"}, {}, 0, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.given;
+        const DemoCount d = takeDemoCount(args);
+        SCOPED_TRACE(c.given.back());
+        EXPECT_EQ(!d.error.empty(), c.error) << d.error;
+        if (c.error)
+            continue;
+        EXPECT_EQ(d.count, c.count);
+        EXPECT_EQ(args, c.left);
+    }
+}
