@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <map>
@@ -238,9 +239,11 @@ TEST_F(CliFixture, DiffOfADeviceAndItsBackups)
 // answer fails alone.
 TEST_F(CliFixture, CopyAChannelOntoTwoDevices)
 {
-    ASSERT_NO_FATAL_FAILURE(start({"--mac", macOfItsOwn()}));
+    const QString mac = macOfItsOwn();
+    ASSERT_NO_FATAL_FAILURE(start({"--mac", mac}));
     Devsim one, two;
-    ASSERT_TRUE(one.start({"--mac", macOfItsOwn()})) << one.errors().toStdString();
+    const QString oneMac = macOfItsOwn();
+    ASSERT_TRUE(one.start({"--mac", oneMac})) << one.errors().toStdString();
     ASSERT_TRUE(two.start({"--mac", macOfItsOwn()})) << two.errors().toStdString();
     const QStringList copied{"output<3>.mute", "output<3>.peq<2>", "output<3>.comp.ratio",
                              "output<3>.route_input<1>.volume"};
@@ -267,6 +270,25 @@ TEST_F(CliFixture, CopyAChannelOntoTwoDevices)
         values.erase("input<1>.volume");
         EXPECT_EQ(values, source);
     }
+    // One group, so that one undo takes the whole copy back.
+    const CliRun journal = zaxctl({"journal", oneMac, "--csv"});
+    ASSERT_EQ(journal.rc, 0) << journal.err.toStdString();
+    QStringList pastedKeys;
+    QSet<QString> groups;
+    for (const QString& line : journal.out.split('\n', Qt::SkipEmptyParts)) {
+        QStringList cols = line.split(','); // time, origin, group and key hold no comma
+        if (cols.size() >= 4 && cols[1].remove('"') == "paste") {
+            groups.insert(cols[2]);
+            pastedKeys << cols[3].remove('"');
+        }
+    }
+    EXPECT_EQ(pastedKeys, copied) << journal.out.toStdString();
+    EXPECT_EQ(groups.size(), 1) << journal.out.toStdString();
+
+    // The source named again by its MAC address is found out once linked.
+    const CliRun self = zaxctl({"copy", ip, mac, "--channel", "output.3", "--target", ip});
+    EXPECT_EQ(self.rc, 1);
+    EXPECT_EQ(self.out.toStdString(), (mac + ": failed: it is the source device\n").toStdString());
 }
 
 // A whole preset file copied onto a device leaves nothing to tell them apart; onto a smaller
