@@ -50,7 +50,6 @@ QString fieldsText(std::size_t n)
 
 // How the copy onto one target went.
 struct TargetResult {
-    QString target;
     bool ok = false;
     std::size_t sent = 0;
     std::vector<std::string> leftOut;
@@ -72,7 +71,6 @@ TargetResult copyOnto(const QString& target, const OperandState& source, const s
                       const QString& label, const OnlineOptions& online, CliIo& io)
 {
     TargetResult r;
-    r.target = target;
     // The session's own messages are kept to give the reason on the target's line; they still
     // reach standard error, after the copy onto this target.
     QString printed;
