@@ -2,22 +2,16 @@
 // file. The exit status follows diff(1): 0 the same, 1 different, 2 trouble.
 
 #include "cli/CliSupport.h"
-#include "cli/DeviceFiles.h"
-#include "cli/DeviceSession.h"
+#include "cli/StateOperand.h"
 
 #include "platform/TextCodec.h"
-#include "presets/BackupImage.h"
-#include "presets/PresetFile.h"
-#include "protocol/DeviceModel.h"
 #include "protocol/ValueReadback.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <optional>
 #include <vector>
 
 namespace zax::cli {
@@ -26,60 +20,6 @@ namespace {
 constexpr int kSame = 0;
 constexpr int kDifferent = 1;
 constexpr int kTrouble = 2;
-
-// One side of the comparison: the live image of a device or of a backup's current preset, or the
-// image of a preset file, which holds no configuration.
-struct Side {
-    ConfigMap image;
-    std::optional<GlobalConfig> config;
-};
-
-enum class OperandKind { Device, Backup, Preset };
-
-// A name ending in .zax or .preset is a file of that kind; another existing path is told by its
-// size; everything else names a device (address, MAC address or name).
-OperandKind kindOf(const QString& operand)
-{
-    if (operand.endsWith(".zax", Qt::CaseInsensitive))
-        return OperandKind::Backup;
-    if (operand.endsWith(".preset", Qt::CaseInsensitive))
-        return OperandKind::Preset;
-    const QFileInfo f(operand);
-    if (operand.contains('/') && f.exists())
-        return f.size() == static_cast<qint64>(kPresetFileSize) ? OperandKind::Preset : OperandKind::Backup;
-    return OperandKind::Device;
-}
-
-std::optional<Side> readSide(const QString& operand, const OnlineOptions& online, CliIo& io)
-{
-    const QString who = "diff";
-    switch (kindOf(operand)) {
-    case OperandKind::Preset: {
-        auto image = loadPreset(operand, who, io);
-        if (!image)
-            return std::nullopt;
-        return Side{std::move(*image), std::nullopt};
-    }
-    case OperandKind::Backup: {
-        const auto backup = loadBackup(operand, who, io);
-        if (!backup)
-            return std::nullopt;
-        DeviceModel model;
-        restoreIntoModel(*backup, "", model);
-        // The configuration as it was backed up, not as a restore would rename its file.
-        model.config = backup->header().config;
-        openOffline(*backup, model);
-        return Side{model.live, model.config};
-    }
-    case OperandKind::Device: {
-        DeviceSession s(io, who, online);
-        if (!s.open(operand))
-            return std::nullopt;
-        return Side{s.model().live, s.model().config};
-    }
-    }
-    return std::nullopt;
-}
 
 int runDiff(const QStringList& args, CliIo& io)
 {
@@ -103,10 +43,10 @@ int runDiff(const QStringList& args, CliIo& io)
         return kTrouble;
     }
     const OnlineOptions online = onlineOptions(p);
-    const auto a = readSide(pos[0], online, io);
+    const auto a = readOperand(pos[0], who, online, io);
     if (!a)
         return kTrouble;
-    const auto b = readSide(pos[1], online, io);
+    const auto b = readOperand(pos[1], who, online, io);
     if (!b)
         return kTrouble;
 

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <map>
@@ -231,6 +232,129 @@ TEST_F(CliFixture, DiffOfADeviceAndItsBackups)
 
     r = zaxctl({"diff", ip, "127.0.0.1"}); // no device answers there
     EXPECT_EQ(r.rc, 2);
+}
+
+// A channel copied from one device onto two others: exactly its differing fields are sent, the
+// targets end with the source's values there and keep their own elsewhere; a target that does not
+// answer fails alone.
+TEST_F(CliFixture, CopyAChannelOntoTwoDevices)
+{
+    const QString mac = macOfItsOwn();
+    ASSERT_NO_FATAL_FAILURE(start({"--mac", mac}));
+    Devsim one, two;
+    const QString oneMac = macOfItsOwn();
+    ASSERT_TRUE(one.start({"--mac", oneMac})) << one.errors().toStdString();
+    ASSERT_TRUE(two.start({"--mac", macOfItsOwn()})) << two.errors().toStdString();
+    const QStringList copied{"output<3>.mute", "output<3>.peq<2>", "output<3>.comp.ratio",
+                             "output<3>.route_input<1>.volume"};
+    ASSERT_EQ(zaxctl({"set", ip, "output<3>.mute=on", "output<3>.peq<2>=PARAMETRIC,1000.0Hz,4.09,3.0dB",
+                      "output<3>.comp.ratio=4", "output<3>.route_input<1>.volume=-6.0dB", "input<1>.volume=-12.0dB"})
+                  .rc,
+              0);
+    ASSERT_EQ(zaxctl({"set", two.ip(), "output<3>.mute=on"}).rc, 0); // already the source's: not sent again
+
+    const CliRun r = zaxctl({"copy", ip, "127.0.0.1", one.ip(), two.ip(), "--channel", "output.3", "--timeout", "2"});
+    EXPECT_EQ(r.rc, 1) << "the device that did not answer: " << r.err.toStdString();
+    EXPECT_EQ(r.out.toStdString(), ("127.0.0.1: failed: no device '127.0.0.1' answered within 2 s\n" + one.ip()
+                                    + ": 4 fields sent\n" + two.ip() + ": 3 fields sent\n")
+                                       .toStdString())
+        << r.err.toStdString();
+
+    const auto source = fields(zaxctl(QStringList{"get", ip} + copied).out);
+    for (Devsim* target : {&one, &two}) {
+        SCOPED_TRACE(target->ip().toStdString());
+        const CliRun got = zaxctl(QStringList{"get", target->ip(), "input<1>.volume"} + copied);
+        ASSERT_EQ(got.rc, 0) << got.err.toStdString();
+        auto values = fields(got.out);
+        EXPECT_NE(values["input<1>.volume"], "-12.0dB") << "another channel is the target's own";
+        values.erase("input<1>.volume");
+        EXPECT_EQ(values, source);
+    }
+    // One group, so that one undo takes the whole copy back.
+    const CliRun journal = zaxctl({"journal", oneMac, "--csv"});
+    ASSERT_EQ(journal.rc, 0) << journal.err.toStdString();
+    QStringList pastedKeys;
+    QSet<QString> groups;
+    for (const QString& line : journal.out.split('\n', Qt::SkipEmptyParts)) {
+        QStringList cols = line.split(','); // time, origin, group and key hold no comma
+        if (cols.size() >= 4 && cols[1].remove('"') == "paste") {
+            groups.insert(cols[2]);
+            pastedKeys << cols[3].remove('"');
+        }
+    }
+    EXPECT_EQ(pastedKeys, copied) << journal.out.toStdString();
+    EXPECT_EQ(groups.size(), 1) << journal.out.toStdString();
+
+    // The source named again by its MAC address is found out once linked.
+    const CliRun self = zaxctl({"copy", ip, mac, "--channel", "output.3", "--target", ip});
+    EXPECT_EQ(self.rc, 1);
+    EXPECT_EQ(self.out.toStdString(), (mac + ": failed: it is the source device\n").toStdString());
+}
+
+// A whole preset file copied onto a device leaves nothing to tell them apart; onto a smaller
+// device the channels it lacks are left out and named.
+TEST_F(CliFixture, CopyAPresetFileOntoDevices)
+{
+    ASSERT_NO_FATAL_FAILURE(start({"--mac", macOfItsOwn()}));
+    Devsim small;
+    ASSERT_TRUE(small.start({"--mac", macOfItsOwn(), "--inputs", "8"})) << small.errors().toStdString();
+    const QString preset = path("hall.preset");
+    QStringList apply{"preset", "apply", preset};
+    for (const char* c : {"input<2>.name=VOX", "input<12>.delay=1000us", "output<5>.HPF=24dB_LINKWITZ-RILEY,80.0Hz",
+                          "output<16>.route_input<2>.mute=on", "master.volume=-3.0dB"})
+        apply << QString("[TAVO_ZAX|parameter|%1]").arg(c);
+    ASSERT_EQ(zaxctl(apply).rc, 0);
+
+    CliRun r = zaxctl({"copy", preset, ip, small.ip()});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(ip + ": ") && lines[0].endsWith(" fields sent")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(", 1 field left out (beyond the device's channels)")) << lines[1].toStdString();
+    EXPECT_TRUE(r.err.contains(small.ip() + " has 8 inputs and 16 outputs; left out: input<12>.delay"))
+        << r.err.toStdString();
+
+    r = zaxctl({"diff", preset, ip});
+    EXPECT_EQ(r.rc, 0) << r.out.toStdString();
+    r = zaxctl({"diff", preset, small.ip()});
+    EXPECT_EQ(r.out.toStdString(), "input<12>.delay: 1ms -> 0ms\n") << "only what it lacks";
+
+    // Once copied, a second copy has nothing left to send.
+    r = zaxctl({"copy", preset, ip, small.ip(), "--json"});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    const QJsonArray rows = json(r).array();
+    ASSERT_EQ(rows.size(), 2) << r.out.toStdString();
+    EXPECT_EQ(rows[0].toObject()["sent"].toInt(), 0);
+    EXPECT_EQ(rows[1].toObject()["sent"].toInt(), 0);
+    EXPECT_EQ(rows[1].toObject()["leftOut"].toArray(), QJsonArray{"input<12>.delay"});
+}
+
+// Usage errors stop the copy before anything is read or sent.
+TEST_F(CliFixture, CopyUsageErrors)
+{
+    ASSERT_NO_FATAL_FAILURE(start({"--mac", macOfItsOwn()}));
+    const QString preset = path("muted.preset");
+    ASSERT_EQ(zaxctl({"preset", "apply", preset, "[TAVO_ZAX|parameter|input<1>.mute=on]"}).rc, 0);
+    struct Case {
+        QStringList args;
+        QString message;
+    };
+    const Case cases[] = {
+        {{"copy", preset}, "SOURCE and at least one TARGET are needed"},
+        {{"copy", preset, ip, "--channel", "input.Q"}, "unknown channel 'input.Q'"},
+        {{"copy", preset, ip, "--channel", "output.17"}, "unknown channel 'output.17'"},
+        {{"copy", ip, ip}, "'" + ip + "' is the source; it cannot also be a target"},
+        {{"copy", ip, "02:5a:00:00:00:01", "02:5A:00:00:00:01"}, "is named twice"},
+        {{"copy", preset, ip, ip}, "is named twice"},
+        {{"copy", ip, preset}, "is a file; targets are devices"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = zaxctl(c.args);
+        EXPECT_EQ(r.rc, 2) << c.args.join(' ').toStdString() << '\n' << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+    EXPECT_EQ(zaxctl({"diff", preset, ip}).rc, 1) << "nothing was copied";
 }
 
 TEST_F(CliFixture, EventLogAndWatch)
