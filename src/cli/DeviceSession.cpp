@@ -213,12 +213,17 @@ bool DeviceSession::open(const QString& device)
         fail("no device '" + device + "' answered within " + QString::number(m_options.timeoutS) + " s");
         return false;
     }
-    return open(*row);
+    return connectTo(*row);
 }
 
 bool DeviceSession::open(const link::DeviceData& row)
 {
-    m_runtime->start(false); // started already when the row came from this session's search
+    m_runtime->start(false);
+    return connectTo(row);
+}
+
+bool DeviceSession::connectTo(const link::DeviceData& row)
+{
     const link::Outcome connected = actions().connect(row);
     if (!connected) {
         fail(connected.problem());

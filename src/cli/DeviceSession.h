@@ -123,6 +123,8 @@ private:
     // leaves some out.
     void searchTargets();
     std::optional<link::DeviceData> find(const QString& device);
+    // Links to a row of the running runtime, waits for the link and logs in.
+    bool connectTo(const link::DeviceData& row);
     // After connecting: true once the device's state was read and it answers the keep-alives.
     bool waitForLink();
 
