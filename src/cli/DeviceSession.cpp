@@ -74,6 +74,7 @@ DeviceSession::~DeviceSession() = default;
 
 int DeviceSession::fail(const QString& message)
 {
+    m_lastFailure = message;
     return failure(m_io, m_who, message);
 }
 
@@ -82,9 +83,9 @@ int DeviceSession::fail(const link::Problem& p)
     return fail(problemText(p));
 }
 
-int DeviceSession::finishTransfer(const QString& what)
+int DeviceSession::finishTransfer(const QString& what, bool bar)
 {
-    Progress progress(m_io.err, what);
+    Progress progress(m_io.err, what, bar);
     onProgress = [&](int max, int pos) { progress.update(max, pos); };
     auto stopped = [&](int at, int of) {
         onProgress = nullptr;
@@ -212,7 +213,18 @@ bool DeviceSession::open(const QString& device)
         fail("no device '" + device + "' answered within " + QString::number(m_options.timeoutS) + " s");
         return false;
     }
-    const link::Outcome connected = actions().connect(*row);
+    return connectTo(*row);
+}
+
+bool DeviceSession::open(const link::DeviceData& row)
+{
+    m_runtime->start(false);
+    return connectTo(row);
+}
+
+bool DeviceSession::connectTo(const link::DeviceData& row)
+{
+    const link::Outcome connected = actions().connect(row);
     if (!connected) {
         fail(connected.problem());
         return false;

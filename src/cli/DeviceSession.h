@@ -46,6 +46,8 @@ public:
     // by broadcast and the direct targets), links to it and waits for the first keep-alive
     // answer; logs in when a password is given. Prints the reason and returns false otherwise.
     bool open(const QString& device);
+    // Links to a device found by an earlier discovery, as open() does after its search.
+    bool open(const link::DeviceData& row);
 
     // From now on a lost link is made again by itself when the same device answers the search,
     // as the console does.
@@ -72,9 +74,16 @@ public:
     int fail(const QString& message);
     // Prints the problem in English with its reason.
     int fail(const link::Problem& p);
-    // Waits for the transfer that was started, showing its progress on standard error; the
-    // wait restarts with every package. Says where the device stopped when it did.
-    int finishTransfer(const QString& what);
+    // The message of the last fail(), for a caller that reports each device on a line of its own.
+    QString lastFailure() const { return m_lastFailure; }
+    // Waits for the transfer that was started, showing its progress on standard error (a bar on a
+    // terminal unless `bar` is false); the wait restarts with every package. Says where the device
+    // stopped when it did.
+    int finishTransfer(const QString& what, bool bar = true);
+    // The image the last backup assembled, whole.
+    const std::optional<BackupImage>& lastBackup() const { return m_runtime->link().transfer().lastBackup(); }
+    // A path in the session's private folder, removed with the session.
+    QString privatePath(const QString& name) const { return m_dir.filePath(name); }
 
     // --- what the link reports (the subcommands read these) ----------------------------
     int syncs = 0;
@@ -114,11 +123,14 @@ private:
     // leaves some out.
     void searchTargets();
     std::optional<link::DeviceData> find(const QString& device);
+    // Links to a row of the running runtime, waits for the link and logs in.
+    bool connectTo(const link::DeviceData& row);
     // After connecting: true once the device's state was read and it answers the keep-alives.
     bool waitForLink();
 
     CliIo& m_io;
     QString m_who;
+    QString m_lastFailure;
     OnlineOptions m_options;
     QTemporaryDir m_dir;
     std::unique_ptr<platform::AppSettings> m_settings;

@@ -10,7 +10,11 @@ namespace zax::cli {
 
 class Progress {
 public:
-    Progress(QTextStream& s, QString what) : m_s(s), m_what(std::move(what)), m_tty(::isatty(STDERR_FILENO) != 0) {}
+    // `bar` false: plain lines even on a terminal (several transfers share the screen).
+    Progress(QTextStream& s, QString what, bool bar = true)
+        : m_s(s), m_what(std::move(what)), m_tty(bar && ::isatty(STDERR_FILENO) != 0)
+    {
+    }
 
     void update(int max, int pos)
     {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cstdio>
 
@@ -145,6 +146,42 @@ link::FileResult writeFileAtomically(const QString& path, ByteSpan data, FileAcc
     if (!f.commit())
         return failed(writeFailure(f), f);
     return link::FileResult::success();
+}
+
+NewFileResult writeNewFileAtomically(const QString& path, ByteSpan data, FileAccess access)
+{
+    NewFileResult r;
+    const QFileInfo target(path);
+    // No look before writing: only the rename can tell, at the moment it happens. A hidden temporary file beside the target, then a rename that refuses to replace (Qt uses
+    // renameat2 with RENAME_NOREPLACE, or link and unlink, where the file system allows).
+    QTemporaryFile f(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
+    if (!f.open()) {
+        r.file = link::FileResult::failed(openFailure(path), f.errorString().toStdString());
+        return r;
+    }
+    const auto perms = access == FileAccess::OwnerOnly
+                           ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                           : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                 QFileDevice::ReadOther;
+    const auto size = static_cast<qint64>(data.size());
+    if (!f.setPermissions(perms) || f.write(reinterpret_cast<const char*>(data.data()), size) != size || !f.flush()
+#ifdef Q_OS_UNIX
+        || ::fsync(f.handle()) != 0
+#endif
+    ) {
+        const link::FileFailure why =
+            f.error() == QFileDevice::ResourceError ? link::FileFailure::NoSpace : link::FileFailure::Other;
+        r.file = link::FileResult::failed(why, f.errorString().toStdString());
+        return r; // the temporary file removes itself
+    }
+    if (!f.rename(path)) {
+        r.exists = QFileInfo(path).exists() || QFileInfo(path).isSymLink();
+        if (!r.exists)
+            r.file = link::FileResult::failed(link::FileFailure::Other, f.errorString().toStdString());
+        return r;
+    }
+    f.setAutoRemove(false);
+    return r;
 }
 
 FileRead readFileStart(const QString& path, qint64 size)

@@ -28,6 +28,16 @@ QString notAFileProblem(const QString& path);
 // is written through and stays a symlink.
 link::FileResult writeFileAtomically(const QString& path, ByteSpan data, FileAccess access = FileAccess::Shared);
 
+// As writeFileAtomically, but never in the place of an existing file: when `path` is taken, also
+// by another writer while this one was writing, nothing is written and `exists` is set. The file
+// appears whole under its name or not at all.
+struct NewFileResult {
+    bool exists = false;
+    link::FileResult file;
+    bool ok() const { return !exists && file.ok(); }
+};
+NewFileResult writeNewFileAtomically(const QString& path, ByteSpan data, FileAccess access = FileAccess::Shared);
+
 struct FileRead {
     enum class Status { Ok, CannotOpen, TooShort, TooLong };
     Status status = Status::Ok;

@@ -16,6 +16,12 @@ public:
     bool start(const QStringList& extraArgs = {}, const QString& ip = {});
     // Stops with "quit" on standard input (the state is saved), killing it after a bounded wait.
     void stop();
+    // Ends the simulator at once, as a device that loses its power (SIGKILL), with a bounded wait.
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(2000);
+    }
     void command(const QString& line);
     // The number of entries in the device's event log, from its "state" command; -1 when the
     // answer did not come within the bounded wait. Commands are taken in order, so the answer

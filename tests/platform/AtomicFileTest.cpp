@@ -165,3 +165,26 @@ TEST(WriteFileAtomically, NeverReplacesWhatIsNotARegularFile)
     EXPECT_EQ(typeAt(toReal), S_IFLNK);
     EXPECT_EQ(readFileStart(real, 2).bytes, (Bytes{5, 6}));
 }
+
+TEST(WriteNewFileAtomically, TakesOnlyAFreeNameAndLeavesNothingElse)
+{
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath("a.zax"), taken = dir.filePath("b.zax"), dangling = dir.filePath("c.zax");
+    ASSERT_TRUE(writeFileAtomically(taken, Bytes{9}).ok());
+    ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), dangling));
+
+    const NewFileResult written = writeNewFileAtomically(fresh, Bytes(1000, 4), FileAccess::OwnerOnly);
+    EXPECT_TRUE(written.ok());
+    EXPECT_EQ(readFileExactly(fresh, 1000).bytes, Bytes(1000, 4));
+    EXPECT_EQ(modeOf(fresh), 0600u);
+    for (const QString& path : {fresh, taken, dangling}) {
+        const NewFileResult r = writeNewFileAtomically(path, Bytes{1, 2});
+        EXPECT_TRUE(r.exists) << path.toStdString();
+        EXPECT_FALSE(r.ok());
+    }
+    EXPECT_EQ(readFileStart(taken, 1).bytes, Bytes{9});
+    EXPECT_EQ(readFileExactly(fresh, 1000).bytes, Bytes(1000, 4));
+    EXPECT_EQ(typeAt(dangling), S_IFLNK);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 3)
+        << "no temporary file is left behind";
+}
