@@ -148,6 +148,8 @@ int runAll(const QStringList& args, CliIo& io)
     addOnlineOptions(p);
     p.addOption({"parallel", QString("How many devices are backed up at the same time (1-%1).").arg(kMaxParallel), "N",
                  "1"});
+    p.addOption({"no-broadcast", "Search only the direct targets (--target and discovery/targets of ZAX.ini), so that "
+                                 "the devices of other installations on the same network are left alone."});
     p.addPositionalArgument("DIR", "Folder the backups are written into.");
     if (auto rc = parseArguments(p, kWho, args, io, OptionPlacement::Anywhere))
         return *rc;
@@ -170,7 +172,7 @@ int runAll(const QStringList& args, CliIo& io)
         if (!p.isSet("timeout"))
             search.timeoutS = 3;
         DeviceSession s(io, kWho, search);
-        rows = s.discover();
+        rows = s.discover(!p.isSet("no-broadcast"));
         if (rows.empty())
             return failure(io, kWho, QString("no device answered within %1 s").arg(search.timeoutS));
     }

@@ -170,9 +170,10 @@ void DeviceSession::searchTargets()
                  << leftOut << " more are left out\n";
 }
 
-std::vector<link::DeviceData> DeviceSession::discover()
+std::vector<link::DeviceData> DeviceSession::discover(bool broadcast)
 {
     searchTargets();
+    m_runtime->discovery().setBroadcastEnabled(broadcast);
     m_runtime->start(true);
     waitFor([] { return false; }, static_cast<int>(m_options.timeoutS * 1000));
     m_runtime->stopDiscovery();

@@ -39,8 +39,9 @@ public:
     DeviceSession(CliIo& io, QString who, OnlineOptions options);
     ~DeviceSession() override;
 
-    // Discovery without linking: every device that answers within the timeout.
-    std::vector<link::DeviceData> discover();
+    // Discovery without linking: every device that answers within the timeout. Without the
+    // broadcast only the direct targets are searched.
+    std::vector<link::DeviceData> discover(bool broadcast = true);
 
     // Finds DEVICE (an IPv4 address searched by unicast, a MAC address or a device name searched
     // by broadcast and the direct targets), links to it and waits for the first keep-alive

@@ -1,7 +1,7 @@
 #pragma once
 // The file name under which a backup of one device of a fleet is kept:
-// NAME_MAC_YYYYMMDD-HHMM.zax. zaxctl and the console's fleet page name their backups alike, so a
-// folder of backups sorts by device and then by time, whichever program wrote them.
+// NAME_MAC_YYYYMMDD-HHMM.zax. Every program that backs up many devices at once names its files
+// this way, so a folder of backups sorts by device and then by time, whichever program wrote them.
 
 #include "protocol/Discovery.h"
 

@@ -22,8 +22,7 @@ using namespace zax::test;
 
 namespace {
 
-// Simulators of other tests may answer the same search: these devices are told apart by MACs of
-// their own.
+// These devices are told apart from the simulators of other tests by MACs of their own.
 QString macFor(int device)
 {
     static const int run = QRandomGenerator::global()->bounded(1 << 16);
@@ -52,7 +51,8 @@ TEST(BackupAll, EachDeviceGetsItsFileOrItsReasonAndADeviceThatDiesLeavesNothing)
     }
     const QString victim = sims[2].ip();
 
-    QStringList args{"backup", "--all", dir.path(), "--parallel", "2", "--timeout", "2"};
+    // Only these three: the simulators of tests running beside this one are not to be backed up.
+    QStringList args{"backup", "--all", dir.path(), "--parallel", "2", "--timeout", "2", "--no-broadcast"};
     for (const Devsim& s : sims)
         args << "--target" << s.ip();
     const LocalTime before = platform::SystemClock().now();
@@ -79,7 +79,8 @@ TEST(BackupAll, EachDeviceGetsItsFileOrItsReasonAndADeviceThatDiesLeavesNothing)
     EXPECT_FALSE(err.contains("backup " + victim + " 114/114")) << "the device was gone before its backup ended";
     EXPECT_EQ(zaxctl.exitCode(), 1) << err.toStdString();
 
-    // One line per device: ip, MAC, name, result.
+    // One line per device: ip, MAC, name, result; no other device was searched.
+    EXPECT_EQ(out.count('\n'), 3) << out.toStdString();
     for (int i = 0; i < 3; ++i) {
         const QString head = sims[i].ip() + '\t' + macFor(i) + '\t' + names[i] + '\t';
         const qsizetype at = out.indexOf(head);
