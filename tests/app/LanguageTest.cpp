@@ -87,13 +87,14 @@ TEST_F(Language, EnglishLeavesNoChineseOnAnyPageOrPanel)
     makeForm(true);
     ASSERT_TRUE(linkToSilentDevice());
 
+    using console::PageCode;
     QStringList found;
-    for (console::PageCode page : {console::PageCode::Console, console::PageCode::Monitor, console::PageCode::System, console::PageCode::Devices,
-                                   console::PageCode::Diagnostics}) {
+    for (PageCode page : {PageCode::Console, PageCode::Monitor, PageCode::System, PageCode::Devices, PageCode::Diagnostics}) {
         form->openPage(page);
         QCoreApplication::processEvents();
+        found << chineseTextsUnder(form.get()); // pages fill some of their texts when they are shown
     }
-    form->openPage(console::PageCode::Console);
+    form->openPage(PageCode::Console);
     form->operatorPage().input(1).dsp->click(); // the DSP settings of an input
     QCoreApplication::processEvents();
     found << chineseTextsUnder(form.get());
