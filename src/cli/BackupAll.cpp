@@ -149,7 +149,8 @@ int runAll(const QStringList& args, CliIo& io)
     p.addOption({"parallel", QString("How many devices are backed up at the same time (1-%1).").arg(kMaxParallel), "N",
                  "1"});
     p.addOption({"no-broadcast", "Search only the direct targets (--target and discovery/targets of ZAX.ini), so that "
-                                 "the devices of other installations on the same network are left alone."});
+                                 "the devices of other installations on the same network are left alone; the search "
+                                 "ends as soon as every target has answered."});
     p.addPositionalArgument("DIR", "Folder the backups are written into.");
     if (auto rc = parseArguments(p, kWho, args, io, OptionPlacement::Anywhere))
         return *rc;

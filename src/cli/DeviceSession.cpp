@@ -18,6 +18,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <set>
 
 namespace zax::cli {
 
@@ -175,7 +176,20 @@ std::vector<link::DeviceData> DeviceSession::discover(bool broadcast)
     searchTargets();
     m_runtime->discovery().setBroadcastEnabled(broadcast);
     m_runtime->start(true);
-    waitFor([] { return false; }, static_cast<int>(m_options.timeoutS * 1000));
+    // A broadcast may be answered by anyone until the timeout; a search of the direct targets
+    // alone is over once each of them has answered.
+    std::set<std::string> targets;
+    for (const QString& t : m_options.targets + m_settings->discoveryTargets())
+        targets.insert(t.trimmed().toStdString());
+    const auto allAnswered = [&] {
+        if (broadcast || targets.empty())
+            return false;
+        std::set<std::string> answered;
+        for (const auto& row : m_runtime->devices().rows())
+            answered.insert(row.ip);
+        return std::includes(answered.begin(), answered.end(), targets.begin(), targets.end());
+    };
+    waitFor(allAnswered, static_cast<int>(m_options.timeoutS * 1000));
     m_runtime->stopDiscovery();
     return m_runtime->devices().rows();
 }
