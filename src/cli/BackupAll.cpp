@@ -240,7 +240,7 @@ int runAll(const QStringList& args, CliIo& io)
 } // namespace
 
 ZAX_CLI_ACTION({"backup", "--all",
-                "--all DIR [--target IP]... [--parallel N]   back up every device that answers the search into DIR",
+                "--all DIR [--target IP]... [--no-broadcast] [--parallel N]   back up every device that answers into DIR",
                 runAll});
 
 } // namespace zax::cli
