@@ -6,6 +6,7 @@
 // The last two lines give a / b and c.
 
 #include "platform/AppSettings.h"
+#include "platform/DiscoveryRuntime.h"
 #include "platform/LinkRuntime.h"
 #include "platform/UdpEndpoint.h"
 #include "protocol/Commands.h"
@@ -46,6 +47,7 @@ struct World {
     zax::DeviceModel model;
     zax::link::test::RecordingObserver observer;
     std::unique_ptr<zax::platform::LinkRuntime> runtime;
+    std::unique_ptr<zax::platform::DiscoveryRuntime> search;
     double commandsPerSecond = 0, roundTripsPerSecond = 0, backupSeconds = 0;
 
     bool start()
@@ -58,8 +60,10 @@ struct World {
         settings = std::make_unique<zax::platform::AppSettings>(dir.filePath("ZAX.ini"));
         settings->setDiscoveryTargets({ip});
         runtime = std::make_unique<zax::platform::LinkRuntime>(model, observer, *settings);
-        runtime->discovery().setBroadcastEnabled(false);
-        runtime->start(true);
+        search = std::make_unique<zax::platform::DiscoveryRuntime>(*runtime, *settings);
+        search->discovery().setBroadcastEnabled(false);
+        runtime->start();
+        search->start();
         return linked();
     }
 
@@ -71,6 +75,7 @@ struct World {
 
     ~World()
     {
+        search.reset();
         runtime.reset();
         sim.write("quit\n");
         if (!sim.waitForFinished(3000))

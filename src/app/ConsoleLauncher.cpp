@@ -327,7 +327,9 @@ int runConsole(int argc, char** argv)
         options.preferredMac = demos.front()->mac();
     }
 
-    auto form = std::make_unique<TForm1>(*settings, options);
+    // The application's devices: the window shows one, the fleet page all of them.
+    auto registry = std::make_unique<platform::DeviceRegistry>(*settings);
+    auto form = std::make_unique<TForm1>(*registry, options);
     form->show();
     form->start();
     int status = 0;
@@ -336,7 +338,8 @@ int runConsole(int argc, char** argv)
         const int rc = app.exec();
         status = rc != 0 ? rc : script.status();
     }
-    form.reset(); // the device hears the disconnect before the demo devices stop
+    form.reset(); // the devices hear the disconnect before the demo devices stop
+    registry.reset();
     for (auto& demo : demos)
         demo->stop();
     return status;

@@ -46,8 +46,10 @@ namespace zax::app {
 
 using namespace zax::widgets;
 
-TForm1::TForm1(platform::AppSettings& settings, ShellOptions options, QWidget* parent)
-    : QWidget(parent), m_settings(settings), m_options(std::move(options))
+TForm1::TForm1(platform::DeviceRegistry& registry, ShellOptions options, QWidget* parent)
+    : QWidget(parent), m_registry(registry), m_settings(registry.settings()), m_options(std::move(options)),
+      m_model(registry.selected().model()), m_events(registry.selected().events()),
+      m_runtime(&registry.selected().runtime())
 {
     // Controls are filled programmatically while the window is built: nothing may be sent.
     RefreshGuard building(m_model);
@@ -66,7 +68,6 @@ TForm1::TForm1(platform::AppSettings& settings, ShellOptions options, QWidget* p
     // A wheel turn anywhere steps the focused level edit or band field.
     widgets::routeWheelToFocus(this);
 
-    m_runtime = std::make_unique<platform::LinkRuntime>(m_model, m_events, m_settings);
     // The debug log records only while its switch is on, which it is exactly on a developer machine.
     m_debugLog = new DebugLogPanel(m_options.developerMode);
     m_runtime->setLogForward([this](const std::string& line) {
@@ -76,11 +77,12 @@ TForm1::TForm1(platform::AppSettings& settings, ShellOptions options, QWidget* p
         }
         m_debugLog->append(QString::fromStdString(line));
     });
-    m_runtime->discovery().setDeveloperMode(m_options.developerMode);
-    m_runtime->discovery().onListChanged = [this] { deviceListChanged(); };
+    m_registry.search().discovery().setDeveloperMode(m_options.developerMode);
+    m_registry.onListChanged = [this] { deviceListChanged(); };
 
     m_services = std::make_unique<PageServices>(PageServices{
-        m_model, m_runtime->actions(), m_runtime->edits(), m_events, m_runtime->devices(), m_runtime->discovery(),
+        m_model, m_runtime->actions(), m_runtime->edits(), m_events, m_registry.search().devices(),
+        m_registry.search().discovery(),
         m_settings, m_runtime->log(), m_options.developerMode, m_debugLog, [this](const QString& t) { tell(t); },
         [this](const QString& title, const QString& text) { return askOkCancel(title, text); },
         m_options.transientTargets, {}});
@@ -113,8 +115,10 @@ TForm1::TForm1(platform::AppSettings& settings, ShellOptions options, QWidget* p
 
 TForm1::~TForm1()
 {
-    // The runtime says goodbye to the device while the widgets that show its log still exist.
-    m_runtime.reset();
+    // Every link says goodbye to its device while the widgets that show its log still exist.
+    m_registry.onListChanged = nullptr;
+    m_registry.shutdown();
+    m_runtime = nullptr;
 }
 
 void TForm1::FormCreate()
@@ -299,7 +303,7 @@ void TForm1::start()
         m_runtime->link().setRememberedMac(m_options.preferredMac.toStdString());
         m_runtime->link().channel().setUserDisconnected(false);
     }
-    m_runtime->start(true);
+    m_registry.start();
 }
 
 void TForm1::resizeEvent(QResizeEvent* e)

@@ -1,14 +1,15 @@
 #pragma once
-// The main window. It owns everything for the whole run: the device model, the link runtime
-// (control socket, discovery, timers, settings), the header bar and the five pages stacked below
-// it, and wires them together: each page gets the narrow services it needs and subscribes to the
-// topics of the link's events it shows. Page switching happens here.
+// The main window: the header bar and the pages stacked below it, wired to the device context the
+// application's registry selects (its model and link) and to the shared search: each page gets
+// the narrow services it needs and subscribes to the topics of the link's events it shows. Page
+// switching happens here.
 
 #include "app/PageServices.h"
 #include "app/pages/PageSet.h"
 #include "console/PageSwitch.h"
 #include "link/EventHub.h"
 #include "platform/AppSettings.h"
+#include "platform/DeviceRegistry.h"
 #include "platform/LinkRuntime.h"
 #include "protocol/DeviceModel.h"
 
@@ -66,7 +67,9 @@ class TForm1 : public QWidget,
     Q_OBJECT
 
 public:
-    TForm1(platform::AppSettings& settings, ShellOptions options, QWidget* parent = nullptr);
+    // The window shows the registry's selected context; the registry belongs to the application
+    // and outlives the window, which closes every link when it goes.
+    TForm1(platform::DeviceRegistry& registry, ShellOptions options, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Starts the link timers and the discovery.
@@ -74,6 +77,7 @@ public:
 
     DeviceModel& model() { return m_model; }
     platform::LinkRuntime& runtime() { return *m_runtime; }
+    platform::DeviceRegistry& registry() { return m_registry; }
     HeaderBar& header() { return *m_header; }
     ConnectPage& connectPage() { return *m_pages.connect; }
     console::OperatorPage& operatorPage() { return *m_pages.operatorPage; }
@@ -163,11 +167,12 @@ private:
     void showMessageBox(const QString& text);
     bool askOkCancel(const QString& title, const QString& text);
 
+    platform::DeviceRegistry& m_registry;
     platform::AppSettings& m_settings;
     ShellOptions m_options;
-    DeviceModel m_model;
-    link::EventHub m_events;
-    std::unique_ptr<platform::LinkRuntime> m_runtime;
+    DeviceModel& m_model;
+    link::EventHub& m_events;
+    platform::LinkRuntime* m_runtime;
     std::unique_ptr<PageServices> m_services;
     // Undo and redo, A/B and the revert of the linked device's changes.
     std::unique_ptr<changes::EditHistory> m_history;

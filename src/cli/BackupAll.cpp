@@ -4,11 +4,9 @@
 #include "cli/DeviceSession.h"
 #include "cli/ProblemText.h"
 #include "cli/SubCommands.h"
-#include "platform/AtomicFile.h"
+#include "platform/FleetBackupFile.h"
 #include "platform/SystemClock.h"
 #include "platform/TextCodec.h"
-#include "presets/FleetBackupName.h"
-#include "protocol/ValueCodec.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,9 +25,6 @@ const QString kWho = QStringLiteral("backup --all");
 // Each backup is a link of its own (own sockets on free ports, own timers): they share nothing
 // but the screen. Sixteen keeps a burst of flash reads on one network modest.
 constexpr int kMaxParallel = 16;
-// Names tried for one device and minute before the device is given up ("…-HHMM-99.zax").
-constexpr int kMaxCopies = 99;
-
 // Lines that one device's session writes reach the shared stream whole, one at a time, so the
 // progress of backups running side by side does not interleave within a line.
 class LineRelay : public QIODevice {
@@ -67,14 +62,6 @@ QString nameOf(const link::DeviceData& row)
     return platform::fromDevice(row.name);
 }
 
-// The path of the copy-th name of a device's backup in `dir`.
-QString backupPath(const QDir& dir, const link::DeviceData& row, const LocalTime& start, int copy)
-{
-    const auto mac = parseMac(row.mac).value_or(std::array<std::uint8_t, 6>{});
-    return dir.filePath(
-        QString::fromStdString(fleetBackupName(nameOf(row).toUtf8().toStdString(), mac, start, copy)));
-}
-
 // Links to one device and reads its backup; the file appears in `dir` only once the whole image
 // has arrived, under a name no file had (an earlier file of the same minute keeps its name and
 // the new one gets the next number: a scheduled run that comes twice loses nothing).
@@ -89,13 +76,13 @@ Result backUp(const link::DeviceData& row, const QDir& dir, const OnlineOptions&
     }
     const LocalTime start = platform::SystemClock().now();
     int copy = 1;
-    while (copy < kMaxCopies && QFileInfo::exists(backupPath(dir, row, start, copy)))
+    while (copy < platform::kMaxBackupCopies && QFileInfo::exists(platform::fleetBackupPath(dir, row, start, copy)))
         ++copy;
     // The link writes into the session's private folder; the folder of backups only ever sees
     // whole files.
     const link::Outcome started = s.actions().backupToFile(
         s.privatePath("backup.zax").toStdString(),
-        platform::toDevice(QFileInfo(backupPath(dir, row, start, copy)).fileName()));
+        platform::toDevice(QFileInfo(platform::fleetBackupPath(dir, row, start, copy)).fileName()));
     if (!started) {
         s.fail(started.problem());
         o.error = s.lastFailure();
@@ -105,21 +92,14 @@ Result backUp(const link::DeviceData& row, const QDir& dir, const OnlineOptions&
         o.error = s.lastFailure();
         return o;
     }
-    for (int n = 1; n <= kMaxCopies; ++n) {
-        const QString path = backupPath(dir, row, start, n);
-        const platform::NewFileResult written =
-            platform::writeNewFileAtomically(path, s.lastBackup()->bytes(), platform::FileAccess::OwnerOnly);
-        if (written.ok()) {
-            o.file = path;
-            return o;
-        }
-        if (!written.exists) {
-            o.error = QString("cannot write %1: %2").arg(path, fileResultText(written.file));
-            return o;
-        }
-        o.taken << path;
-    }
-    o.error = QString("%1 and %2 more names of this minute are taken").arg(o.taken.front()).arg(kMaxCopies - 1);
+    const platform::FleetBackupWrite written = platform::writeFleetBackup(dir, row, start, s.lastBackup()->bytes());
+    o.taken = written.taken;
+    if (written.ok())
+        o.file = written.file;
+    else if (written.failed)
+        o.error = QString("cannot write %1: %2").arg(platform::fleetBackupPath(dir, row, start, static_cast<int>(written.taken.size()) + 1), fileResultText(*written.failed));
+    else
+        o.error = QString("%1 and %2 more names of this minute are taken").arg(written.taken.front()).arg(platform::kMaxBackupCopies - 1);
     return o;
 }
 

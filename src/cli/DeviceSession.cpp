@@ -57,10 +57,11 @@ DeviceSession::DeviceSession(CliIo& io, QString who, OnlineOptions options)
     m_settings->setLastId("");
     m_settings->setIsDisconnect(false);
     m_runtime = std::make_unique<platform::LinkRuntime>(m_model, *this, *m_settings);
+    m_search = std::make_unique<platform::DiscoveryRuntime>(*m_runtime, *m_settings);
     m_runtime->changes().subscribe(this);
     // The tool's journal holds its own edits; what the device reports, a console writes down.
     m_runtime->journal().setRecordsDeviceChanges(false);
-    m_runtime->discovery().onAutoConnect = nullptr; // the tool links only to the device it was told
+    m_search->discovery().onAutoConnect = nullptr; // the tool links only to the device it was told
     // A command has no later link to fall back on: its read asks for as long as --timeout allows.
     m_runtime->link().transfer().setPresetReadPatience(static_cast<int>(m_options.timeoutS * 1000));
     if (m_options.verbose) {
@@ -130,7 +131,7 @@ void DeviceSession::followDevice()
     const auto& device = actions().connectedDevice();
     if (!device)
         return;
-    m_runtime->discovery().onAutoConnect = [this, mac = device->mac](const link::DeviceData& row) {
+    m_search->discovery().onAutoConnect = [this, mac = device->mac](const link::DeviceData& row) {
         if (row.mac == mac)
             (void)actions().connect(row);
     };
@@ -165,7 +166,7 @@ QString DeviceSession::channelBeyondDevice(std::string_view key) const
 void DeviceSession::searchTargets()
 {
     // The targets named on the command line first: the bound never leaves them out.
-    const int leftOut = m_runtime->discovery().setTargets(m_options.targets + m_settings->discoveryTargets());
+    const int leftOut = m_search->discovery().setTargets(m_options.targets + m_settings->discoveryTargets());
     if (leftOut > 0)
         m_io.err << "zaxctl " << m_who << ": only the first " << link::kMaxSearchTargets << " search targets are searched; "
                  << leftOut << " more are left out\n";
@@ -174,8 +175,9 @@ void DeviceSession::searchTargets()
 std::vector<link::DeviceData> DeviceSession::discover(bool broadcast)
 {
     searchTargets();
-    m_runtime->discovery().setBroadcastEnabled(broadcast);
-    m_runtime->start(true);
+    m_search->discovery().setBroadcastEnabled(broadcast);
+    m_runtime->start();
+    m_search->start();
     // A broadcast may be answered by anyone until the timeout; a search of the direct targets
     // alone is over once each of them has answered.
     std::set<std::string> targets;
@@ -185,18 +187,18 @@ std::vector<link::DeviceData> DeviceSession::discover(bool broadcast)
         if (broadcast || targets.empty())
             return false;
         std::set<std::string> answered;
-        for (const auto& row : m_runtime->devices().rows())
+        for (const auto& row : m_search->devices().rows())
             answered.insert(row.ip);
         return std::includes(answered.begin(), answered.end(), targets.begin(), targets.end());
     };
     waitFor(allAnswered, static_cast<int>(m_options.timeoutS * 1000));
-    m_runtime->stopDiscovery();
-    return m_runtime->devices().rows();
+    m_search->stop();
+    return m_search->devices().rows();
 }
 
 std::optional<link::DeviceData> DeviceSession::find(const QString& device)
 {
-    auto& discovery = m_runtime->discovery();
+    auto& discovery = m_search->discovery();
     const QHostAddress ip(device);
     const bool byAddress = ip.protocol() == QAbstractSocket::IPv4Protocol;
     if (byAddress) {
@@ -208,14 +210,15 @@ std::optional<link::DeviceData> DeviceSession::find(const QString& device)
     const std::string wanted = platform::toDevice(device);
     const auto mac = parseMac(wanted);
     auto match = [&]() -> const link::DeviceData* {
-        for (const auto& row : m_runtime->devices().rows()) {
+        for (const auto& row : m_search->devices().rows()) {
             if (byAddress ? row.ip == wanted
                           : mac ? parseMac(row.mac) == mac : row.name == wanted)
                 return &row;
         }
         return nullptr;
     };
-    m_runtime->start(true);
+    m_runtime->start();
+    m_search->start();
     if (!waitFor([&] { return match() != nullptr; }))
         return std::nullopt;
     return *match();
@@ -233,7 +236,7 @@ bool DeviceSession::open(const QString& device)
 
 bool DeviceSession::open(const link::DeviceData& row)
 {
-    m_runtime->start(false);
+    m_runtime->start();
     return connectTo(row);
 }
 

@@ -8,6 +8,7 @@
 #include "cli/CliCommand.h"
 #include "link/LinkEvents.h"
 #include "platform/AppSettings.h"
+#include "platform/DiscoveryRuntime.h"
 #include "platform/LinkRuntime.h"
 #include "protocol/DeviceModel.h"
 
@@ -137,6 +138,7 @@ private:
     std::unique_ptr<platform::AppSettings> m_settings;
     DeviceModel m_model;
     std::unique_ptr<platform::LinkRuntime> m_runtime;
+    std::unique_ptr<platform::DiscoveryRuntime> m_search;
 };
 
 } // namespace zax::cli

@@ -7,7 +7,7 @@ namespace zax::fleet {
 BatchRun::BatchRun(std::vector<std::string> macs, int parallel) : m_parallel(std::max(1, parallel))
 {
     for (std::string& mac : macs)
-        m_items.push_back(BatchItem{std::move(mac)});
+        m_items.push_back(BatchItem{std::move(mac), JobState::Waiting, 0, 0, {}});
 }
 
 std::vector<int> BatchRun::startable()

@@ -7,15 +7,13 @@ namespace zax::platform {
 
 LinkRuntime::LinkRuntime(DeviceModel& model, link::LinkEvents& events, AppSettings& settings)
     : m_log(m_sink, m_clock), m_linkSettings(settings), m_link(model, m_socket, m_log, events, m_files, m_linkSettings),
-      m_actions(m_link), m_devices(kAppVersion),
-      m_discovery(m_devices, m_link, m_log, m_clock),
+      m_actions(m_link),
       m_journal(m_link.changes(), m_journalFiles, [](std::string_view bytes) { return fromDevice(bytes).toStdString(); })
 {
     m_log.setDecoder([](std::string_view bytes) { return fromDevice(bytes).toStdString(); });
     m_link.setCpuIdMask(settings.cpuMask());
     m_link.setRememberedMac(settings.lastId().toStdString());
     m_link.channel().setUserDisconnected(settings.isDisconnect());
-    m_discovery.setTargets(settings.discoveryTargets());
 
     m_socket.onDatagram = [this](std::uint16_t port, ByteSpan d) { m_link.onDatagram(port, d); };
 
@@ -31,8 +29,6 @@ LinkRuntime::LinkRuntime(DeviceModel& model, link::LinkEvents& events, AppSettin
     m_delayedRefresh.setInterval(10000);
     m_delayedRefresh.setSingleShot(true);
     QObject::connect(&m_delayedRefresh, &QTimer::timeout, [this] { m_link.delayedRefreshFired(); });
-    m_discoveryTimer.setInterval(1000);
-    QObject::connect(&m_discoveryTimer, &QTimer::timeout, [this] { m_discovery.tick(); });
 
     m_link.startReplyTimer = [this] { m_replyTimer.start(); };
     m_link.delayedRefreshTimer = [this](bool run) {
@@ -41,8 +37,6 @@ LinkRuntime::LinkRuntime(DeviceModel& model, link::LinkEvents& events, AppSettin
         else
             m_delayedRefresh.stop();
     };
-    // An automatic connection shows no refusal: the next answer tries again.
-    m_discovery.onAutoConnect = [this](const link::DeviceData& row) { (void)m_link.connect(row); };
 }
 
 LinkRuntime::~LinkRuntime()
@@ -50,15 +44,11 @@ LinkRuntime::~LinkRuntime()
     m_link.shutdown();
 }
 
-void LinkRuntime::start(bool discover)
+void LinkRuntime::start()
 {
     m_sendTimer.start();
     m_watchdogTimer.start();
     m_transferTimer.start();
-    if (discover) {
-        m_discovery.tick();
-        m_discoveryTimer.start();
-    }
 }
 
 } // namespace zax::platform

@@ -265,7 +265,7 @@ TEST_F(AnnouncementsEndToEnd, AnIdleLinkedConsoleSaysNothing)
     const auto answers = [&] { return form->runtime().actions().statistics().answersReceived; };
     const auto devices = [&] {
         QStringList macs;
-        for (const auto& row : form->runtime().devices().rows())
+        for (const auto& row : form->registry().search().devices().rows())
             macs << QString::fromStdString(row.mac);
         return macs;
     };

@@ -36,11 +36,15 @@ inline QString zaxctlGet(const QString& ip, const QString& key)
 struct AppFixture : ::testing::Test {
     QTemporaryDir dir;
     std::unique_ptr<platform::AppSettings> settings;
+    // The application's devices; the window shows its selected context and goes first.
+    std::unique_ptr<platform::DeviceRegistry> registry;
     std::unique_ptr<app::TForm1> form;
     QStringList messages;
 
     void makeForm(bool developer, const QString& lastId = {})
     {
+        form.reset();
+        registry.reset();
         settings = std::make_unique<platform::AppSettings>(dir.filePath("ZAX.ini"));
         if (!lastId.isEmpty()) {
             settings->setLastId(lastId);
@@ -48,7 +52,8 @@ struct AppFixture : ::testing::Test {
         }
         app::ShellOptions options;
         options.developerMode = developer;
-        form = std::make_unique<app::TForm1>(*settings, options);
+        registry = std::make_unique<platform::DeviceRegistry>(*settings);
+        form = std::make_unique<app::TForm1>(*registry, options);
         form->setMessageSink([this](const QString& m) { messages << m; });
         form->show();
     }
@@ -78,11 +83,14 @@ struct AppFixture : ::testing::Test {
                                               pid & 0xFF, ++started & 0xFF);
         if (!sim.start(simArgs << "--mac" << mac))
             return ::testing::AssertionFailure() << "zax-devsim did not start: " << sim.errors().toStdString();
+        form.reset();
+        registry.reset();
         settings = std::make_unique<platform::AppSettings>(dir.filePath("ZAX.ini"));
         settings->setDiscoveryTargets({sim.ip()});
         settings->setLastId(mac);
         settings->sync();
-        form = std::make_unique<app::TForm1>(*settings, options);
+        registry = std::make_unique<platform::DeviceRegistry>(*settings);
+        form = std::make_unique<app::TForm1>(*registry, options);
         form->setMessageSink([this](const QString& m) { messages << m; });
         linkedFormCreated();
         form->show();

@@ -39,8 +39,8 @@ struct DeviceListPage : AppFixture {
         std::vector<T_slp_pack_Str> pairs = {{"IP", "127.0.0.1"}, {"MAC", a.mac},    {"Name", a.name},
                                              {"Device", "ZX1616"}, {"SN", "S" + a.mac.substr(15)},
                                              {"VER", a.version},    {"Links", std::to_string(a.links)}};
-        form->runtime().devices().handleAnswer(pairs, "127.0.0.1", LocalTime{});
-        form->runtime().discovery().onListChanged();
+        form->registry().search().devices().handleAnswer(pairs, "127.0.0.1", LocalTime{});
+        form->registry().search().discovery().onListChanged();
     }
 
     QTreeWidgetItem* rowOf(const QString& name)
@@ -101,14 +101,14 @@ TEST_F(DeviceListPage, RowsMarksAndColoursFromDiscoveryAnswers)
     EXPECT_EQ(colour("gamma"), QColor(255, 255, 0)) << "differs in bits 16-23: YELLOW";
     EXPECT_EQ(colour("delta"), QColor(255, 0, 0)) << "another major version";
     EXPECT_EQ(rowOf("delta")->foreground(4).color(), QColor(255, 0, 0)) << "the whole row";
-    EXPECT_EQ(form->runtime().devices().findByMac("02:00:00:00:00:04")->mark, "05000000");
+    EXPECT_EQ(form->registry().search().devices().findByMac("02:00:00:00:00:04")->mark, "05000000");
 
     // The remembered row names the header once it is selected.
     form->connectPage().selectMac(kRemembered.toStdString());
-    form->runtime().discovery().onListChanged();
+    form->registry().search().discovery().onListChanged();
     EXPECT_EQ(text("lblDeviceName"), "alpha");
     form->connectPage().selectMac("02:00:00:00:00:02");
-    form->runtime().discovery().onListChanged();
+    form->registry().search().discovery().onListChanged();
     EXPECT_EQ(text("lblDeviceName"), "alpha") << "only the remembered device names the header";
 
     // A refreshed answer updates its row; the selection stays.
@@ -169,13 +169,13 @@ TEST_F(DeviceListPage, SearchTargetsAreKeptInTheSettings)
     edit->setText("auto");
     QTest::mouseClick(child<QPushButton>("btnAddSearchTarget"), Qt::LeftButton);
     EXPECT_EQ(messages, (QStringList{"IP地址无效", "IP地址无效"}));
-    EXPECT_EQ(form->runtime().discovery().targets(), QStringList{"10.1.2.3"});
+    EXPECT_EQ(form->registry().search().discovery().targets(), QStringList{"10.1.2.3"});
     EXPECT_EQ(platform::AppSettings(settings->path()).discoveryTargets(), QStringList{"10.1.2.3"});
 
     auto* targets = child<QListWidget>("lstSearchTargets");
     targets->setCurrentRow(0);
     QTest::mouseClick(child<QPushButton>("btnRemoveSearchTarget"), Qt::LeftButton);
-    EXPECT_TRUE(form->runtime().discovery().targets().isEmpty());
+    EXPECT_TRUE(form->registry().search().discovery().targets().isEmpty());
     EXPECT_TRUE(platform::AppSettings(settings->path()).discoveryTargets().isEmpty());
 }
 
@@ -192,7 +192,7 @@ TEST_F(AppFixture, SearchTargetsBeyondTheBoundAreToldAndLeftOut)
     makeForm(false);
     ASSERT_TRUE(waitFor([&] { return !messages.isEmpty(); }, 2000));
     EXPECT_EQ(messages.join('/').toStdString(), "直连搜索地址最多1024个，其余76个不搜索");
-    EXPECT_EQ(form->runtime().discovery().targets(), many.mid(0, 1024));
+    EXPECT_EQ(form->registry().search().discovery().targets(), many.mid(0, 1024));
     EXPECT_EQ(child<QListWidget>("lstSearchTargets")->count(), 1024);
 
     // A full list takes no more; the file keeps what it held.

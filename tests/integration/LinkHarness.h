@@ -3,6 +3,7 @@
 
 #include "link/LinkEvents.h"
 #include "platform/AppSettings.h"
+#include "platform/DiscoveryRuntime.h"
 #include "platform/LinkRuntime.h"
 #include "protocol/DeviceModel.h"
 #include "support/RecordingObserver.h"
@@ -21,6 +22,7 @@ struct LinkHarness {
     DeviceModel model;
     link::test::RecordingObserver observer;
     std::unique_ptr<platform::LinkRuntime> runtime;
+    std::unique_ptr<platform::DiscoveryRuntime> search;
     std::vector<std::string> log;
 
     // Discovery by direct target only (no broadcast), automatic connection on.
@@ -31,7 +33,14 @@ struct LinkHarness {
         runtime = std::make_unique<platform::LinkRuntime>(model, observer, *settings);
         runtime->changes().subscribe(&observer);
         runtime->setLogForward([this](const std::string& line) { log.push_back(line); });
-        runtime->discovery().setBroadcastEnabled(false);
+        search = std::make_unique<platform::DiscoveryRuntime>(*runtime, *settings);
+        search->discovery().setBroadcastEnabled(false);
+    }
+    // The link's timers and the search.
+    void start()
+    {
+        runtime->start();
+        search->start();
     }
 
     link::DeviceLink& link() { return runtime->link(); }

@@ -35,7 +35,7 @@ struct SimFixture : ::testing::Test {
     void linkHost()
     {
         host = std::make_unique<LinkHarness>(sim.ip());
-        host->runtime->start(true);
+        host->start();
         ASSERT_TRUE(waitFor([&] { return host->linked(); }, 15000)) << "no link";
     }
 
@@ -65,8 +65,8 @@ TEST_F(SimFixture, DiscoveryAndConnectionEndInSynchronisation)
     ASSERT_NO_FATAL_FAILURE(startSim({"--name", "Hall B", "--inputs", "8", "--outputs", "4"}));
     ASSERT_NO_FATAL_FAILURE(linkHost());
     EXPECT_TRUE(host->logged("同步完成"));
-    ASSERT_EQ(host->runtime->devices().rows().size(), 1u);
-    const auto& row = host->runtime->devices().rows()[0];
+    ASSERT_EQ(host->search->devices().rows().size(), 1u);
+    const auto& row = host->search->devices().rows()[0];
     EXPECT_EQ(row.name, "Hall B");
     EXPECT_EQ(row.ip, sim.ip().toStdString());
     EXPECT_EQ(row.mark, "YES");
@@ -82,7 +82,7 @@ TEST_F(SimFixture, CommandsAreAcknowledgedAndChangesReachOtherHosts)
     ASSERT_NO_FATAL_FAILURE(startSim());
     ASSERT_NO_FATAL_FAILURE(linkHost());
     LinkHarness second(sim.ip());
-    second.runtime->start(true);
+    second.start();
     ASSERT_TRUE(waitFor([&] { return second.linked(); }, 15000));
 
     auto& ch = host->link().channel();
