@@ -52,13 +52,13 @@ std::optional<bool> FleetEntry::supplyAlarm() const
     if (!status || !info)
         return std::nullopt;
     bool anyLimit = false;
-    for (const admin::MonitorRow& row : admin::monitorRows()) {
-        const admin::RailLimits limits = admin::railLimits(*info, row);
+    for (const MonitorRow& row : monitorRows()) {
+        const RailLimits limits = railLimits(*info, row);
         // A device that sends no limits for a rail (or nonsense) cannot raise an alarm for it.
         if (!std::isfinite(limits.upperV) || !std::isfinite(limits.lowerV) || limits.upperV <= limits.lowerV)
             continue;
         anyLimit = true;
-        const double volts = admin::supplyValue(*status, admin::SupplyGroup::Present, row.voltageRail) / 1000.0;
+        const double volts = supplyValue(*status, SupplyGroup::Present, row.voltageRail) / 1000.0;
         if (!std::isfinite(volts) || volts > limits.upperV || volts < limits.lowerV)
             return true;
     }
