@@ -2486,6 +2486,71 @@ Host version: %1, device version: %2</translation>
     </message>
 </context>
 <context>
+    <name>zax::fleet::CompareDialog</name>
+    <message>
+        <source>比较</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>比较两个状态</source>
+        <translation>Compare two states</translation>
+    </message>
+    <message>
+        <source>两侧不同的设置</source>
+        <translation>Settings that differ between the two sides</translation>
+    </message>
+    <message>
+        <source>设置项</source>
+        <translation>Setting</translation>
+    </message>
+    <message>
+        <source>比较结果</source>
+        <translation>Comparison result</translation>
+    </message>
+    <message>
+        <source>复制到右侧</source>
+        <translation>Copy to the right</translation>
+    </message>
+    <message>
+        <source>将所选设置复制到右侧</source>
+        <translation>Copy the selected settings to the right</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>关闭比较</source>
+        <translation>Close the comparison</translation>
+    </message>
+    <message>
+        <source>两者相同。</source>
+        <translation>The two are the same.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 项设置不同。</source>
+        <translation>
+            <numerusform>%n setting differs.</numerusform>
+            <numerusform>%n settings differ.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>预设文件不含配置，只比较了通道。</source>
+        <translation>A preset file holds no configuration; only the channels were compared.</translation>
+    </message>
+    <message>
+        <source>设备的配置属于设备本身，不会被复制。</source>
+        <translation>The configuration belongs to the device itself and is never copied.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1：%n 项不同</source>
+        <translation>
+            <numerusform>%1: %n difference</numerusform>
+            <numerusform>%1: %n differences</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>zax::graphs::CompressorGraph</name>
     <message>
         <source>%1dB</source>

@@ -4,8 +4,8 @@
 #include "cli/CliSupport.h"
 #include "cli/StateOperand.h"
 
+#include "fleet/DeviceCompare.h"
 #include "platform/TextCodec.h"
-#include "protocol/ValueReadback.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -50,17 +50,10 @@ int runDiff(const QStringList& args, CliIo& io)
     if (!b)
         return kTrouble;
 
-    // A preset file carries no configuration: both sides are then read with the same one, so
-    // only the channels are compared.
-    const bool withConfig = a->config && b->config;
-    if (!withConfig)
+    if (!(a->config && b->config))
         io.err << "zaxctl diff: a preset file holds no configuration; only the channels are compared\n";
-    const GlobalConfig shared = a->config ? *a->config : b->config ? *b->config : GlobalConfig{};
-    auto differences = differingFields(a->image, withConfig ? *a->config : shared, b->image,
-                                       withConfig ? *b->config : shared);
-    // The configuration's file name records the last backup or restore ("s" or "l" and the file's
-    // name), which every backup changes: a record of where the settings went, not a setting.
-    std::erase_if(differences, [](const FieldDifference& d) { return d.key == "config.filename"; });
+    const auto differences =
+        fleet::compareStates(fleet::DeviceState{a->image, a->config}, fleet::DeviceState{b->image, b->config});
 
     if (online.json) {
         QJsonArray rows;

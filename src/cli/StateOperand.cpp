@@ -1,9 +1,8 @@
 #include "cli/StateOperand.h"
 
 #include "cli/DeviceFiles.h"
-#include "presets/BackupImage.h"
+#include "fleet/DeviceCompare.h"
 #include "presets/PresetFile.h"
-#include "protocol/DeviceModel.h"
 
 #include <QFileInfo>
 
@@ -35,12 +34,8 @@ std::optional<OperandState> readOperand(const QString& operand, const QString& w
         const auto backup = loadBackup(operand, who, io);
         if (!backup)
             return std::nullopt;
-        DeviceModel model;
-        restoreIntoModel(*backup, "", model);
-        // The configuration as it was backed up, not as a restore would rename its file.
-        model.config = backup->header().config;
-        openOffline(*backup, model);
-        return OperandState{OperandKind::Backup, model.live, model.config, {}};
+        fleet::DeviceState state = fleet::stateOfBackupImage(*backup);
+        return OperandState{OperandKind::Backup, std::move(state.image), std::move(state.config), {}};
     }
     case OperandKind::Device: {
         DeviceSession s(io, who, online);
