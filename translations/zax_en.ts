@@ -1677,6 +1677,14 @@ Host version: %1, device version: %2</translation>
         <source>端口号: %1</source>
         <translation>Port: %1</translation>
     </message>
+    <message>
+        <source>设备群…</source>
+        <translation>Fleet…</translation>
+    </message>
+    <message>
+        <source>打开设备群页面</source>
+        <translation>Open the fleet page</translation>
+    </message>
 </context>
 <context>
     <name>zax::app::DebugLogPanel</name>
@@ -1841,6 +1849,18 @@ Host version: %1, device version: %2</translation>
     <message>
         <source>修改名称</source>
         <translation>Rename</translation>
+    </message>
+    <message>
+        <source>正在连接 %1，连接后复制</source>
+        <translation>Linking to %1; the copy follows once it is linked</translation>
+    </message>
+    <message>
+        <source>比较后复制</source>
+        <translation>Copy after comparing</translation>
+    </message>
+    <message>
+        <source>已向 %1 复制 %2 项（Ctrl+Z 撤销）</source>
+        <translation>%2 fields copied to %1 (Ctrl+Z undoes)</translation>
     </message>
 </context>
 <context>
@@ -2548,6 +2568,416 @@ Host version: %1, device version: %2</translation>
             <numerusform>%1: %n difference</numerusform>
             <numerusform>%1: %n differences</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>zax::fleet::FleetPage</name>
+    <message>
+        <source>设备群</source>
+        <translation>Fleet</translation>
+    </message>
+    <message>
+        <source>筛选：</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>名称、地址、MAC、预设或状态中的词</source>
+        <translation>Words of a name, address, MAC, preset or state</translation>
+    </message>
+    <message>
+        <source>筛选设备</source>
+        <translation>Filter devices</translation>
+    </message>
+    <message>
+        <source>设备群列表</source>
+        <translation>Fleet table</translation>
+    </message>
+    <message>
+        <source>在控制台打开</source>
+        <translation>Open in the console</translation>
+    </message>
+    <message>
+        <source>备份到文件夹…</source>
+        <translation>Back up to a folder…</translation>
+    </message>
+    <message>
+        <source>调用预设…</source>
+        <translation>Recall a preset…</translation>
+    </message>
+    <message>
+        <source>识别（闪烁显示屏）</source>
+        <translation>Identify (flash the display)</translation>
+    </message>
+    <message>
+        <source>按模式命名…</source>
+        <translation>Set names from a pattern…</translation>
+    </message>
+    <message>
+        <source>比较…</source>
+        <translation>Compare…</translation>
+    </message>
+    <message>
+        <source>复制设置…</source>
+        <translation>Copy settings…</translation>
+    </message>
+    <message>
+        <source>各设备的结果</source>
+        <translation>Result per device</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>进度</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>总进度</source>
+        <translation>Overall progress</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>备份到文件夹</source>
+        <translation>Back up to a folder</translation>
+    </message>
+    <message>
+        <source>选择备份或预设文件</source>
+        <translation>Choose a backup or preset file</translation>
+    </message>
+    <message>
+        <source>备份或预设文件 (*.zax *.preset)</source>
+        <translation>Backups or preset files (*.zax *.preset)</translation>
+    </message>
+    <message>
+        <source>调用预设</source>
+        <translation>Recall a preset</translation>
+    </message>
+    <message>
+        <source>在所选设备上调用的预设（1–8）：</source>
+        <translation>Preset to recall on the selected devices (1–8):</translation>
+    </message>
+    <message>
+        <source>按模式命名</source>
+        <translation>Set names from a pattern</translation>
+    </message>
+    <message>
+        <source>新名称的模式：# 为序号（## 补足两位），{name} 为原名称，{ip} 为地址的最后一段：</source>
+        <translation>Pattern of the new names: # is the number (## pads to two digits), {name} the present name, {ip} the last part of the address:</translation>
+    </message>
+    <message>
+        <source>Room ##</source>
+        <translation>Room ##</translation>
+    </message>
+    <message>
+        <source>复制设置</source>
+        <translation>Copy settings</translation>
+    </message>
+    <message>
+        <source>要复制的设置：</source>
+        <translation>Settings to copy:</translation>
+    </message>
+    <message>
+        <source>%1 台设备，显示 %2 台，选中 %3 台</source>
+        <translation>%1 devices, %2 shown, %3 selected</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>设备不在列表中</source>
+        <translation>The device is not on the list</translation>
+    </message>
+    <message>
+        <source>等待</source>
+        <translation>Waiting</translation>
+    </message>
+    <message>
+        <source>进行中</source>
+        <translation>Running</translation>
+    </message>
+    <message>
+        <source>正在连接</source>
+        <translation>Linking</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>%1 / %2</source>
+        <translation>%1 / %2</translation>
+    </message>
+    <message>
+        <source>%1 / %2 台设备</source>
+        <translation>%1 / %2 devices</translation>
+    </message>
+    <message>
+        <source>完成 %1 台，失败 %2 台，取消 %3 台</source>
+        <translation>%1 done, %2 failed, %3 cancelled</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>已写入 %1</source>
+        <translation>Written: %1</translation>
+    </message>
+    <message>
+        <source>正在运行预设 %1</source>
+        <translation>Running preset %1</translation>
+    </message>
+    <message>
+        <source>显示屏在闪烁</source>
+        <translation>The display flashes</translation>
+    </message>
+    <message>
+        <source>名称为 %1</source>
+        <translation>Named %1</translation>
+    </message>
+    <message>
+        <source>发送了 %1 项；%2 项属于设备没有的通道，未发送</source>
+        <translation>%1 fields sent; %2 fields of channels the device does not have were not sent</translation>
+    </message>
+    <message>
+        <source>设置已相同，无需发送</source>
+        <translation>Already the same; nothing to send</translation>
+    </message>
+    <message>
+        <source>发送了 %1 项</source>
+        <translation>%1 fields sent</translation>
+    </message>
+    <message>
+        <source>已读取</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>设备拒绝了操作</source>
+        <translation>The device refused</translation>
+    </message>
+    <message>
+        <source>设备没有连接上</source>
+        <translation>The device did not link</translation>
+    </message>
+    <message>
+        <source>设备在第 %1 包（共 %2 包）时停止应答，未写入文件</source>
+        <translation>The device stopped answering at package %1 of %2; no file was written</translation>
+    </message>
+    <message>
+        <source>设备停止应答，未写入文件</source>
+        <translation>The device stopped answering; no file was written</translation>
+    </message>
+    <message>
+        <source>无法写入备份文件：%1</source>
+        <translation>Cannot write the backup file: %1</translation>
+    </message>
+    <message>
+        <source>这一分钟的备份文件名都已被占用</source>
+        <translation>Every backup name of this minute is taken</translation>
+    </message>
+    <message>
+        <source>设备没有及时接受（还有 %1 条命令未确认）</source>
+        <translation>The device did not take it in time (%1 commands not acknowledged)</translation>
+    </message>
+    <message>
+        <source>无法写入文件夹 %1</source>
+        <translation>Cannot write into the folder %1</translation>
+    </message>
+    <message>
+        <source>备份 %1 台设备到 %2</source>
+        <translation>Backing up %1 devices into %2</translation>
+    </message>
+    <message>
+        <source>在 %1 台设备上调用预设 %2</source>
+        <translation>Recalling preset %2 on %1 devices</translation>
+    </message>
+    <message>
+        <source>识别 %1 台设备</source>
+        <translation>Identifying %1 devices</translation>
+    </message>
+    <message>
+        <source>模式给出的名称只有空格</source>
+        <translation>The pattern gives a name of spaces only</translation>
+    </message>
+    <message>
+        <source>名称不能含有分号</source>
+        <translation>A name cannot hold a semicolon</translation>
+    </message>
+    <message>
+        <source>模式给出的名称是空的</source>
+        <translation>The pattern gives an empty name</translation>
+    </message>
+    <message>
+        <source>%1 → %2%3</source>
+        <translation>%1 → %2%3</translation>
+    </message>
+    <message>
+        <source>（截短为 16 字节）</source>
+        <translation> (cut to 16 bytes)</translation>
+    </message>
+    <message>
+        <source>…… 另外 %1 台</source>
+        <translation>… and %1 more</translation>
+    </message>
+    <message>
+        <source>这样命名 %1 台设备？
+
+%2</source>
+        <translation>Name %1 devices like this?
+
+%2</translation>
+    </message>
+    <message>
+        <source>命名 %1 台设备</source>
+        <translation>Naming %1 devices</translation>
+    </message>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>Cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 的格式版本是 %2，本程序读取的版本不同</source>
+        <translation>%1 has format version %2, which this program does not read</translation>
+    </message>
+    <message>
+        <source>%1 的大小不对，不是备份或预设文件</source>
+        <translation>%1 has the wrong size for a backup or preset file</translation>
+    </message>
+    <message>
+        <source>%1 已损坏，没有读取</source>
+        <translation>%1 is damaged and was not read</translation>
+    </message>
+    <message>
+        <source>读取 %1 台设备以便比较</source>
+        <translation>Reading %1 devices to compare them</translation>
+    </message>
+    <message>
+        <source>整台设备（全部通道与主控）</source>
+        <translation>The whole device (every channel and the master)</translation>
+    </message>
+    <message>
+        <source>把 %1 的设置（%2）复制到另外 %3 台设备？名称、地址和密码不复制。</source>
+        <translation>Copy the settings of %1 (%2) onto %3 other devices? Names, addresses and passwords are not copied.</translation>
+    </message>
+    <message>
+        <source>从 %1 复制</source>
+        <translation>Copied from %1</translation>
+    </message>
+    <message>
+        <source>读取 %1 的设置</source>
+        <translation>Reading the settings of %1</translation>
+    </message>
+    <message>
+        <source>复制设置（%1）到 %2 台设备</source>
+        <translation>Copying settings (%1) onto %2 devices</translation>
+    </message>
+</context>
+<context>
+    <name>zax::fleet::FleetTableModel</name>
+    <message>
+        <source>%1（%2×%3）</source>
+        <translation>%1 (%2×%3)</translation>
+    </message>
+    <message>
+        <source>—</source>
+        <translation>—</translation>
+    </message>
+    <message>
+        <source>（已改动）</source>
+        <translation> (changed)</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>等待应答</source>
+        <translation>Waiting for an answer</translation>
+    </message>
+    <message>
+        <source>在线</source>
+        <translation>Present</translation>
+    </message>
+    <message>
+        <source>在线（未广播）</source>
+        <translation>Present (not in the search)</translation>
+    </message>
+    <message>
+        <source>无响应</source>
+        <translation>Silent</translation>
+    </message>
+    <message>
+        <source>已在控制台打开</source>
+        <translation>Open in the console</translation>
+    </message>
+    <message>
+        <source>电源报警</source>
+        <translation>Supply alarm</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>从未</source>
+        <translation>Never</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>IP地址</source>
+        <translation>IP address</translation>
+    </message>
+    <message>
+        <source>MAC地址</source>
+        <translation>MAC address</translation>
+    </message>
+    <message>
+        <source>型号（输入×输出）</source>
+        <translation>Model (inputs × outputs)</translation>
+    </message>
+    <message>
+        <source>固件</source>
+        <translation>Firmware</translation>
+    </message>
+    <message>
+        <source>当前预设</source>
+        <translation>Current preset</translation>
+    </message>
+    <message>
+        <source>连接状态</source>
+        <translation>Link state</translation>
+    </message>
+    <message>
+        <source>电源</source>
+        <translation>Supply</translation>
+    </message>
+    <message>
+        <source>最后应答</source>
+        <translation>Last seen</translation>
     </message>
 </context>
 <context>

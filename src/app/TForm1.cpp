@@ -129,6 +129,7 @@ void TForm1::FormCreate()
     m_consoleScroll = new PageScrollArea(m_pages.operatorPage);
     m_consoleScroll->keepInView(&m_pages.operatorPage->matrixPanel());
     m_consoleScroll->keepInView(m_pages.detail);
+    addFleetPage();
     for (int code = 0; code < kPageCount; ++code)
         m_pageHost->addWidget(pageHolder(static_cast<PageCode>(code)));
     setAdminLogin([this] { m_pages.system->login().openSystemPage(); });
@@ -162,6 +163,8 @@ void TForm1::addPageShortcuts()
                 b->performClick();
         });
     }
+    auto* fleet = new QShortcut(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key_6)), this);
+    connect(fleet, &QShortcut::activated, this, [this] { openPage(PageCode::Fleet); });
     if (m_options.developerMode) {
         auto* s = new QShortcut(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key_5)), this);
         connect(s, &QShortcut::activated, this, [this] { pageButtonPressed(0, true); });
@@ -372,6 +375,13 @@ void TForm1::pageButtonPressed(int tag, bool rightButton)
 
 void TForm1::openPage(PageCode code)
 {
+    // The fleet page stands beside the device list: the list's button stays down.
+    if (code == PageCode::Fleet) {
+        pageButtonPressed(static_cast<int>(PageCode::Devices), false);
+        showPage(PageCode::Fleet);
+        m_header->latch(m_header->pageButton(PageCode::Devices));
+        return;
+    }
     const bool diagnostics = code == PageCode::Diagnostics;
     pageButtonPressed(diagnostics ? 0 : static_cast<int>(code), diagnostics);
     if (!diagnostics)

@@ -12,6 +12,7 @@
 #include "platform/DeviceRegistry.h"
 #include "platform/LinkRuntime.h"
 #include "protocol/DeviceModel.h"
+#include "protocol/ValueReadback.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -142,6 +143,7 @@ public:
     void transferFinished(link::TransferKind kind, const link::TransferOutcome& outcome) override;
     void presetSavedToFile(int preset, const std::string& path, const link::FileResult& file) override;
     void problem(const link::Problem& p) override;
+    void synchronisationComplete() override;
 
     // Writes the window's place and size into ZAX.ini (done when the window closes).
     void keepPlacement();
@@ -161,6 +163,12 @@ private:
     // The rename box of a preset (a test's text asker when one is set).
     std::optional<QString> askPresetName(int preset, const QString& name);
     void deviceListChanged();
+    // The fleet page's part of the window: a device opened in the console, and fields copied onto
+    // a device through the window's link (one group, which undo takes back), linking to it first.
+    void addFleetPage();
+    void openFromFleet(const std::string& mac);
+    void copyOntoDevice(const std::string& mac, std::vector<FieldDifference> fields);
+    void applyPendingCopy();
     // What the pages have to tell the user, above all an entry they refused: a message box, and
     // the same words in the status line. The one path of every refusal.
     void tell(const QString& text);
@@ -200,6 +208,11 @@ private:
     presets::PresetListPanel* m_presetList = nullptr;
     std::function<void()> m_adminLogin;
     bool m_systemLoginPending = false;
+    struct PendingCopy {
+        std::string mac;
+        std::vector<FieldDifference> fields;
+    };
+    std::optional<PendingCopy> m_pendingCopy;
 };
 
 } // namespace zax::app

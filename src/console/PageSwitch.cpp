@@ -38,7 +38,7 @@ std::optional<PageCode> pageByName(std::string_view name)
 {
     static constexpr std::pair<std::string_view, PageCode> names[] = {
         {"console", PageCode::Console}, {"monitor", PageCode::Monitor},         {"system", PageCode::System},
-        {"devices", PageCode::Devices}, {"diagnostics", PageCode::Diagnostics}};
+        {"devices", PageCode::Devices}, {"diagnostics", PageCode::Diagnostics}, {"fleet", PageCode::Fleet}};
     for (const auto& [n, code] : names) {
         if (name == n)
             return code;

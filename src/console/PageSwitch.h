@@ -8,8 +8,9 @@
 
 namespace zax::console {
 
-enum class PageCode { Console = 0, Monitor = 1, System = 2, Devices = 3, Diagnostics = 4 };
-inline constexpr int kPageCount = 5;
+// The fleet page has no header button: the device list page opens it.
+enum class PageCode { Console = 0, Monitor = 1, System = 2, Devices = 3, Diagnostics = 4, Fleet = 5 };
+inline constexpr int kPageCount = 6;
 
 struct PageSwitchInput {
     int tag = 0;
@@ -33,7 +34,7 @@ struct PageSwitchAction {
 PageSwitchAction pageSwitch(const PageSwitchInput& in);
 
 // A page by the name the command line uses ("console", "monitor", "system", "devices",
-// "diagnostics").
+// "diagnostics", "fleet").
 std::optional<PageCode> pageByName(std::string_view name);
 
 } // namespace zax::console

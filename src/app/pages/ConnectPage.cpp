@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -109,6 +110,15 @@ ConnectPage::ConnectPage(const PageServices& services, QWidget* parent)
     btnRefresh->setAccessibleName(tr("刷新设备列表"));
     btnSelect->setAccessibleName(tr("连接所选设备"));
     btnDisconnect->setAccessibleName(tr("断开连接"));
+    // Every device at once: the fleet page, beside this list.
+    auto* btnFleet = new QPushButton(tr("设备群…"), plate);
+    btnFleet->setObjectName("btnFleet");
+    btnFleet->setAccessibleName(tr("打开设备群页面"));
+    btnFleet->setAccessibleDescription(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key_6)).toString(QKeySequence::NativeText));
+    connect(btnFleet, &QPushButton::clicked, this, [this] {
+        if (openFleet)
+            openFleet();
+    });
     connect(btnRefresh, &QPushButton::clicked, this, [this] { btnRefreshClick(); });
     connect(btnSelect, &QPushButton::clicked, this, [this] { btnSelectClick(true); });
     connect(btnDisconnect, &QPushButton::clicked, this, [this] { btnDisconnectClick(); });
@@ -126,6 +136,8 @@ ConnectPage::ConnectPage(const PageServices& services, QWidget* parent)
     auto* buttons = new QVBoxLayout;
     for (auto* b : {btnRefresh, btnSelect, btnDisconnect})
         buttons->addWidget(b);
+    buttons->addSpacing(8);
+    buttons->addWidget(btnFleet);
     buttons->addSpacing(16);
     buttons->addWidget(m_lblConnectedDevice);
     buttons->addWidget(m_lblCtrlPort);

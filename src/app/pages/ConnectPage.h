@@ -11,6 +11,7 @@
 
 #include <QColor>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -48,6 +49,9 @@ public:
     void removeSearchTarget();
 
     void connecting(const link::DeviceData& row, std::uint16_t controlPort) override;
+
+    // Opens the fleet page (the window's).
+    std::function<void()> openFleet;
 
 private:
     void lvDeviceDblClick(QTreeWidgetItem* item);

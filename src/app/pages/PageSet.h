@@ -19,6 +19,9 @@ class SystemPage;
 namespace zax::graphs {
 class DspDetailPanel;
 }
+namespace zax::fleet {
+class FleetPage;
+}
 
 namespace zax::app {
 
@@ -33,6 +36,8 @@ struct PageSet {
     console::OperatorPage* operatorPage = nullptr;
     admin::SystemPage* system = nullptr;
     graphs::DspDetailPanel* detail = nullptr;
+    // Built by the window, which gives it the application's registry.
+    fleet::FleetPage* fleet = nullptr;
 
     QWidget* page(PageCode code) const { return pages[static_cast<std::size_t>(code)]; }
 };

@@ -1,0 +1,68 @@
+#pragma once
+// The fleet table's model: one row per device of the roster, in the order they were found, with
+// the texts the table shows and the values it sorts by; and the filter that keeps the rows whose
+// texts hold every word typed. While the table is hidden the rows change silently and are all
+// brought up to date when it shows again, so a hidden page costs nothing and tells a screen
+// reader nothing.
+
+#include "fleet/FleetFilter.h"
+#include "fleet/FleetRoster.h"
+
+#include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
+
+#include <functional>
+#include <string>
+
+namespace zax::fleet {
+
+class FleetTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { Name, Address, Mac, Model, Firmware, Preset, State, Supply, LastSeen, ColumnCount };
+    // What the sort compares (numbers where the text would sort wrongly).
+    static constexpr int kSortRole = Qt::UserRole;
+    static constexpr int kMacRole = Qt::UserRole + 1;
+
+    explicit FleetTableModel(const FleetRoster& roster, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // The texts of a row, as shown.
+    QString text(const FleetEntry& e, int column) const;
+    std::string mac(int row) const;
+
+    // The roster grew (rows are only ever appended).
+    void rosterGrew();
+    // The row of `mac` changed.
+    void deviceChanged(const std::string& mac);
+    // Rows change silently while the table is hidden; showing it again refreshes them all.
+    void setShown(bool shown);
+
+private:
+    const FleetRoster& m_roster;
+    int m_rows = 0;
+    bool m_shown = false;
+    bool m_stale = false;
+};
+
+class FleetFilterModel : public QSortFilterProxyModel {
+    Q_OBJECT
+
+public:
+    explicit FleetFilterModel(FleetTableModel& source, QObject* parent = nullptr);
+    void setTyped(const QString& typed);
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    FleetTableModel& m_source;
+    FleetFilter m_filter;
+};
+
+} // namespace zax::fleet
