@@ -239,7 +239,9 @@ private:
         }
         if (m_options.journal)
             m_form.openJournal();
-        QTimer::singleShot(500, &m_form, [this] { takeScreenshot(); });
+        // The fleet page fills in as the light links hear from each device (a second or two).
+        const int settleMs = m_options.page == PageCode::Fleet ? 3000 : 500;
+        QTimer::singleShot(settleMs, &m_form, [this] { takeScreenshot(); });
     }
 
     void takeScreenshot()

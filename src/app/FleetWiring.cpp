@@ -75,12 +75,20 @@ void TForm1::synchronisationComplete()
     applyPendingCopy();
 }
 
+void TForm1::linkUp()
+{
+    applyPendingCopy();
+}
+
 void TForm1::applyPendingCopy()
 {
     if (!m_pendingCopy)
         return;
+    // The link sends once the device's state is read and it answers the keep-alives.
     const auto& open = m_runtime->actions().connectedDevice();
-    if (!open || open->mac != m_pendingCopy->mac)
+    const link::LinkStatus status = m_runtime->actions().status();
+    if (!open || open->mac != m_pendingCopy->mac || !status.linked || status.presetReadPending
+        || !m_model.configReceived)
         return;
     const PendingCopy copy = std::move(*m_pendingCopy);
     m_pendingCopy.reset();

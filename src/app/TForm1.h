@@ -144,6 +144,7 @@ public:
     void presetSavedToFile(int preset, const std::string& path, const link::FileResult& file) override;
     void problem(const link::Problem& p) override;
     void synchronisationComplete() override;
+    void linkUp() override;
 
     // Writes the window's place and size into ZAX.ini (done when the window closes).
     void keepPlacement();

@@ -76,8 +76,9 @@ void DeviceJob::finish(JobResult r)
         r.config = m_context.model().config;
         r.info = m_context.model().info;
     }
-    // The device hears that this host leaves; nothing more is sent or written.
-    m_context.close();
+    // The device hears that this host leaves, once the event loop is back: the job may end inside
+    // a handler of the very socket that closing deletes. Until then the link's reports are ignored.
+    QTimer::singleShot(0, this, [this] { m_context.close(); });
     if (onFinished)
         onFinished(r);
     if (afterFinish)
@@ -124,9 +125,35 @@ void DeviceJob::problem(const link::Problem& p)
 
 void DeviceJob::synchronisationComplete()
 {
-    if (m_stage != Stage::Linking || m_over)
+    if (m_over)
+        return;
+    if (m_stage == Stage::Working && m_request.kind == JobRequest::Kind::Recall && m_recallSent
+        && m_context.model().currentPreset() == m_request.preset) {
+        // The device switched and its new preset has been read.
+        finish(JobResult{});
+        return;
+    }
+    if (m_stage != Stage::Linking)
         return;
     m_stage = Stage::Working;
+    // Acts once the link has finished with the read that just ended.
+    QTimer::singleShot(0, this, [this] { maybeAct(); });
+}
+
+void DeviceJob::linkUp()
+{
+    maybeAct();
+}
+
+void DeviceJob::maybeAct()
+{
+    // The link sends commands only once the device has answered a keep-alive after the read.
+    if (m_over || m_acted || m_stage != Stage::Working)
+        return;
+    const link::LinkStatus status = m_context.runtime().actions().status();
+    if (!status.linked || status.presetReadPending)
+        return;
+    m_acted = true;
     act();
 }
 
@@ -162,7 +189,10 @@ void DeviceJob::act()
             finish(std::move(r));
             return;
         }
-        break;
+        // Done when the device has switched and the link has read the new preset.
+        m_recallSent = true;
+        arm(kTakeWaitMs);
+        return;
     }
     case JobRequest::Kind::Identify:
         actions.flashDisplay();
@@ -185,18 +215,21 @@ void DeviceJob::act()
     // Taken once nothing waits for its echo and a keep-alive answer came after the last send:
     // the device handles its control port in order.
     m_statusesToWait = 2;
+    m_awaitingTake = true;
     arm(kTakeWaitMs);
 }
 
-void DeviceJob::statusReceived(const NotStorageCmd& status)
+void DeviceJob::statusReceived(const NotStorageCmd& /*status*/)
 {
-    if (m_stage != Stage::Working || m_over || m_request.kind == JobRequest::Kind::Backup)
+    if (!m_acted) {
+        maybeAct();
+        return;
+    }
+    if (m_stage != Stage::Working || m_over || !m_awaitingTake)
         return;
     if (m_statusesToWait > 0)
         --m_statusesToWait;
     if (m_statusesToWait > 0 || m_context.runtime().actions().status().commandsPending > 0)
-        return;
-    if (m_request.kind == JobRequest::Kind::Recall && status.activePreset() != m_request.preset)
         return;
     JobResult r;
     r.sent = m_sentFields;

@@ -88,6 +88,7 @@ public:
     std::function<void(DeviceJob*)> afterFinish;
 
     // --- what the job's link reports
+    void linkUp() override;
     void linkDown(bool userDisconnected) override;
     void statusReceived(const NotStorageCmd& status) override;
     void synchronisationComplete() override;
@@ -101,6 +102,7 @@ public:
     static constexpr int kTakeWaitMs = 10000;    // for the device to take what was sent
 
 private:
+    void maybeAct();
     void act();
     void finish(JobResult r);
     void deadlinePassed();
@@ -114,6 +116,9 @@ private:
     bool m_over = false;
     // Working: the statuses to see before the device counts as having taken what was sent.
     int m_statusesToWait = 0;
+    bool m_acted = false;
+    bool m_recallSent = false;
+    bool m_awaitingTake = false; // sent what the device has to take; its statuses tell when it did
     int m_sentFields = 0;
     int m_leftOutFields = 0;
     LocalTime m_backupStart{};

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -47,7 +48,12 @@ FleetPage::FleetPage(FleetPageServices services, QWidget* parent) : QWidget(pare
 {
     setObjectName("FleetPage");
     setAccessibleName(tr("设备群"));
+    // Captions on the window's dark ground; the table and the buttons keep their own colours.
     setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(16, 21, 28));
+    pal.setColor(QPalette::WindowText, QColor(226, 232, 240));
+    setPalette(pal);
 
     m_model = new FleetTableModel(m_s.registry.roster(), this);
     m_filter = new FleetFilterModel(*m_model, this);
