@@ -72,11 +72,11 @@ std::string lightKeepAlive()
     return keepAliveMessage(std::numeric_limits<std::uint32_t>::max());
 }
 
-bool FleetRoster::discovered(const std::vector<link::DeviceData>& rows)
+FleetRoster::Discovered FleetRoster::discovered(const std::vector<link::DeviceData>& rows)
 {
-    bool added = false;
-    for (FleetEntry& e : m_entries)
-        e.listed = false;
+    Discovered out;
+    bool moved = false;
+    std::vector<bool> listed(m_entries.size(), false);
     for (const link::DeviceData& row : rows) {
         const int i = indexOf(row.mac);
         if (i < 0) {
@@ -85,14 +85,42 @@ bool FleetRoster::discovered(const std::vector<link::DeviceData>& rows)
             if (row.mac == m_open)
                 e.presence = Presence::Open;
             m_entries.push_back(std::move(e));
-            added = true;
-        } else {
-            FleetEntry& e = m_entries[static_cast<std::size_t>(i)];
-            e.identity = row;
-            e.listed = true;
+            m_byMac[row.mac] = static_cast<int>(m_entries.size()) - 1;
+            listed.push_back(true);
+            out.grew = true;
+            continue;
+        }
+        FleetEntry& e = m_entries[static_cast<std::size_t>(i)];
+        listed[static_cast<std::size_t>(i)] = true;
+        // Round-trip times and lives change with every answer; the table shows neither.
+        const link::DeviceData& was = e.identity;
+        const bool same = was.name == row.name && was.ip == row.ip && was.device == row.device
+            && was.version == row.version && e.listed;
+        moved = moved || was.ip != row.ip;
+        e.identity = row;
+        e.listed = true;
+        if (!same)
+            out.changed.push_back(i);
+    }
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (!listed[i] && m_entries[i].listed) {
+            m_entries[i].listed = false;
+            out.changed.push_back(static_cast<int>(i));
         }
     }
-    return added;
+    if (out.grew || moved)
+        reindex();
+    return out;
+}
+
+void FleetRoster::reindex()
+{
+    m_byMac.clear();
+    m_byIp.clear();
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        m_byMac[m_entries[i].identity.mac] = static_cast<int>(i);
+        m_byIp.emplace(m_entries[i].identity.ip, static_cast<int>(i)); // the first of a shared address
+    }
 }
 
 void FleetRoster::add(const link::DeviceData& row)
@@ -103,6 +131,7 @@ void FleetRoster::add(const link::DeviceData& row)
     e.identity = row;
     e.listed = false;
     m_entries.push_back(std::move(e));
+    reindex();
 }
 
 const FleetEntry* FleetRoster::find(const std::string& mac) const
@@ -113,18 +142,14 @@ const FleetEntry* FleetRoster::find(const std::string& mac) const
 
 int FleetRoster::indexOf(const std::string& mac) const
 {
-    for (std::size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].identity.mac == mac)
-            return static_cast<int>(i);
-    return -1;
+    const auto it = m_byMac.find(mac);
+    return it == m_byMac.end() ? -1 : it->second;
 }
 
 int FleetRoster::indexOfIp(const std::string& ip) const
 {
-    for (std::size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].identity.ip == ip)
-            return static_cast<int>(i);
-    return -1;
+    const auto it = m_byIp.find(ip);
+    return it == m_byIp.end() ? -1 : it->second;
 }
 
 void FleetRoster::setOpen(const std::string& mac)

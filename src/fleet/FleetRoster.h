@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zax::fleet {
@@ -64,8 +65,11 @@ class FleetRoster {
 public:
     // The device list after a search answer or ageing: new devices are added, known ones take
     // their new address and name; a device missing from the list stays, marked not listed.
-    // True when a row was added.
-    bool discovered(const std::vector<link::DeviceData>& rows);
+    struct Discovered {
+        bool grew = false;        // rows were added (at the end)
+        std::vector<int> changed; // rows whose shown identity changed (name, address, model, firmware, listed)
+    };
+    Discovered discovered(const std::vector<link::DeviceData>& rows);
     // A device given by hand (a backup's or a remembered one) before the search finds it.
     void add(const link::DeviceData& row);
 
@@ -90,7 +94,12 @@ public:
     int onDatagram(const std::string& ip, std::uint16_t sourcePort, ByteSpan datagram, std::int64_t wallMs);
 
 private:
+    void reindex();
+
     std::vector<FleetEntry> m_entries;
+    // Every status and every answer looks its device up: by MAC and by address, not by a walk.
+    std::unordered_map<std::string, int> m_byMac;
+    std::unordered_map<std::string, int> m_byIp;
     std::string m_open;
 };
 

@@ -68,8 +68,23 @@ void DeviceList::age()
 
 void DeviceList::sort()
 {
-    std::stable_sort(m_rows.begin(), m_rows.end(),
-                     [](const DeviceData& a, const DeviceData& b) { return a.caption() < b.caption(); });
+    // Each caption is made once, and rows move only when an answer changed the order: a venue
+    // answers a hundred times a second, almost always leaving the order as it was.
+    std::vector<std::string> keys;
+    keys.reserve(m_rows.size());
+    for (const DeviceData& row : m_rows)
+        keys.push_back(row.caption());
+    if (std::is_sorted(keys.begin(), keys.end()))
+        return;
+    std::vector<std::size_t> order(m_rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::vector<DeviceData> sorted;
+    sorted.reserve(m_rows.size());
+    for (const std::size_t i : order)
+        sorted.push_back(std::move(m_rows[i]));
+    m_rows = std::move(sorted);
 }
 
 AnswerOutcome DeviceList::handleAnswer(const std::vector<T_slp_pack_Str>& pairs, const std::string& localAddress,

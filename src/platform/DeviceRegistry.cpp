@@ -51,7 +51,13 @@ DeviceRegistry::DeviceRegistry(AppSettings& settings)
       m_watch(std::make_unique<SelectedWatch>(*this))
 {
     m_selected.events().subscribe(m_watch.get());
-    m_search->discovery().onListChanged = [this] { devicesChanged(); };
+    m_listTimer.setSingleShot(true);
+    m_listTimer.setInterval(250);
+    QObject::connect(&m_listTimer, &QTimer::timeout, [this] { devicesChanged(); });
+    m_search->discovery().onListChanged = [this] {
+        if (!m_listTimer.isActive())
+            m_listTimer.start();
+    };
 
     const QString copy = m_scratch.filePath("ZAX.ini");
     if (QFile::exists(settings.path()))
@@ -85,6 +91,7 @@ void DeviceRegistry::shutdown()
         return;
     m_shutDown = true;
     m_lightTimer.stop();
+    m_listTimer.stop();
     m_light.close();
     const auto jobs = m_jobs;
     m_jobs.clear();
@@ -104,14 +111,18 @@ void DeviceRegistry::devicesChanged()
 {
     if (!m_search)
         return;
-    const std::size_t before = m_roster.entries().size();
-    const bool grew = m_roster.discovered(m_search->devices().rows());
-    if (grew && onRosterGrew)
-        onRosterGrew();
-    if (onDeviceChanged) {
-        for (std::size_t i = 0; i < before; ++i)
-            onDeviceChanged(m_roster.entries()[i].identity.mac);
+    const fleet::FleetRoster::Discovered d = m_roster.discovered(m_search->devices().rows());
+    // The window's link may have read its device before the list brought the device's row.
+    if (d.grew && !m_roster.openMac().empty() && m_selected.model().configReceived) {
+        const fleet::FleetEntry* open = m_roster.find(m_roster.openMac());
+        if (open && !open->info)
+            m_roster.openBlocks(m_selected.model().info, m_selected.model().config);
     }
+    if (d.grew && onRosterGrew)
+        onRosterGrew();
+    if (onDeviceChanged)
+        for (const int i : d.changed)
+            onDeviceChanged(m_roster.entries()[static_cast<std::size_t>(i)].identity.mac);
     if (onListChanged)
         onListChanged();
 }

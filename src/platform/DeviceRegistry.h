@@ -47,7 +47,9 @@ public:
     // --- the roster
     // A device of the roster: a row of the search, possibly aged out since.
     const link::DeviceData* device(const std::string& mac) const;
-    // The search's list changed (it calls this itself; tests may too).
+    // The search's list changed: the roster and the window's list follow at once. The search
+    // calls it through a short timer, so that the answers of a venue arriving through a second
+    // refresh them a few times, not once per answer.
     void devicesChanged();
     // The light links' tick (1 s; the timer calls it).
     void lightTick();
@@ -75,6 +77,7 @@ private:
     fleet::FleetRoster m_roster;
     UdpEndpoint m_light;
     QTimer m_lightTimer; // 1 s
+    QTimer m_listTimer;  // 250 ms, single shot: answers of the search gathered
     // Jobs link with a private copy of ZAX.ini: the remembered device stays the window's.
     QTemporaryDir m_scratch;
     std::unique_ptr<AppSettings> m_jobSettings;

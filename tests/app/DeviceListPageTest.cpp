@@ -40,7 +40,7 @@ struct DeviceListPage : AppFixture {
                                              {"Device", "ZX1616"}, {"SN", "S" + a.mac.substr(15)},
                                              {"VER", a.version},    {"Links", std::to_string(a.links)}};
         form->registry().search().devices().handleAnswer(pairs, "127.0.0.1", LocalTime{});
-        form->registry().search().discovery().onListChanged();
+        form->registry().devicesChanged();
     }
 
     QTreeWidgetItem* rowOf(const QString& name)
@@ -105,10 +105,10 @@ TEST_F(DeviceListPage, RowsMarksAndColoursFromDiscoveryAnswers)
 
     // The remembered row names the header once it is selected.
     form->connectPage().selectMac(kRemembered.toStdString());
-    form->registry().search().discovery().onListChanged();
+    form->registry().devicesChanged();
     EXPECT_EQ(text("lblDeviceName"), "alpha");
     form->connectPage().selectMac("02:00:00:00:00:02");
-    form->registry().search().discovery().onListChanged();
+    form->registry().devicesChanged();
     EXPECT_EQ(text("lblDeviceName"), "alpha") << "only the remembered device names the header";
 
     // A refreshed answer updates its row; the selection stays.

@@ -79,7 +79,7 @@ struct FleetVenue : ::testing::Test {
         v.add("127.0.1.3", "02:5A:00:00:00:03", "Foyer", 4, 8);
         v.rowMac = {{"127.0.1.1", "02:5A:00:00:00:01"}, {"127.0.1.2", "02:5A:00:00:00:02"},
                     {"127.0.1.3", "02:5A:00:00:00:03"}};
-        ASSERT_TRUE(v.roster.discovered(v.searchRows()));
+        ASSERT_TRUE(v.roster.discovered(v.searchRows()).grew);
     }
     const FleetEntry& entry(const std::string& mac) { return *v.roster.find(mac); }
 };
@@ -153,8 +153,15 @@ TEST_F(FleetVenue, TheDeviceOpenInTheWindowHasNoLightLinkAndTheListKeepsDevicesT
     EXPECT_EQ(entry("02:5A:00:00:00:02").presence, Presence::Waiting);
 
     auto rows = v.searchRows();
+    EXPECT_TRUE(v.roster.discovered(rows).changed.empty()) << "the same answers change no row";
+    rows[1].roundTripMs = 3;
+    EXPECT_TRUE(v.roster.discovered(rows).changed.empty()) << "nor does a new round-trip time";
+    rows[1].name = "Hall C";
+    EXPECT_EQ(v.roster.discovered(rows).changed, std::vector<int>{1});
     rows.erase(rows.begin());
-    EXPECT_FALSE(v.roster.discovered(rows)) << "nothing new";
+    const auto left = v.roster.discovered(rows);
+    EXPECT_FALSE(left.grew) << "nothing new";
+    EXPECT_EQ(left.changed, std::vector<int>{0}) << "the device that left the list";
     EXPECT_EQ(v.roster.entries().size(), 3u);
     EXPECT_FALSE(entry("02:5A:00:00:00:01").listed);
     EXPECT_TRUE(entry("02:5A:00:00:00:02").listed);

@@ -85,7 +85,9 @@ FleetPage::FleetPage(FleetPageServices services, QWidget* parent) : QWidget(pare
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Columns are fitted to their texts when rows arrive, not at every change: measuring every
+    // text of a hundred rows at each status would cost more than the rest of the console.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->setTabKeyNavigation(false);
     layout->addWidget(m_table, 3);
 
@@ -150,6 +152,7 @@ FleetPage::FleetPage(FleetPageServices services, QWidget* parent) : QWidget(pare
 
     m_s.registry.onRosterGrew = [this] {
         m_model->rosterGrew();
+        m_table->resizeColumnsToContents();
         updateButtons();
     };
     m_s.registry.onDeviceChanged = [this](const std::string& mac) { m_model->deviceChanged(mac); };
@@ -200,6 +203,7 @@ void FleetPage::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     m_model->setShown(true);
+    m_table->resizeColumnsToContents();
 }
 
 void FleetPage::hideEvent(QHideEvent* e)

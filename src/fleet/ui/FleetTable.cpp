@@ -5,11 +5,46 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace zax::fleet {
 
 FleetTableModel::FleetTableModel(const FleetRoster& roster, QObject* parent)
     : QAbstractTableModel(parent), m_roster(roster), m_rows(static_cast<int>(roster.entries().size()))
 {
+    for (const FleetEntry& e : roster.entries()) {
+        m_texts.push_back(textsOf(e));
+        m_shownOf.push_back(shownOf(e));
+    }
+}
+
+FleetTableModel::Shown FleetTableModel::shownOf(const FleetEntry& e)
+{
+    Shown s;
+    s.name = e.identity.name;
+    s.ip = e.identity.ip;
+    s.mac = e.identity.mac;
+    s.device = e.identity.device;
+    s.presetName = e.presetName();
+    s.version = e.identity.version;
+    s.inputs = e.inputs();
+    s.outputs = e.outputs();
+    s.preset = e.preset();
+    s.presetChanged = e.presetChanged();
+    s.listed = e.listed;
+    s.alarm = e.supplyAlarm();
+    s.presence = e.presence;
+    if (e.lastSeenMs)
+        s.lastSeenMinute = *e.lastSeenMs / 60000;
+    return s;
+}
+
+FleetTableModel::RowTexts FleetTableModel::textsOf(const FleetEntry& e) const
+{
+    RowTexts t;
+    for (int c = 0; c < ColumnCount; ++c)
+        t[static_cast<std::size_t>(c)] = text(e, c);
+    return t;
 }
 
 int FleetTableModel::rowCount(const QModelIndex& parent) const
@@ -75,7 +110,8 @@ QString FleetTableModel::text(const FleetEntry& e, int column) const
     case LastSeen:
         if (!e.lastSeenMs)
             return tr("从未");
-        return QDateTime::fromMSecsSinceEpoch(*e.lastSeenMs).toString("yyyy-MM-dd HH:mm:ss");
+        // To the minute: a device that answers every second would otherwise repaint every second.
+        return QDateTime::fromMSecsSinceEpoch(*e.lastSeenMs).toString("yyyy-MM-dd HH:mm");
     default:
         return {};
     }
@@ -89,7 +125,7 @@ QVariant FleetTableModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return text(e, index.column());
+        return m_texts[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
     case kMacRole:
         return QString::fromStdString(e.identity.mac);
     case kSortRole:
@@ -110,7 +146,7 @@ QVariant FleetTableModel::data(const QModelIndex& index, int role) const
         case LastSeen:
             return static_cast<qlonglong>(e.lastSeenMs.value_or(0));
         default:
-            return text(e, index.column()).toLower();
+            return m_texts[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())].toLower();
         }
     case Qt::TextAlignmentRole:
         if (index.column() == Preset || index.column() == Firmware)
@@ -155,6 +191,10 @@ void FleetTableModel::rosterGrew()
     if (now <= m_rows)
         return;
     beginInsertRows({}, m_rows, now - 1);
+    for (int i = m_rows; i < now; ++i) {
+        m_texts.push_back(textsOf(m_roster.entries()[static_cast<std::size_t>(i)]));
+        m_shownOf.push_back(shownOf(m_roster.entries()[static_cast<std::size_t>(i)]));
+    }
     m_rows = now;
     endInsertRows();
 }
@@ -168,7 +208,24 @@ void FleetTableModel::deviceChanged(const std::string& mac)
     const int row = m_roster.indexOf(mac);
     if (row < 0 || row >= m_rows)
         return;
-    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    const FleetEntry& e = m_roster.entries()[static_cast<std::size_t>(row)];
+    Shown shown = shownOf(e);
+    if (shown == m_shownOf[static_cast<std::size_t>(row)])
+        return;
+    m_shownOf[static_cast<std::size_t>(row)] = std::move(shown);
+    const RowTexts now = textsOf(e);
+    RowTexts& kept = m_texts[static_cast<std::size_t>(row)];
+    int first = ColumnCount, last = -1;
+    for (int c = 0; c < ColumnCount; ++c) {
+        if (now[static_cast<std::size_t>(c)] != kept[static_cast<std::size_t>(c)]) {
+            first = std::min(first, c);
+            last = c;
+        }
+    }
+    if (last < 0)
+        return;
+    kept = now;
+    emit dataChanged(index(row, first), index(row, last));
 }
 
 void FleetTableModel::setShown(bool shown)
@@ -176,6 +233,10 @@ void FleetTableModel::setShown(bool shown)
     m_shown = shown;
     if (shown && m_stale && m_rows > 0) {
         m_stale = false;
+        for (int i = 0; i < m_rows; ++i) {
+            m_texts[static_cast<std::size_t>(i)] = textsOf(m_roster.entries()[static_cast<std::size_t>(i)]);
+            m_shownOf[static_cast<std::size_t>(i)] = shownOf(m_roster.entries()[static_cast<std::size_t>(i)]);
+        }
         emit dataChanged(index(0, 0), index(m_rows - 1, ColumnCount - 1));
     }
 }

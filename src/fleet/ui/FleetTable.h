@@ -1,9 +1,10 @@
 #pragma once
 // The fleet table's model: one row per device of the roster, in the order they were found, with
 // the texts the table shows and the values it sorts by; and the filter that keeps the rows whose
-// texts hold every word typed. While the table is hidden the rows change silently and are all
-// brought up to date when it shows again, so a hidden page costs nothing and tells a screen
-// reader nothing.
+// texts hold every word typed. The texts are kept: a row that a status left as it was tells the
+// view nothing, and one that changed repaints only its changed cells. While the table is hidden
+// the rows change silently and are all brought up to date when it shows again, so a hidden page
+// costs nothing and tells a screen reader nothing.
 
 #include "fleet/FleetFilter.h"
 #include "fleet/FleetRoster.h"
@@ -11,8 +12,12 @@
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zax::fleet {
 
@@ -44,7 +49,25 @@ public:
     void setShown(bool shown);
 
 private:
+    using RowTexts = std::array<QString, ColumnCount>;
+    RowTexts textsOf(const FleetEntry& e) const;
+    // What the texts of a row are made of: when it is unchanged, so are they, and the texts are
+    // not made again (a hundred devices answer every second).
+    struct Shown {
+        std::string name, ip, mac, device, presetName;
+        std::uint32_t version = 0;
+        std::optional<int> inputs, outputs, preset;
+        bool presetChanged = false, listed = false;
+        std::optional<bool> alarm;
+        Presence presence = Presence::Waiting;
+        std::optional<std::int64_t> lastSeenMinute;
+        bool operator==(const Shown&) const = default;
+    };
+    static Shown shownOf(const FleetEntry& e);
+
     const FleetRoster& m_roster;
+    std::vector<RowTexts> m_texts;
+    std::vector<Shown> m_shownOf;
     int m_rows = 0;
     bool m_shown = false;
     bool m_stale = false;
