@@ -10,7 +10,7 @@
 #include "fleet/ui/FleetPage.h"
 #include "fleet/ui/FleetTable.h"
 #include "platform/AppSettings.h"
-#include "platform/DeviceRegistry.h"
+#include "fleet/ui/DeviceRegistry.h"
 #include "platform/EventWait.h"
 
 #include <benchmark/benchmark.h>
@@ -155,7 +155,7 @@ int main(int argc, char** argv)
     settings.setDiscoveryTargets({venue.ips.front()});
     settings.setLastId("02:5D:00:00:01:01");
     settings.sync();
-    auto registry = std::make_unique<zax::platform::DeviceRegistry>(settings);
+    auto registry = std::make_unique<zax::fleet::DeviceRegistry>(settings);
     // Only the direct targets: other devices on this machine's networks stay out of the measure.
     registry->search().discovery().setBroadcastEnabled(false);
     auto form = std::make_unique<zax::app::TForm1>(*registry, zax::app::ShellOptions{});

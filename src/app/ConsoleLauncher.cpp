@@ -330,7 +330,7 @@ int runConsole(int argc, char** argv)
     }
 
     // The application's devices: the window shows one, the fleet page all of them.
-    auto registry = std::make_unique<platform::DeviceRegistry>(*settings);
+    auto registry = std::make_unique<fleet::DeviceRegistry>(*settings);
     auto form = std::make_unique<TForm1>(*registry, options);
     form->show();
     form->start();

@@ -46,7 +46,7 @@ namespace zax::app {
 
 using namespace zax::widgets;
 
-TForm1::TForm1(platform::DeviceRegistry& registry, ShellOptions options, QWidget* parent)
+TForm1::TForm1(fleet::DeviceRegistry& registry, ShellOptions options, QWidget* parent)
     : QWidget(parent), m_registry(registry), m_settings(registry.settings()), m_options(std::move(options)),
       m_model(registry.selected().model()), m_events(registry.selected().events()),
       m_runtime(&registry.selected().runtime())

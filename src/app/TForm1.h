@@ -9,7 +9,7 @@
 #include "console/PageSwitch.h"
 #include "link/EventHub.h"
 #include "platform/AppSettings.h"
-#include "platform/DeviceRegistry.h"
+#include "fleet/ui/DeviceRegistry.h"
 #include "platform/LinkRuntime.h"
 #include "protocol/DeviceModel.h"
 #include "protocol/ValueReadback.h"
@@ -70,7 +70,7 @@ class TForm1 : public QWidget,
 public:
     // The window shows the registry's selected context; the registry belongs to the application
     // and outlives the window, which closes every link when it goes.
-    TForm1(platform::DeviceRegistry& registry, ShellOptions options, QWidget* parent = nullptr);
+    TForm1(fleet::DeviceRegistry& registry, ShellOptions options, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Starts the link timers and the discovery.
@@ -78,7 +78,7 @@ public:
 
     DeviceModel& model() { return m_model; }
     platform::LinkRuntime& runtime() { return *m_runtime; }
-    platform::DeviceRegistry& registry() { return m_registry; }
+    fleet::DeviceRegistry& registry() { return m_registry; }
     HeaderBar& header() { return *m_header; }
     ConnectPage& connectPage() { return *m_pages.connect; }
     console::OperatorPage& operatorPage() { return *m_pages.operatorPage; }
@@ -176,7 +176,7 @@ private:
     void showMessageBox(const QString& text);
     bool askOkCancel(const QString& title, const QString& text);
 
-    platform::DeviceRegistry& m_registry;
+    fleet::DeviceRegistry& m_registry;
     platform::AppSettings& m_settings;
     ShellOptions m_options;
     DeviceModel& m_model;

@@ -5,6 +5,8 @@
 #include "cli/ProblemText.h"
 #include "cli/SubCommands.h"
 #include "platform/FleetBackupFile.h"
+#include "presets/FleetBackupName.h"
+#include "protocol/ValueCodec.h"
 #include "platform/SystemClock.h"
 #include "platform/TextCodec.h"
 
@@ -62,6 +64,13 @@ QString nameOf(const link::DeviceData& row)
     return platform::fromDevice(row.name);
 }
 
+// The file name of the copy-th backup of `row` started at `start`.
+QString backupName(const link::DeviceData& row, const LocalTime& start, int copy)
+{
+    const auto mac = parseMac(row.mac).value_or(std::array<std::uint8_t, 6>{});
+    return QString::fromStdString(fleetBackupName(nameOf(row).toUtf8().toStdString(), mac, start, copy));
+}
+
 // Links to one device and reads its backup; the file appears in `dir` only once the whole image
 // has arrived, under a name no file had (an earlier file of the same minute keeps its name and
 // the new one gets the next number: a scheduled run that comes twice loses nothing).
@@ -76,13 +85,13 @@ Result backUp(const link::DeviceData& row, const QDir& dir, const OnlineOptions&
     }
     const LocalTime start = platform::SystemClock().now();
     int copy = 1;
-    while (copy < platform::kMaxBackupCopies && QFileInfo::exists(platform::fleetBackupPath(dir, row, start, copy)))
+    while (copy < platform::kMaxBackupCopies && QFileInfo::exists(dir.filePath(backupName(row, start, copy))))
         ++copy;
     // The link writes into the session's private folder; the folder of backups only ever sees
     // whole files.
     const link::Outcome started = s.actions().backupToFile(
         s.privatePath("backup.zax").toStdString(),
-        platform::toDevice(QFileInfo(platform::fleetBackupPath(dir, row, start, copy)).fileName()));
+        platform::toDevice(backupName(row, start, copy)));
     if (!started) {
         s.fail(started.problem());
         o.error = s.lastFailure();
@@ -92,14 +101,19 @@ Result backUp(const link::DeviceData& row, const QDir& dir, const OnlineOptions&
         o.error = s.lastFailure();
         return o;
     }
-    const platform::FleetBackupWrite written = platform::writeFleetBackup(dir, row, start, s.lastBackup()->bytes());
+    const platform::FleetBackupWrite written = platform::writeFleetBackup(
+        dir, [&](int n) { return backupName(row, start, n); }, s.lastBackup()->bytes());
     o.taken = written.taken;
-    if (written.ok())
+    if (written.ok()) {
         o.file = written.file;
-    else if (written.failed)
-        o.error = QString("cannot write %1: %2").arg(platform::fleetBackupPath(dir, row, start, static_cast<int>(written.taken.size()) + 1), fileResultText(*written.failed));
-    else
-        o.error = QString("%1 and %2 more names of this minute are taken").arg(written.taken.front()).arg(platform::kMaxBackupCopies - 1);
+    } else if (written.failed) {
+        const QString path = dir.filePath(backupName(row, start, static_cast<int>(written.taken.size()) + 1));
+        o.error = QString("cannot write %1: %2").arg(path, fileResultText(*written.failed));
+    } else {
+        o.error = QString("%1 and %2 more names of this minute are taken")
+                      .arg(written.taken.front())
+                      .arg(platform::kMaxBackupCopies - 1);
+    }
     return o;
 }
 

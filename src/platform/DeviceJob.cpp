@@ -168,8 +168,9 @@ void DeviceJob::act()
         return;
     case JobRequest::Kind::Backup: {
         m_backupStart = SystemClock().now();
-        const QString name = QFileInfo(fleetBackupPath(m_request.folder, m_row, m_backupStart)).fileName();
-        const link::Outcome started = actions.backupToFile(m_request.scratch.toStdString(), toDevice(name));
+        // The configuration records the name the file is meant to have.
+        const link::Outcome started =
+            actions.backupToFile(m_request.scratch.toStdString(), toDevice(m_request.backupName(m_backupStart, 1)));
         if (!started) {
             JobResult r;
             r.code = JobResult::Code::Refused;
@@ -272,7 +273,8 @@ void DeviceJob::transferFinished(link::TransferKind kind, const link::TransferOu
         finish(std::move(r));
         return;
     }
-    const FleetBackupWrite written = writeFleetBackup(m_request.folder, m_row, m_backupStart, image->bytes());
+    const FleetBackupWrite written = writeFleetBackup(
+        m_request.folder, [this](int copy) { return m_request.backupName(m_backupStart, copy); }, image->bytes());
     if (written.ok()) {
         r.path = written.file;
     } else if (written.failed) {

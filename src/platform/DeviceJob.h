@@ -28,6 +28,8 @@ struct JobRequest {
     Kind kind = Kind::Read;
     QDir folder;                           // Backup: the folder of backups
     QString scratch;                       // Backup: where the link writes before the folder gets it
+    // Backup: the file's name, from the minute the backup started and the copy-th name tried.
+    std::function<QString(const LocalTime& start, int copy)> backupName;
     int preset = 1;                        // Recall: 1…8
     std::string name;                      // Rename: the new name, device code page, checked
     ConfigMap source;                      // Copy: the settings to take

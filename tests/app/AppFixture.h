@@ -37,7 +37,7 @@ struct AppFixture : ::testing::Test {
     QTemporaryDir dir;
     std::unique_ptr<platform::AppSettings> settings;
     // The application's devices; the window shows its selected context and goes first.
-    std::unique_ptr<platform::DeviceRegistry> registry;
+    std::unique_ptr<fleet::DeviceRegistry> registry;
     std::unique_ptr<app::TForm1> form;
     QStringList messages;
 
@@ -52,7 +52,7 @@ struct AppFixture : ::testing::Test {
         }
         app::ShellOptions options;
         options.developerMode = developer;
-        registry = std::make_unique<platform::DeviceRegistry>(*settings);
+        registry = std::make_unique<fleet::DeviceRegistry>(*settings);
         form = std::make_unique<app::TForm1>(*registry, options);
         form->setMessageSink([this](const QString& m) { messages << m; });
         form->show();
@@ -89,7 +89,7 @@ struct AppFixture : ::testing::Test {
         settings->setDiscoveryTargets({sim.ip()});
         settings->setLastId(mac);
         settings->sync();
-        registry = std::make_unique<platform::DeviceRegistry>(*settings);
+        registry = std::make_unique<fleet::DeviceRegistry>(*settings);
         form = std::make_unique<app::TForm1>(*registry, options);
         form->setMessageSink([this](const QString& m) { messages << m; });
         linkedFormCreated();

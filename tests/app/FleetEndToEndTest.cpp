@@ -46,7 +46,7 @@ struct FleetEndToEnd : AppFixture {
         settings->setDiscoveryTargets(targets);
         settings->setLastId(macs[0]);
         settings->sync();
-        registry = std::make_unique<platform::DeviceRegistry>(*settings);
+        registry = std::make_unique<fleet::DeviceRegistry>(*settings);
         form = std::make_unique<app::TForm1>(*registry, app::ShellOptions{});
         form->setMessageSink([this](const QString& m) { messages << m; });
         form->show();

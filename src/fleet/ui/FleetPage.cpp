@@ -5,6 +5,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileResultText.h"
 #include "platform/TextCodec.h"
+#include "presets/FleetBackupName.h"
+#include "protocol/ValueCodec.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -456,10 +458,17 @@ void FleetPage::backUpSelected()
     }
     const QDir dir(info.absoluteFilePath());
     runBatch(tr("备份 %1 台设备到 %2").arg(macs.size()).arg(dir.path()), macs,
-             [dir](const std::string&) {
+             [this, dir](const std::string& mac) {
                  platform::JobRequest r;
                  r.kind = platform::JobRequest::Kind::Backup;
                  r.folder = dir;
+                 const link::DeviceData* d = m_s.registry.device(mac);
+                 const QString name = platform::fromDevice(d ? d->name : std::string());
+                 const auto bytes = parseMac(mac).value_or(std::array<std::uint8_t, 6>{});
+                 // The names zaxctl backup --all gives: a folder of backups sorts alike whoever wrote it.
+                 r.backupName = [name, bytes](const LocalTime& start, int copy) {
+                     return QString::fromStdString(fleetBackupName(name.toUtf8().toStdString(), bytes, start, copy));
+                 };
                  return r;
              },
              kParallelBackups);

@@ -10,7 +10,7 @@
 #include "fleet/ui/CompareDialog.h"
 #include "link/Problem.h"
 #include "platform/DeviceJob.h"
-#include "platform/DeviceRegistry.h"
+#include "fleet/ui/DeviceRegistry.h"
 
 #include <QWidget>
 
@@ -34,7 +34,7 @@ class FleetFilterModel;
 
 // What the window gives the page.
 struct FleetPageServices {
-    platform::DeviceRegistry& registry;
+    fleet::DeviceRegistry& registry;
     // Opens the device in the console (the window's link goes to it).
     std::function<void(const std::string& mac)> openDevice;
     // The console's words for a refused action.

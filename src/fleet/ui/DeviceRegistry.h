@@ -23,19 +23,19 @@
 #include <string>
 #include <vector>
 
-namespace zax::platform {
+namespace zax::fleet {
 
 class DeviceRegistry {
 public:
-    explicit DeviceRegistry(AppSettings& settings);
+    explicit DeviceRegistry(platform::AppSettings& settings);
     ~DeviceRegistry();
     DeviceRegistry(const DeviceRegistry&) = delete;
     DeviceRegistry& operator=(const DeviceRegistry&) = delete;
 
-    AppSettings& settings() { return m_settings; }
-    DeviceContext& selected() { return m_selected; }
-    DiscoveryRuntime& search() { return *m_search; }
-    const fleet::FleetRoster& roster() const { return m_roster; }
+    platform::AppSettings& settings() { return m_settings; }
+    platform::DeviceContext& selected() { return m_selected; }
+    platform::DiscoveryRuntime& search() { return *m_search; }
+    const FleetRoster& roster() const { return m_roster; }
 
     // The selected link's timers, the search and the light links.
     void start();
@@ -64,28 +64,28 @@ public:
     // Starts `request` on the device `mac` of the roster in a context of its own; nullptr when the
     // device is unknown. The job reports through its own callbacks (set them before start(),
     // which this does not call) and is deleted by the registry after it finished.
-    DeviceJob* makeJob(const std::string& mac, JobRequest request);
+    platform::DeviceJob* makeJob(const std::string& mac, platform::JobRequest request);
     std::size_t runningJobs() const { return m_jobs.size(); }
 
 private:
-    void lightDatagram(const Datagram& d);
+    void lightDatagram(const platform::Datagram& d);
     void watchSelected();
 
-    AppSettings& m_settings;
-    DeviceContext m_selected;
-    std::unique_ptr<DiscoveryRuntime> m_search;
-    fleet::FleetRoster m_roster;
-    UdpEndpoint m_light;
+    platform::AppSettings& m_settings;
+    platform::DeviceContext m_selected;
+    std::unique_ptr<platform::DiscoveryRuntime> m_search;
+    FleetRoster m_roster;
+    platform::UdpEndpoint m_light;
     QTimer m_lightTimer; // 1 s
     QTimer m_listTimer;  // 250 ms, single shot: answers of the search gathered
     // Jobs link with a private copy of ZAX.ini: the remembered device stays the window's.
     QTemporaryDir m_scratch;
-    std::unique_ptr<AppSettings> m_jobSettings;
-    std::vector<DeviceJob*> m_jobs;
+    std::unique_ptr<platform::AppSettings> m_jobSettings;
+    std::vector<platform::DeviceJob*> m_jobs;
     int m_jobCount = 0;
     class SelectedWatch;
     std::unique_ptr<SelectedWatch> m_watch;
     bool m_shutDown = false;
 };
 
-} // namespace zax::platform
+} // namespace zax::fleet

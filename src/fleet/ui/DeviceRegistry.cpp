@@ -1,11 +1,11 @@
-#include "platform/DeviceRegistry.h"
+#include "fleet/ui/DeviceRegistry.h"
 
 #include <QDateTime>
 #include <QFile>
 
 #include <algorithm>
 
-namespace zax::platform {
+namespace zax::fleet {
 
 // Keeps the roster's row of the device open in the window current from the window's own link.
 class DeviceRegistry::SelectedWatch : public link::LinkStateEvents, public link::ImageEvents {
@@ -45,9 +45,9 @@ private:
     DeviceRegistry& m_r;
 };
 
-DeviceRegistry::DeviceRegistry(AppSettings& settings)
+DeviceRegistry::DeviceRegistry(platform::AppSettings& settings)
     : m_settings(settings), m_selected(settings),
-      m_search(std::make_unique<DiscoveryRuntime>(m_selected.runtime(), settings)),
+      m_search(std::make_unique<platform::DiscoveryRuntime>(m_selected.runtime(), settings)),
       m_watch(std::make_unique<SelectedWatch>(*this))
 {
     m_selected.events().subscribe(m_watch.get());
@@ -62,11 +62,11 @@ DeviceRegistry::DeviceRegistry(AppSettings& settings)
     const QString copy = m_scratch.filePath("ZAX.ini");
     if (QFile::exists(settings.path()))
         QFile::copy(settings.path(), copy);
-    m_jobSettings = std::make_unique<AppSettings>(copy);
+    m_jobSettings = std::make_unique<platform::AppSettings>(copy);
     m_jobSettings->setLastId("");
     m_jobSettings->setIsDisconnect(false);
 
-    m_light.onDatagram = [this](const Datagram& d) { lightDatagram(d); };
+    m_light.onDatagram = [this](const platform::Datagram& d) { lightDatagram(d); };
     m_lightTimer.setInterval(1000);
     QObject::connect(&m_lightTimer, &QTimer::timeout, [this] { lightTick(); });
 }
@@ -95,7 +95,7 @@ void DeviceRegistry::shutdown()
     m_light.close();
     const auto jobs = m_jobs;
     m_jobs.clear();
-    for (DeviceJob* job : jobs)
+    for (platform::DeviceJob* job : jobs)
         delete job;
     m_search.reset(); // it answers for the selected link
     m_selected.close();
@@ -103,7 +103,7 @@ void DeviceRegistry::shutdown()
 
 const link::DeviceData* DeviceRegistry::device(const std::string& mac) const
 {
-    const fleet::FleetEntry* e = m_roster.find(mac);
+    const FleetEntry* e = m_roster.find(mac);
     return e ? &e->identity : nullptr;
 }
 
@@ -111,10 +111,10 @@ void DeviceRegistry::devicesChanged()
 {
     if (!m_search)
         return;
-    const fleet::FleetRoster::Discovered d = m_roster.discovered(m_search->devices().rows());
+    const FleetRoster::Discovered d = m_roster.discovered(m_search->devices().rows());
     // The window's link may have read its device before the list brought the device's row.
     if (d.grew && !m_roster.openMac().empty() && m_selected.model().configReceived) {
-        const fleet::FleetEntry* open = m_roster.find(m_roster.openMac());
+        const FleetEntry* open = m_roster.find(m_roster.openMac());
         if (open && !open->info)
             m_roster.openBlocks(m_selected.model().info, m_selected.model().config);
     }
@@ -129,16 +129,16 @@ void DeviceRegistry::devicesChanged()
 
 void DeviceRegistry::lightTick()
 {
-    for (const fleet::LightSend& s : m_roster.tick())
+    for (const LightSend& s : m_roster.tick())
         (void)m_light.sendTo(QHostAddress(QString::fromStdString(s.ip)), s.port, s.payload);
     // Presence changes with the ticks as well as with the answers.
     if (onDeviceChanged)
-        for (const fleet::FleetEntry& e : m_roster.entries())
-            if (e.presence == fleet::Presence::Silent || e.presence == fleet::Presence::Waiting)
+        for (const FleetEntry& e : m_roster.entries())
+            if (e.presence == Presence::Silent || e.presence == Presence::Waiting)
                 onDeviceChanged(e.identity.mac);
 }
 
-void DeviceRegistry::lightDatagram(const Datagram& d)
+void DeviceRegistry::lightDatagram(const platform::Datagram& d)
 {
     const int row = m_roster.onDatagram(d.sender.toString().toStdString(), d.senderPort, d.data,
                                         QDateTime::currentMSecsSinceEpoch());
@@ -146,15 +146,15 @@ void DeviceRegistry::lightDatagram(const Datagram& d)
         onDeviceChanged(m_roster.entries()[static_cast<std::size_t>(row)].identity.mac);
 }
 
-DeviceJob* DeviceRegistry::makeJob(const std::string& mac, JobRequest request)
+platform::DeviceJob* DeviceRegistry::makeJob(const std::string& mac, platform::JobRequest request)
 {
     const link::DeviceData* row = device(mac);
     if (!row || m_shutDown)
         return nullptr;
-    if (request.kind == JobRequest::Kind::Backup)
+    if (request.kind == platform::JobRequest::Kind::Backup)
         request.scratch = m_scratch.filePath(QString("backup-%1.zax").arg(++m_jobCount));
-    auto* job = new DeviceJob(*m_jobSettings, *row, std::move(request));
-    job->afterFinish = [this](DeviceJob* done) {
+    auto* job = new platform::DeviceJob(*m_jobSettings, *row, std::move(request));
+    job->afterFinish = [this](platform::DeviceJob* done) {
         std::erase(m_jobs, done);
         done->deleteLater();
     };
@@ -162,4 +162,4 @@ DeviceJob* DeviceRegistry::makeJob(const std::string& mac, JobRequest request)
     return job;
 }
 
-} // namespace zax::platform
+} // namespace zax::fleet
