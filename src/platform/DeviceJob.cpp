@@ -44,10 +44,7 @@ void DeviceJob::start()
     m_context.runtime().start();
     const link::Outcome connected = m_context.runtime().actions().connect(m_row);
     if (!connected) {
-        JobResult r;
-        r.code = JobResult::Code::Refused;
-        r.problem = connected.problem();
-        finish(std::move(r));
+        refuse(connected.problem());
         return;
     }
     arm(kLinkWaitMs);
@@ -117,6 +114,11 @@ void DeviceJob::problem(const link::Problem& p)
 {
     if (m_over || m_stage != Stage::Linking)
         return;
+    refuse(p);
+}
+
+void DeviceJob::refuse(const link::Problem& p)
+{
     JobResult r;
     r.code = JobResult::Code::Refused;
     r.problem = p;
@@ -172,10 +174,7 @@ void DeviceJob::act()
         const link::Outcome started =
             actions.backupToFile(m_request.scratch.toStdString(), toDevice(m_request.backupName(m_backupStart, 1)));
         if (!started) {
-            JobResult r;
-            r.code = JobResult::Code::Refused;
-            r.problem = started.problem();
-            finish(std::move(r));
+            refuse(started.problem());
             return;
         }
         arm(kPackageWaitMs);
@@ -184,10 +183,7 @@ void DeviceJob::act()
     case JobRequest::Kind::Recall: {
         const link::Outcome recalled = actions.recall(m_request.preset, false);
         if (!recalled) {
-            JobResult r;
-            r.code = JobResult::Code::Refused;
-            r.problem = recalled.problem();
-            finish(std::move(r));
+            refuse(recalled.problem());
             return;
         }
         // Done when the device has switched and the link has read the new preset.

@@ -107,6 +107,7 @@ private:
     void maybeAct();
     void act();
     void finish(JobResult r);
+    void refuse(const link::Problem& p);
     void deadlinePassed();
     void arm(int ms);
 
