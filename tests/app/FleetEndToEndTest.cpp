@@ -143,12 +143,13 @@ TEST_F(FleetEndToEnd, ABackupOfThreeDevicesWithOneLostHalfwayWritesTwoWholeFiles
 TEST_F(FleetEndToEnd, ACancelledBackupLeavesNoFile)
 {
     page().prompts().chooseFolder = [&] { return folder.path(); };
-    page().selectMacs(ours({1, 2}));
+    // The slow device, so that its backup is surely under way and not over when it is cancelled.
+    page().selectMacs(ours({2}));
     page().backUpSelected();
-    ASSERT_TRUE(waitFor([&] { return item(macs[1]).done > 2; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return item(macs[2]).done > 2; }, 20000));
     page().findChild<QPushButton*>("btnFleetCancel")->click();
     ASSERT_TRUE(batchOver(5000)) << "cancel ends the run at once";
-    EXPECT_EQ(page().batch()->count(fleet::JobState::Cancelled), 2);
+    EXPECT_EQ(page().batch()->count(fleet::JobState::Cancelled), 1);
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
