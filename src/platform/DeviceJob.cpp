@@ -5,7 +5,6 @@
 #include "platform/TextCodec.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace zax::platform {
 
