@@ -248,3 +248,15 @@ TEST_F(FleetEndToEnd, CopyToTheRightAfterComparingIsOneGroupThatUndoTakesBack)
     ASSERT_TRUE(waitFor([&] { return form->runtime().actions().status().commandsPending == 0; }, 10000));
     EXPECT_EQ(zaxctlGet(sims[1].ip(), "output<2>.mute"), "output<2>.mute=off");
 }
+
+TEST_F(FleetEndToEnd, ClosingTheWindowDuringABackupEndsItWithoutAFile)
+{
+    page().prompts().chooseFolder = [&] { return folder.path(); };
+    page().selectMacs(ours({2}));
+    page().backUpSelected();
+    ASSERT_TRUE(waitFor([&] { return item(macs[2]).done > 2; }, 20000));
+    form.reset(); // every link says goodbye; the page goes after its jobs
+    EXPECT_EQ(registry->runningJobs(), 0u);
+    waitFor([] { return false; }, 300); // whatever was left to the event loop runs
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}

@@ -194,6 +194,9 @@ FleetPage::~FleetPage()
 {
     m_s.registry.onRosterGrew = nullptr;
     m_s.registry.onDeviceChanged = nullptr;
+    // A registry that shut down has ended its jobs already (the window closes its links first).
+    if (m_s.registry.shutDown())
+        return;
     for (auto& [item, job] : m_jobs) {
         job->onFinished = nullptr;
         job->onProgress = nullptr;
