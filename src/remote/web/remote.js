@@ -5,7 +5,7 @@
 (function () {
   const kFaderOff = -720;            // tenths of a dB; the bottom position means "Off"
   const kFaderMax = 120;
-  const kSendIntervalMs = 50;        // at most one "set" per fader in this time, the last always sent
+  const kSendIntervalMs = 50;        // at most one "set" per fader in this time; a trailing send carries the last
   const kRequestTimeoutMs = 6000;    // the server gives up on an echo after 3 s
   const kSilenceMs = 12000;          // the server beats every 5 s; this long without a word is a dead link
   const kBackoffMs = [500, 1000, 2000, 4000, 8000, 15000];
@@ -145,7 +145,6 @@
       socketOpen = false;
       clearTimeout(silenceTimer);
       dropRequests();
-      for (const ch of channels.values()) ch.fader.sent = null;
       if (!opened) checkRefusal();
       scheduleReconnect();
     };
@@ -196,10 +195,7 @@
     requests.delete(id);
     clearTimeout(request.timer);
     const ch = request.key ? channelOfVolume(request.key) : null;
-    if (ch) {
-      ch.fader.inFlight -= 1;
-      if (ch.fader.inFlight === 0) ch.fader.sent = null;
-    }
+    if (ch) ch.fader.inFlight -= 1;
     // Whatever the answer, the element shows the device's value again (a refused edit goes back).
     if (request.key) markDirty(request.key);
     return request;
@@ -323,7 +319,7 @@
     list.forEach((p, i) => {
       const b = box.children[i];
       const name = p.available ? (p.name || '') : '(empty)';
-      const text = p.number + ' ' + name;
+      const text = name ? p.number + ' ' + name : String(p.number);
       if (b.textContent !== text) b.textContent = text;
       b.setAttribute('aria-label', 'Preset ' + p.number + (name ? ', ' + name : ''));
       b.disabled = !p.available;
@@ -422,14 +418,13 @@
     li.append(head, row, meter);
 
     // fader: the state of the gesture. dragging: a pointer holds it; inFlight: our sets not yet
-    // answered; sent: the last value sent; timer: the trailing send of a fast move.
+    // answered; timer: the trailing send of a fast move.
     const entry = {
       key: ch.key, title, index, name, db, mute, meter, fill,
       faderKey: ch.key + '.volume',
-      fader: { element: fader, dragging: false, inFlight: 0, sent: null, lastSentAt: -Infinity, timer: 0 },
+      fader: { element: fader, dragging: false, inFlight: 0, lastSentAt: -Infinity, timer: 0 },
     };
     fader.addEventListener('input', () => faderMoved(entry));
-    fader.addEventListener('change', () => faderReleased(entry));
     fader.addEventListener('pointerdown', () => { entry.fader.dragging = true; });
     mute.addEventListener('click', () => {
       const key = ch.key + '.mute';
@@ -439,7 +434,9 @@
     return li;
   }
 
-  // The user's own value shows at once; the device hears it at most every kSendIntervalMs.
+  // The user's own value shows at once; the device hears it at most every kSendIntervalMs, and
+  // the trailing send always carries where the fader stopped. A release sends nothing of its own:
+  // a fader pressed and let go without a move leaves a change made meanwhile elsewhere alone.
   function faderMoved(ch) {
     const f = ch.fader;
     const tenths = Number(f.element.value);
@@ -453,27 +450,14 @@
       f.timer = setTimeout(() => {
         f.timer = 0;
         sendFader(ch);
+        markDirty(ch.faderKey); // in case the send could not go: the device's value shows again
       }, wait);
     }
   }
 
-  function faderReleased(ch) {
-    const f = ch.fader;
-    if (f.timer) {
-      clearTimeout(f.timer);
-      f.timer = 0;
-    }
-    sendFader(ch);
-  }
-
   function sendFader(ch) {
-    const f = ch.fader;
-    const value = levelValue(Number(f.element.value));
-    if (value === f.sent) return;
-    if (send({ set: { [ch.faderKey]: value } }, ch.faderKey)) {
-      f.sent = value;
-      f.lastSentAt = performance.now();
-    }
+    const value = levelValue(Number(ch.fader.element.value));
+    if (send({ set: { [ch.faderKey]: value } }, ch.faderKey)) ch.fader.lastSentAt = performance.now();
   }
 
   function releaseFaders() {
@@ -644,8 +628,9 @@
     const field = m[2];
     const value = values.get(key);
     if (field === 'volume') {
-      // Never fight the user: a held fader, or one whose sets are unanswered, waits.
-      if (ch.fader.dragging || ch.fader.inFlight > 0) return;
+      // Never fight the user: a held fader, one with a send still to go or one whose sets are
+      // unanswered keeps the user's value; it shows the device's once it is let go and answered.
+      if (ch.fader.dragging || ch.fader.timer || ch.fader.inFlight > 0) return;
       const tenths = parseLevel(value);
       if (tenths === null) return;
       if (Number(ch.fader.element.value) !== tenths) ch.fader.element.value = String(tenths);
@@ -703,6 +688,14 @@
       connect();
     }
   });
+
+  // The header stays on top: a control brought into view (by Tab, or by a find) lands below it.
+  if (window.ResizeObserver) {
+    const bar = document.querySelector('.bar');
+    new ResizeObserver(() => {
+      document.documentElement.style.scrollPaddingTop = (bar.offsetHeight + 8) + 'px';
+    }).observe(bar);
+  }
 
   updateEnabled();
   connect();
