@@ -241,7 +241,11 @@ def start_browser(args, profile):
         options.add_argument(flag)
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     service = Service(args.chromedriver, popen_kw={"preexec_fn": die_with_parent})
-    return webdriver.Chrome(service=service, options=options)
+    driver = webdriver.Chrome(service=service, options=options)
+    # Headless windows are at least 500 px wide: the phone's viewport is emulated.
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
+    return driver
 
 
 def press(driver, element):
