@@ -291,7 +291,7 @@ def check_page(args, driver, url, serve_restart):
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
-    from selenium.webdriver.support.ui import WebDriverWait
+    from selenium.webdriver.support.ui import Select, WebDriverWait
 
     wait = WebDriverWait(driver, WAIT_S)
     driver.get(url)
@@ -366,6 +366,24 @@ def check_page(args, driver, url, serve_restart):
     until("the device recalls preset 2", lambda: "current_preset: 2" in zaxctl(args, "info", DEVICE_IP))
     wait.until(lambda d: d.find_element(By.CSS_SELECTOR, "button[aria-label^='Preset 2']").get_attribute("aria-current") == "true")
     print("ok: preset 2 recalled from the page", flush=True)
+
+    # One channel's equaliser: a gain typed on the page reaches the band, a bypass made elsewhere shows.
+    Select(driver.find_element(By.ID, "eq-channel")).select_by_value("output<2>")
+    gain = driver.find_element(By.CSS_SELECTOR, "input[aria-label='Output 2 band 2 gain (dB)']")
+    wait.until(lambda d: gain.get_attribute("value") != "")
+    band = device_value(args, "output<2>.peq<2>").split(",")
+    if len(band) != 4 or band[3] == "NA":
+        raise AssertionError("output<2>.peq<2> of the simulator has no gain to edit: %r" % band)
+    new_gain = "-4.5dB" if band[3] != "-4.5dB" else "3.0dB"
+    driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", gain)
+    gain.send_keys(Keys.CONTROL, "a")  # not clear(): it leaves the field, and the field shows the device's value again
+    gain.send_keys(new_gain[:-2], Keys.ENTER)
+    want = ",".join(band[:3] + [new_gain])
+    until("the device takes band 2 of Output 2 as " + want, lambda: device_value(args, "output<2>.peq<2>") == want)
+    zaxctl(args, "set", DEVICE_IP, "output<2>.peq<2>.bypass=on")
+    wait.until(lambda d: d.find_element(By.CSS_SELECTOR, "button[aria-label='Output 2 band 2 bypass']")
+               .get_attribute("aria-pressed") == "true")
+    print("ok: band 2 of Output 2 edited on the page (%s) and bypassed elsewhere" % want, flush=True)
 
     # Input B and Output 3 as changed above, preset 2 current.
     zaxctl(args, "set", DEVICE_IP, "input<2>.volume=-20.0dB", "output<3>.mute=on")
