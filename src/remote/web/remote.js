@@ -104,9 +104,14 @@
     return token ? { Authorization: 'Bearer ' + token } : {};
   }
 
+  // Beside the page, wherever it is served from; the token rides in the query (a browser's
+  // WebSocket cannot carry an Authorization header).
   function socketUrl() {
-    const scheme = location.protocol === 'https:' ? 'wss:' : 'ws:';
-    return scheme + '//' + location.host + '/api/v1/ws' + (token ? '?token=' + encodeURIComponent(token) : '');
+    const url = new URL('api/v1/ws', location.href);
+    url.protocol = location.protocol === 'https:' ? 'wss:' : 'ws:';
+    url.hash = '';
+    url.search = token ? '?token=' + encodeURIComponent(token) : '';
+    return url.href;
   }
 
   function connect() {
