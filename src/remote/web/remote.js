@@ -326,7 +326,8 @@
       const name = p.available ? (p.name || '') : '(empty)';
       const text = name ? p.number + ' ' + name : String(p.number);
       if (b.textContent !== text) b.textContent = text;
-      b.setAttribute('aria-label', 'Preset ' + p.number + (name ? ', ' + name : ''));
+      // The visible text within the name, so that a voice command saying what is shown finds it.
+      b.setAttribute('aria-label', 'Preset ' + text);
       b.disabled = !p.available;
       if (p.number === current) b.setAttribute('aria-current', 'true');
       else b.removeAttribute('aria-current');
@@ -643,7 +644,6 @@
     } else if (field === 'mute') {
       const on = value === 'on';
       ch.mute.setAttribute('aria-pressed', on ? 'true' : 'false');
-      ch.mute.textContent = on ? 'Muted' : 'Mute';
     } else if (field === 'name') {
       const name = typeof value === 'string' ? value : '';
       if (ch.name.textContent !== name) ch.name.textContent = name;
