@@ -21,6 +21,7 @@ import tempfile
 import threading
 import time
 import traceback
+import urllib.parse
 
 SKIP = 77
 DEVICE_IP = "127.0.0.61"
@@ -173,6 +174,27 @@ class Process:
         return self.proc.poll()
 
 
+
+class Server:
+    """zaxctl serve on loopback; started again on the port it took the first time."""
+
+    def __init__(self, args):
+        self.args = args
+        self.port = "0"
+        self.process = None
+
+    def start(self, *extra):
+        self.process = Process("zaxctl serve", [self.args.zaxctl, "serve", DEVICE_IP, "--listen",
+                                                "127.0.0.1:" + self.port] + list(extra))
+        url = self.process.wait_for_line(r"^Serving .* at (http://\S+)$", 30).group(1)
+        self.port = re.match(r"http://[^/]+:(\d+)/", url).group(1)
+        return url
+
+    def stop(self):
+        if self.process is not None:
+            self.process.stop()
+            self.process = None
+
 def zaxctl(args, *command):
     r = subprocess.run([args.zaxctl] + list(command), capture_output=True, text=True, timeout=30)
     if r.returncode != 0:
@@ -287,7 +309,7 @@ def level_text(value):
     return value[:-2] + " dB" if value.endswith("dB") else value
 
 
-def check_page(args, driver, url, serve_restart):
+def check_page(args, driver, url):
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
@@ -395,20 +417,51 @@ def check_page(args, driver, url, serve_restart):
             raise AssertionError("the screenshot was not written to " + args.screenshot)
         print("screenshot: " + os.path.abspath(args.screenshot), flush=True)
 
-    # The server goes away and comes back: the page says so, links again and catches up.
-    serve_restart(stop=True)
-    wait.until(lambda d: d.find_element(By.ID, "status").get_attribute("data-state") == "lost")
-    zaxctl(args, "set", DEVICE_IP, "input<2>.volume=-3.5dB")
-    serve_restart(stop=False)
-    WebDriverWait(driver, 40).until(lambda d: d.find_element(By.ID, "status").text == "Linked to Web Test")
-    wait.until(lambda d: shown_level(d, "Input B") == "-3.5 dB")
-    print("ok: the page linked again after the server restarted and shows the change made meanwhile", flush=True)
-
     problems = [e for e in driver.get_log("browser")
                 if e.get("level") == "SEVERE" and "WebSocket" not in e.get("message", "")
                 and "ERR_CONNECTION_REFUSED" not in e.get("message", "")]
     if problems:
         raise AssertionError("the page logged errors: %r" % problems)
+
+
+def check_reconnect(args, driver, server):
+    """The server goes away and comes back: the page says so, links again and catches up."""
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import WebDriverWait
+
+    wait = WebDriverWait(driver, WAIT_S)
+    server.stop()
+    wait.until(lambda d: d.find_element(By.ID, "status").get_attribute("data-state") == "lost")
+    zaxctl(args, "set", DEVICE_IP, "input<2>.volume=-3.5dB")
+    server.start()
+    WebDriverWait(driver, 40).until(lambda d: d.find_element(By.ID, "status").text == "Linked to Web Test")
+    wait.until(lambda d: shown_level(d, "Input B") == "-3.5 dB")
+    print("ok: the page linked again after the server restarted and shows the change made meanwhile", flush=True)
+
+
+def check_token(args, driver, server, token_file):
+    """A server that wants a token: the page without it says it is not allowed; with the token in
+    its fragment (as the console's address carries it) it links and follows the device."""
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import WebDriverWait
+
+    wait = WebDriverWait(driver, WAIT_S)
+    server.stop()
+    url = server.start("--token-file", token_file)
+    with open(token_file, encoding="utf-8") as f:
+        token = f.read().strip()
+    if not token:
+        raise AssertionError("zaxctl serve --token-file left no token in " + token_file)
+    page = url.split("#")[0]
+    driver.get("about:blank")
+    driver.get(page)
+    wait.until(lambda d: d.find_element(By.ID, "status").get_attribute("data-state") == "denied")
+    driver.get("about:blank")  # a new fragment alone would not load the page again
+    driver.get(page + "#token=" + urllib.parse.quote(token, safe=""))
+    wait.until(lambda d: d.find_element(By.ID, "status").text == "Linked to Web Test")
+    zaxctl(args, "set", DEVICE_IP, "input<4>.volume=-12.5dB")
+    wait.until(lambda d: shown_level(d, "Input D") == "-12.5 dB")
+    print("ok: with a token required the page says it is not allowed, and links with the token", flush=True)
 
 
 def run(args):
@@ -429,30 +482,18 @@ def run(args):
         return 1
 
     devsim = driver = None
-    profile = tempfile.mkdtemp(prefix="zax-web-remote-")
-    serve_box = {}
+    scratch = tempfile.mkdtemp(prefix="zax-web-remote-")
+    server = Server(args)
     try:
         devsim = Process("zax-devsim", [args.devsim, "--ip", DEVICE_IP, "--name", "Web Test",
                                         "--inputs", "4", "--outputs", "4"])
         devsim.wait_for_line(r"^zax-devsim ready", WAIT_S)
-
-        def start_serve(listen):
-            p = Process("zaxctl serve", [args.zaxctl, "serve", DEVICE_IP, "--listen", listen])
-            serve_box["p"] = p
-            return p.wait_for_line(r"^Serving .* at (http://\S+)$", 30).group(1)
-
-        url = start_serve("127.0.0.1:0")
-        port = re.search(r":(\d+)/", url).group(1)
+        url = server.start()
         print("page: " + url, flush=True)
-
-        def serve_restart(stop):
-            if stop:
-                serve_box["p"].stop()
-            else:
-                start_serve("127.0.0.1:" + port)
-
-        driver = start_browser(args, profile)
-        check_page(args, driver, url, serve_restart)
+        driver = start_browser(args, os.path.join(scratch, "profile"))
+        check_page(args, driver, url)
+        check_reconnect(args, driver, server)
+        check_token(args, driver, server, os.path.join(scratch, "remote-token"))
         print("PASS", flush=True)
         return 0
     except Exception:
@@ -471,11 +512,10 @@ def run(args):
                 driver.quit()
             except Exception:
                 traceback.print_exc()
-        if serve_box.get("p") is not None:
-            serve_box["p"].stop()
+        server.stop()
         if devsim is not None:
             devsim.stop(quit_line="quit")
-        shutil.rmtree(profile, ignore_errors=True)
+        shutil.rmtree(scratch, ignore_errors=True)
 
 
 def main():
