@@ -101,6 +101,8 @@ void OscSession::refuse(std::vector<OscOutgoing>& out, const OscPeer& peer, Send
 {
     if (s.lastRefusalMs && nowMs - *s.lastRefusalMs < kRefusalIntervalMs)
         return;
+    if (!m_refusals.take(nowMs))
+        return;
     s.lastRefusalMs = nowMs;
     out.push_back({peer, oscError(std::move(reason))});
 }

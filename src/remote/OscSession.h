@@ -68,8 +68,11 @@ public:
     static constexpr std::size_t kMaxSenders = 256;
     static constexpr double kMessagesPerSecond = 200;
     static constexpr double kBurst = 200;
-    // "token needed" and "wrong token" go to one sender at most this often.
+    // "token needed" and "wrong token" go to one sender at most this often, and to all senders
+    // together at most kRefusalsPerSecond times a second: a source address is easily forged, and
+    // the answers must not make the bridge a reflector.
     static constexpr std::int64_t kRefusalIntervalMs = 1000;
+    static constexpr double kRefusalsPerSecond = 20;
     static constexpr std::size_t kMaxPrefixesPerSender = 16;
 
     explicit OscSession(OscHooks hooks);
@@ -105,6 +108,7 @@ private:
     OscHooks m_hooks;
     std::map<OscPeer, Sender> m_senders;
     std::optional<int> m_preset;
+    TokenBucket m_refusals{kRefusalsPerSecond, kRefusalsPerSecond};
 };
 
 OscMessage oscError(std::string reason);

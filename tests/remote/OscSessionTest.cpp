@@ -207,5 +207,18 @@ TEST_F(SessionFixture, ManyStrangersDoNotPushOutAuthenticatedSubscribers)
     EXPECT_TRUE(device.edits.empty());
 }
 
+TEST_F(SessionFixture, RefusalsToManySendersAreLimitedTogether)
+{
+    OscSession s(device.hooks(true));
+    std::size_t answers = 0;
+    // Three seconds of messages from ever new ports, as a forged source would send them.
+    for (int i = 0; i < 3000; ++i) {
+        now = 5000 + i;
+        answers += send(s, {"127.0.0.3", static_cast<std::uint16_t>(2000 + i)}, "/zax/master/mute").size();
+    }
+    EXPECT_GE(answers, static_cast<std::size_t>(3 * OscSession::kRefusalsPerSecond));
+    EXPECT_LE(answers, static_cast<std::size_t>(4 * OscSession::kRefusalsPerSecond));
+}
+
 } // namespace
 } // namespace zax::remote
