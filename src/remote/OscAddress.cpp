@@ -6,6 +6,7 @@
 #include "protocol/ParameterImage.h"
 #include "protocol/ValueCodec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -97,63 +98,42 @@ std::string_view stripName(OscStrip s)
     return "master";
 }
 
-std::optional<OscControl> channelControl(std::string_view s)
+// The last segment of an address and, for the channel controls, the field of the key
+// ("fader" edits "volume").
+struct ControlName {
+    OscControl control;
+    std::string_view address;
+    std::string_view field;
+};
+constexpr ControlName kChannelControls[] = {{OscControl::Fader, "fader", "volume"},
+                                            {OscControl::Mute, "mute", "mute"},
+                                            {OscControl::Invert, "invert", "invert"},
+                                            {OscControl::Delay, "delay", "delay"},
+                                            {OscControl::Eq, "eq", "eq"}};
+constexpr ControlName kBandControls[] = {{OscControl::BandFreq, "freq", ""},
+                                         {OscControl::BandGain, "gain", ""},
+                                         {OscControl::BandQ, "q", ""},
+                                         {OscControl::BandType, "type", ""},
+                                         {OscControl::BandBypass, "bypass", ""}};
+
+template <std::size_t N>
+std::optional<OscControl> controlOf(const ControlName (&table)[N], std::string_view address)
 {
-    if (s == "fader")
-        return OscControl::Fader;
-    if (s == "mute")
-        return OscControl::Mute;
-    if (s == "invert")
-        return OscControl::Invert;
-    if (s == "delay")
-        return OscControl::Delay;
-    if (s == "eq")
-        return OscControl::Eq;
+    for (const auto& c : table)
+        if (c.address == address)
+            return c.control;
     return std::nullopt;
 }
 
-std::optional<OscControl> bandControl(std::string_view s)
+const ControlName* nameOf(OscControl control)
 {
-    if (s == "freq")
-        return OscControl::BandFreq;
-    if (s == "gain")
-        return OscControl::BandGain;
-    if (s == "q")
-        return OscControl::BandQ;
-    if (s == "type")
-        return OscControl::BandType;
-    if (s == "bypass")
-        return OscControl::BandBypass;
-    return std::nullopt;
-}
-
-std::string_view controlName(OscControl c)
-{
-    switch (c) {
-    case OscControl::Fader:
-        return "fader";
-    case OscControl::Mute:
-        return "mute";
-    case OscControl::Invert:
-        return "invert";
-    case OscControl::Delay:
-        return "delay";
-    case OscControl::Eq:
-        return "eq";
-    case OscControl::Band:
-        return "";
-    case OscControl::BandFreq:
-        return "freq";
-    case OscControl::BandGain:
-        return "gain";
-    case OscControl::BandQ:
-        return "q";
-    case OscControl::BandType:
-        return "type";
-    case OscControl::BandBypass:
-        return "bypass";
-    }
-    return "";
+    for (const auto& c : kChannelControls)
+        if (c.control == control)
+            return &c;
+    for (const auto& c : kBandControls)
+        if (c.control == control)
+            return &c;
+    return nullptr; // OscControl::Band
 }
 
 bool isBandPart(OscControl c)
@@ -360,9 +340,9 @@ std::optional<OscTarget> parseOscTarget(std::string_view address, std::string& w
     // The rest of the address must be known before a channel is called missing.
     std::optional<OscControl> control;
     if (seg.size() == 5)
-        control = channelControl(seg[4]);
+        control = controlOf(kChannelControls, seg[4]);
     else if (seg[4] == "eq")
-        control = bandControl(seg[6]);
+        control = controlOf(kBandControls, seg[6]);
     if (!control)
         return std::nullopt;
     auto channel = channelOf(t.strip, seg[3]);
@@ -390,19 +370,10 @@ std::string oscKey(const OscTarget& t)
     if (t.strip != OscStrip::Master)
         key += "<" + std::to_string(t.channel) + ">";
     key += '.';
-    switch (t.control) {
-    case OscControl::Fader:
-        return key + "volume";
-    case OscControl::Mute:
-    case OscControl::Invert:
-    case OscControl::Delay:
-    case OscControl::Eq:
-        return key + std::string(controlName(t.control));
-    case OscControl::BandBypass:
-        return key + "peq<" + std::to_string(t.band) + ">.bypass";
-    default:
-        return key + "peq<" + std::to_string(t.band) + ">";
-    }
+    if (!isBandPart(t.control))
+        return key + std::string(nameOf(t.control)->field);
+    key += "peq<" + std::to_string(t.band) + ">";
+    return t.control == OscControl::BandBypass ? key + ".bypass" : key;
 }
 
 std::string oscAddress(const OscTarget& t)
@@ -412,8 +383,8 @@ std::string oscAddress(const OscTarget& t)
         a += "/" + channelName(t.strip, t.channel);
     if (isBandPart(t.control))
         a += "/eq/" + std::to_string(t.band);
-    if (t.control != OscControl::Band)
-        a += "/" + std::string(controlName(t.control));
+    if (const ControlName* name = nameOf(t.control))
+        a += "/" + std::string(name->address);
     return a;
 }
 
@@ -458,18 +429,11 @@ std::optional<OscTarget> oscTargetOfKey(std::string_view key)
     }
     if (dot2 != std::string_view::npos)
         return std::nullopt;
-    if (equalsIgnoreCase(field, "volume"))
-        t.control = OscControl::Fader;
-    else if (equalsIgnoreCase(field, "mute"))
-        t.control = OscControl::Mute;
-    else if (equalsIgnoreCase(field, "invert"))
-        t.control = OscControl::Invert;
-    else if (equalsIgnoreCase(field, "delay"))
-        t.control = OscControl::Delay;
-    else if (equalsIgnoreCase(field, "eq"))
-        t.control = OscControl::Eq;
-    else
+    const auto* named = std::find_if(std::begin(kChannelControls), std::end(kChannelControls),
+                                     [&](const ControlName& c) { return equalsIgnoreCase(c.field, field); });
+    if (named == std::end(kChannelControls))
         return std::nullopt;
+    t.control = named->control;
     return t;
 }
 
