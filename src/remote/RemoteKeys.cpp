@@ -114,15 +114,4 @@ bool sameSecret(std::string_view a, std::string_view b)
     return diff == 0 && !a.empty();
 }
 
-bool TokenBucket::take(long long nowMs)
-{
-    if (m_lastMs >= 0 && nowMs > m_lastMs)
-        m_tokens = std::min(m_burst, m_tokens + static_cast<double>(nowMs - m_lastMs) * m_rate / 1000.0);
-    m_lastMs = std::max(m_lastMs, nowMs);
-    if (m_tokens < 1.0)
-        return false;
-    m_tokens -= 1.0;
-    return true;
-}
-
 } // namespace zax::remote

@@ -23,18 +23,4 @@ bool keyUnder(std::string_view key, std::string_view prefix);
 // Compares two secrets in time that depends on their lengths only, not on where they differ.
 bool sameSecret(std::string_view a, std::string_view b);
 
-// A token bucket: `ratePerSecond` sustained, `burst` at once; the time comes from the caller.
-class TokenBucket {
-public:
-    TokenBucket(double ratePerSecond, double burst) : m_rate(ratePerSecond), m_burst(burst), m_tokens(burst) {}
-    // Takes one token at `nowMs`; false when none is left (the request is to be refused).
-    bool take(long long nowMs);
-
-private:
-    double m_rate;
-    double m_burst;
-    double m_tokens;
-    long long m_lastMs = -1;
-};
-
 } // namespace zax::remote

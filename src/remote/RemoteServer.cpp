@@ -9,6 +9,7 @@
 #include "remote/OscBridge.h"
 #include "remote/RemoteJson.h"
 #include "remote/RemoteKeys.h"
+#include "remote/TokenBucket.h"
 
 #include <QAbstractHttpServer>
 #include <QDir>

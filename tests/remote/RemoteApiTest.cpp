@@ -11,11 +11,13 @@
 #include "support/QtWait.h"
 
 #include <gtest/gtest.h>
+#include <lo/lo.h>
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QWebSocket>
@@ -406,6 +408,24 @@ TEST_F(RemoteApi, OversizedAndFloodingClientsAreStopped)
     for (int i = 0; i < 400 && refused == 0; ++i)
         refused += request(port, "GET", "/api/v1/meters").status == 429;
     EXPECT_EQ(refused, 1);
+}
+
+TEST_F(RemoteApi, OscEditsGoThroughTheSameEditPath)
+{
+    remote::ServerOptions o;
+    o.oscPort = static_cast<quint16>(20000 + QRandomGenerator::global()->bounded(20000));
+    serve(o);
+    ASSERT_EQ(server->oscPort(), o.oscPort);
+    recorder.changes.clear();
+    lo_address to = lo_address_new("127.0.0.1", std::to_string(o.oscPort).c_str());
+    EXPECT_GT(lo_send(to, "/zax/input/A/fader", "f", -12.5F), 0);
+    EXPECT_GT(lo_send(to, "/zax/output/3/eq/2/freq", "f", 250.0F), 0);
+    lo_address_free(to);
+    const auto value = [&](const char* key) { return readKey(ctx->model().live, ctx->model().config, key)->front().second; };
+    ASSERT_TRUE(waitFor([&] { return value("input<1>.volume") == "-12.5dB" && value("output<3>.peq<2>").find("250.0Hz") != std::string::npos; }, 3000))
+        << value("input<1>.volume") << " " << value("output<3>.peq<2>");
+    ASSERT_FALSE(recorder.changes.empty());
+    EXPECT_EQ(recorder.changes.front().origin, link::Origin::RemoteApi);
 }
 
 } // namespace
