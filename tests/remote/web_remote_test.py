@@ -407,6 +407,16 @@ def check_page(args, driver, url):
                .get_attribute("aria-pressed") == "true")
     print("ok: band 2 of Output 2 edited on the page (%s) and bypassed elsewhere" % want, flush=True)
 
+    # Names given elsewhere appear beside the faders and on the presets.
+    names = {"input<1>": "Vocal", "input<2>": "Guitar", "input<3>": "Keys", "input<4>": "Bass",
+             "output<1>": "Left", "output<2>": "Right", "output<3>": "Sub", "output<4>": "Stage"}
+    zaxctl(args, "set", DEVICE_IP, *("%s.name=%s" % kv for kv in names.items()))
+    zaxctl(args, "preset", DEVICE_IP, "rename", "Speech")
+    wait.until(lambda d: d.execute_script(
+        "return [...document.querySelectorAll('.channel .name')].map(e => e.textContent)") == list(names.values()))
+    wait.until(lambda d: d.find_element(By.CSS_SELECTOR, "button[aria-current='true']").text == "2 Speech")
+    print("ok: channel and preset names given with zaxctl shown on the page", flush=True)
+
     # Input B and Output 3 as changed above, preset 2 current.
     zaxctl(args, "set", DEVICE_IP, "input<2>.volume=-20.0dB", "output<3>.mute=on")
     wait.until(lambda d: shown_level(d, "Input B") == "-20.0 dB" and mute_pressed(d, "Output 3") == "true")
