@@ -195,11 +195,21 @@ class Server:
             self.process.stop()
             self.process = None
 
+# zaxctl opens a link of its own for each command, beside the server's. On a loaded machine that
+# link now and then fails to come up; such a command is tried again (and says so) rather than
+# failing a test of the page. Any other failure counts at once.
+TRANSIENT_LINK_FAILURES = ("answered within", "did not complete the link")
+
+
 def zaxctl(args, *command):
-    r = subprocess.run([args.zaxctl] + list(command), capture_output=True, text=True, timeout=30)
-    if r.returncode != 0:
-        raise AssertionError("zaxctl %s failed (%d): %s" % (" ".join(command), r.returncode, r.stderr.strip()))
-    return r.stdout
+    for attempt in range(3):
+        r = subprocess.run([args.zaxctl] + list(command), capture_output=True, text=True, timeout=60)
+        if r.returncode == 0:
+            return r.stdout
+        why = r.stderr.strip()
+        if attempt == 2 or not any(t in why for t in TRANSIENT_LINK_FAILURES):
+            raise AssertionError("zaxctl %s failed (%d): %s" % (" ".join(command), r.returncode, why))
+        print("note: zaxctl %s: %s; trying again" % (" ".join(command), why), flush=True)
 
 
 def device_value(args, key):
@@ -493,6 +503,10 @@ def run(args):
 
     devsim = driver = None
     scratch = tempfile.mkdtemp(prefix="zax-web-remote-")
+    # Settings, tokens and remembered devices of this run's own, not the user's.
+    for variable in ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
+        os.environ[variable] = os.path.join(scratch, variable.lower())
+        os.makedirs(os.environ[variable], exist_ok=True)
     server = Server(args)
     try:
         devsim = Process("zax-devsim", [args.devsim, "--ip", DEVICE_IP, "--name", "Web Test",
@@ -508,6 +522,9 @@ def run(args):
         return 0
     except Exception:
         traceback.print_exc()
+        for name, p in (("zax-devsim", devsim), ("zaxctl serve", server.process)):
+            if p is not None and p.proc.poll() is not None:
+                print("%s had ended with status %s" % (name, p.proc.poll()), flush=True)
         if driver is not None:
             try:
                 print("status line: " + driver.find_element("id", "status").text, flush=True)
