@@ -42,6 +42,10 @@ constexpr int kHeartbeatMs = 5000;
 constexpr int kSilentClientMs = 30000;
 constexpr int kRecallTimeoutMs = 10000;
 constexpr int kMaxWebSocketClients = 64;
+// Per client address: a control system ramping a fader sends tens of requests a second; a flood
+// sends thousands.
+constexpr double kRequestsPerSecond = 500.0;
+constexpr double kRequestBurst = 1000.0;
 
 using Status = QHttpServerResponder::StatusCode;
 
@@ -231,6 +235,11 @@ public:
         deviceChanged();
     }
     void linkClosed() override { ++linkEpoch; }
+    void commandAcknowledged() override
+    {
+        if (!echoes.empty())
+            pollWaits();
+    }
     void statusReceived(const NotStorageCmd& s) override
     {
         const bool presetMoved = !status || status->presetByte() != s.presetByte();
@@ -288,7 +297,8 @@ RemoteServer::Impl::Impl(RemoteServer& owner, DeviceBinding device) : q(owner), 
     clock.start();
     dev.edits.feed().subscribe(this);
     dev.events.subscribe(this);
-    echoTimer.setInterval(2);
+    // Echoes are noticed as they arrive (commandAcknowledged); the timer ends waits that time out.
+    echoTimer.setInterval(20);
     QObject::connect(&echoTimer, &QTimer::timeout, &q, [this] { pollWaits(); });
     meterTimer.setInterval(1000 / kMaxMetersHz);
     QObject::connect(&meterTimer, &QTimer::timeout, &q, [this] { meterTick(); });
@@ -413,6 +423,10 @@ void RemoteServer::Impl::send(QHttpServerResponder& r, int status, const QByteAr
         r.writeHeader("Referrer-Policy", "no-referrer");
     }
     r.writeBody(body);
+    // Out now rather than on the event loop's next round: an answer to an echoed edit is the
+    // moment a client waits for.
+    if (QTcpSocket* socket = r.socket())
+        socket->flush();
 }
 
 bool RemoteServer::Impl::serveStatic(const QString& path, QHttpServerResponder& r)
@@ -458,7 +472,7 @@ void RemoteServer::Impl::handle(const QHttpServerRequest& request, QTcpSocket* s
 {
     auto r = Front::responder(request, socket);
     const QString client = request.remoteAddress().toString();
-    auto bucket = buckets.try_emplace(client, 100.0, 200.0).first;
+    auto bucket = buckets.try_emplace(client, kRequestsPerSecond, kRequestBurst).first;
     if (!bucket->second.take(now()))
         return sendError(r, 429, "too many requests: slow down");
     if (buckets.size() > 4096)
@@ -718,7 +732,7 @@ bool RemoteServer::Impl::webSocketRequest(const QHttpServerRequest& request, QTc
         answered = socket;
         return false;
     };
-    auto bucket = buckets.try_emplace(request.remoteAddress().toString(), 100.0, 200.0).first;
+    auto bucket = buckets.try_emplace(request.remoteAddress().toString(), kRequestsPerSecond, kRequestBurst).first;
     if (!bucket->second.take(now()))
         return refuseWith(429, "too many requests: slow down");
     if (auto no = refuse(request.value("Host"), request.value("Origin"), request.value("Authorization"),
