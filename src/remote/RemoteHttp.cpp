@@ -31,6 +31,13 @@ QString hostPart(QString v)
     return colon >= 0 ? v.left(colon) : v;
 }
 
+// An Origin ("http://127.0.0.1:8680") names the same host and port as a Host ("127.0.0.1:8680").
+bool sameAuthority(const QByteArray& origin, const QByteArray& host)
+{
+    const int scheme = origin.indexOf("://");
+    return scheme > 0 && origin.mid(scheme + 3).compare(host.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 QString contentType(const QString& file)
 {
     if (file.endsWith(".html"))
@@ -94,7 +101,7 @@ std::optional<std::pair<int, QString>> RemoteServer::Impl::refuse(const QByteArr
 {
     // A page of another site in a browser on this machine must not drive the device: browsers
     // name the page's origin, which must be the server's own.
-    if (!origin.isEmpty() && hostPart(QString::fromLatin1(origin)) != hostPart(QString::fromLatin1(host)))
+    if (!origin.isEmpty() && !sameAuthority(origin, host))
         return std::make_pair(403, QString("requests from other sites' pages are refused"));
     if (token.isEmpty()) {
         // Without a token only names of this machine are taken, so that a name that a foreign

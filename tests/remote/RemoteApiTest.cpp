@@ -201,6 +201,7 @@ TEST_F(RemoteApi, AnswersEveryRequestOfTheContract)
         {"POST", "/api/v1/presets/9/recall", {}, {}, 404, "1 to 8"},
         {"GET", "/api/v1/presets/2/recall", {}, {}, 405, "not allowed"},
         {"GET", "/api/v1/device", {}, {{"Origin", "http://elsewhere.example"}}, 403, "other sites"},
+        {"GET", "/api/v1/device", {}, {{"Origin", "http://127.0.0.1:1"}}, 403, "other sites"},
         {"GET", "/api/v1/device", {}, {{"Host", "rebound.example"}}, 403, "local names"},
     };
     for (const Case& c : cases) {
