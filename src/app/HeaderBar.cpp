@@ -194,7 +194,7 @@ void HeaderBar::buildStatusDisplays()
     m_btnRemoteAccess->setAccessibleDescription(
         QKeySequence(QStringLiteral("Ctrl+Shift+R")).toString(QKeySequence::NativeText));
     m_btnRemoteAccess->setStyleSheet(textButtonStyle);
-    m_btnRemoteAccess->setIcon(remoteAccessGlyph(QColor(0xE8, 0xF4, 0xF8)));
+    m_remoteAccessGlyph = remoteAccessGlyph(QColor(0xE8, 0xF4, 0xF8));
 }
 
 // Build codes, keep-alive statistics and the device's identity, shown in developer mode only.
@@ -375,22 +375,23 @@ void HeaderBar::placeStatusButtons()
 {
     const HeaderPlaces& h = m_places;
     constexpr int kGap = 4, kPadding = 14, kEventLogWidest = 100;
-    const auto captionWidth = [](QPushButton* b, const QString& text, int icon) {
-        return b->fontMetrics().horizontalAdvance(text) + kPadding + icon;
+    const auto captionWidth = [](QPushButton* b, const QString& text) {
+        return b->fontMetrics().horizontalAdvance(text) + kPadding;
     };
     const int height = m_btnEventLog->height();
-    const int eventLog = std::min(kEventLogWidest, captionWidth(m_btnEventLog, m_btnEventLog->text(), 0));
-    const int iconSide = m_btnRemoteAccess->iconSize().width();
-    const int remote = captionWidth(m_btnRemoteAccess, m_remoteAccessCaption, iconSide + kGap);
+    const int eventLog = std::min(kEventLogWidest, captionWidth(m_btnEventLog, m_btnEventLog->text()));
+    const int remote = captionWidth(m_btnRemoteAccess, m_remoteAccessCaption);
     if (eventLog + kGap + remote <= h.statusWidth) {
         m_btnEventLog->setGeometry(h.statusLeft, m_btnEventLog->y(), eventLog, height);
+        m_btnRemoteAccess->setIcon(QIcon());
         m_btnRemoteAccess->setText(m_remoteAccessCaption);
         m_btnRemoteAccess->setGeometry(h.statusLeft + eventLog + kGap, m_btnRemoteAccess->y(), remote, height);
         return;
     }
-    // Too narrow for both captions: remote access keeps its glyph, its name and its tip.
+    // Too narrow for both captions: remote access shows its glyph, and keeps its name and its tip.
     const int square = height + 4;
     m_btnRemoteAccess->setText(QString());
+    m_btnRemoteAccess->setIcon(m_remoteAccessGlyph);
     m_btnEventLog->setGeometry(h.statusLeft, m_btnEventLog->y(),
                                std::max(0, std::min(kEventLogWidest, h.statusWidth - square - kGap)), height);
     m_btnRemoteAccess->setGeometry(m_btnEventLog->geometry().right() + 1 + kGap, m_btnRemoteAccess->y(), square,

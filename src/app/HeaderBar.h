@@ -9,6 +9,7 @@
 #include "console/ShellRules.h"
 #include "link/LinkEvents.h"
 
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -131,6 +132,7 @@ private:
     QPushButton* m_btnEventLog = nullptr;
     QPushButton* m_btnRemoteAccess = nullptr;
     QString m_remoteAccessCaption;
+    QIcon m_remoteAccessGlyph; // in place of the caption where the header is narrow
     QLineEdit* m_edtStartBuildTime = nullptr;
     QLabel* m_lblKeepLiveCheck = nullptr;
     QLineEdit* m_edtDeviceType = nullptr;

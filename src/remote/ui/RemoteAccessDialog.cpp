@@ -120,7 +120,9 @@ void RemoteAccessDialog::build()
     m_qr->setTextFormat(Qt::PlainText);
     m_qr->setWordWrap(true);
     m_qr->setAlignment(Qt::AlignCenter);
-    m_qr->setMinimumSize(180, 180);
+    // Room for the code of an address with its token (version 6, 41 modules and the quiet zone),
+    // so that the dialog keeps its size when the code appears.
+    m_qr->setMinimumSize(200, 200);
     m_clients = plainLabel("lblRemoteClients", addressBox);
     m_clients->setAccessibleName(tr("已连接的远程客户端"));
     auto* addressLayout = new QVBoxLayout(addressBox);
@@ -149,6 +151,7 @@ void RemoteAccessDialog::build()
     layout->addWidget(m_problem);
     layout->addWidget(addressBox);
     layout->addWidget(buttons);
+    setMinimumWidth(380);
     // Tab in the order the controls stand.
     QWidget* const order[] = {m_enabled, m_local, m_network, m_httpPort, m_oscPort, m_problem, m_url, m_showToken,
                               m_token, close};
