@@ -56,7 +56,8 @@ DeviceSession::DeviceSession(CliIo& io, QString who, OnlineOptions options)
     m_settings = std::make_unique<platform::AppSettings>(copy);
     m_settings->setLastId("");
     m_settings->setIsDisconnect(false);
-    m_runtime = std::make_unique<platform::LinkRuntime>(m_model, *this, *m_settings);
+    m_hub.subscribe(this);
+    m_runtime = std::make_unique<platform::LinkRuntime>(m_model, m_hub, *m_settings);
     m_search = std::make_unique<platform::DiscoveryRuntime>(*m_runtime, *m_settings);
     m_runtime->changes().subscribe(this);
     // The tool's journal holds its own edits; what the device reports, a console writes down.

@@ -6,6 +6,7 @@
 // stay disconnected.
 
 #include "cli/CliCommand.h"
+#include "link/EventHub.h"
 #include "link/LinkEvents.h"
 #include "platform/AppSettings.h"
 #include "platform/DiscoveryRuntime.h"
@@ -63,6 +64,8 @@ public:
     link::ParameterEdits& edits() { return m_runtime->edits(); }
     link::LinkStatus status() const { return m_runtime->actions().status(); }
     DeviceModel& model() { return m_model; }
+    // What the link reports reaches the session first, then every other listener subscribed here.
+    link::EventHub& events() { return m_hub; }
     platform::AppSettings& settings() { return *m_settings; }
     const OnlineOptions& options() const { return m_options; }
     // The device's channel counts, 1…16 each, as the console lays out its strips.
@@ -137,6 +140,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<platform::AppSettings> m_settings;
     DeviceModel m_model;
+    link::EventHub m_hub;
     std::unique_ptr<platform::LinkRuntime> m_runtime;
     std::unique_ptr<platform::DiscoveryRuntime> m_search;
 };

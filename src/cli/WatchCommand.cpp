@@ -7,6 +7,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/DeviceSession.h"
+#include "cli/InterruptWatch.h"
 #include "link/ControlChannel.h"
 #include "platform/TextCodec.h"
 #include "protocol/ValueReadback.h"
@@ -17,53 +18,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSocketNotifier>
 #include <QTimer>
 
-#include <csignal>
 #include <map>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace zax::cli {
 namespace {
-
-int g_interruptPipe[2] = {-1, -1};
-
-void onInterrupt(int)
-{
-    const char c = 1;
-    [[maybe_unused]] auto n = ::write(g_interruptPipe[1], &c, 1);
-}
-
-// Ctrl+C and SIGTERM end the watch through the event loop (status 0: the user asked for it).
-class InterruptWatch {
-public:
-    explicit InterruptWatch(QEventLoop& loop)
-    {
-        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_interruptPipe) != 0)
-            return;
-        m_int = std::signal(SIGINT, onInterrupt);
-        m_term = std::signal(SIGTERM, onInterrupt);
-        m_notifier = std::make_unique<QSocketNotifier>(g_interruptPipe[0], QSocketNotifier::Read);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, &loop, [&loop] { loop.exit(kExitOk); });
-    }
-    ~InterruptWatch()
-    {
-        if (!m_notifier)
-            return;
-        m_notifier.reset();
-        std::signal(SIGINT, m_int);
-        std::signal(SIGTERM, m_term);
-        ::close(g_interruptPipe[0]);
-        ::close(g_interruptPipe[1]);
-    }
-
-private:
-    std::unique_ptr<QSocketNotifier> m_notifier;
-    void (*m_int)(int) = SIG_DFL;
-    void (*m_term)(int) = SIG_DFL;
-};
 
 // What has been printed of the device's fields; prints a field when its value differs.
 class FieldPrinter {

@@ -119,6 +119,13 @@ void ControlChannel::queuedSend(std::string_view text)
     }
 }
 
+bool ControlChannel::awaitingEcho(std::string_view commandKeyText) const
+{
+    return std::any_of(m_queue.begin(), m_queue.end(), [commandKeyText](const TPackage& p) {
+        return p.port == kControlPort && commandKey(bytesToString(p.payload)) == commandKeyText;
+    });
+}
+
 void ControlChannel::directSend(std::string_view text)
 {
     if (!sendGateOpen(text))

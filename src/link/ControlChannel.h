@@ -109,6 +109,8 @@ public:
     // --- state ------------------------------------------------------------------------
     // Watchdog ticks without an answer, up to kMissLimit; kMissLimit once the link is lost.
     int missCounter() const { return m_missCounter; }
+    // A queued command whose commandKey() is `commandKeyText` has not been echoed yet.
+    bool awaitingEcho(std::string_view commandKeyText) const;
     bool lost() const { return m_missCounter >= kMissLimit; }
     LossReason lossReason() const { return m_lossReason; }
     // The link counts as lost from now on; nothing more is sent until the next connection.

@@ -1,6 +1,7 @@
 #include "link/DeviceActions.h"
 
 #include "protocol/Commands.h"
+#include "protocol/Message.h"
 
 namespace zax::link {
 
@@ -39,6 +40,12 @@ void DeviceActions::factoryReset()
 void DeviceActions::flashDisplay()
 {
     m_link.channel().queuedSend(actionCommand("flash_oled"));
+}
+
+bool DeviceActions::awaitingEcho(std::string_view key) const
+{
+    const std::string command = keyCommand(key, "");
+    return m_link.channel().awaitingEcho(commandKey(command));
 }
 
 } // namespace zax::link

@@ -78,6 +78,8 @@ public:
     void sendProbe(const std::string& probe) { m_link.sendProbe(probe); }
     void requestDebugRecords() { m_link.requestDebugRecords(); }
     const LinkStatistics& statistics() const { return m_link.channel().statistics(); }
+    // An edit of `key` waits for the device's echo.
+    bool awaitingEcho(std::string_view key) const;
     // The keep-alive miss counter, for developers' log lines.
     int missCounter() const { return m_link.channel().missCounter(); }
     void resetStatistics() { m_link.channel().statistics().reset(); }

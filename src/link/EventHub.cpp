@@ -1,6 +1,25 @@
 #include "link/EventHub.h"
 
+#include <algorithm>
+
 namespace zax::link {
+
+namespace {
+template <class T>
+void erase(std::vector<T*>& v, const void* l)
+{
+    v.erase(std::remove_if(v.begin(), v.end(), [l](T* p) { return dynamic_cast<const void*>(p) == l; }), v.end());
+}
+} // namespace
+
+void EventHub::removeObject(const void* listener)
+{
+    erase(m_state, listener);
+    erase(m_image, listener);
+    erase(m_transfer, listener);
+    erase(m_diagnostics, listener);
+    erase(m_problems, listener);
+}
 
 void EventHub::connecting(const DeviceData& row, std::uint16_t controlPort)
 {

@@ -32,6 +32,13 @@ public:
             m_problems.push_back(listener);
     }
 
+    // Removes `listener` from every topic. Not from inside a report of this hub.
+    template <class T>
+    void unsubscribe(T* listener)
+    {
+        removeObject(dynamic_cast<const void*>(listener));
+    }
+
     // --- link state
     void connecting(const DeviceData& row, std::uint16_t controlPort) override;
     void linkUp() override;
@@ -64,6 +71,8 @@ public:
     void problem(const Problem& p) override;
 
 private:
+    void removeObject(const void* object);
+
     std::vector<LinkStateEvents*> m_state;
     std::vector<ImageEvents*> m_image;
     std::vector<TransferEvents*> m_transfer;
