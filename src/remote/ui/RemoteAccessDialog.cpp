@@ -31,6 +31,14 @@ QLabel* plainLabel(const char* name, QWidget* parent)
     return l;
 }
 
+// A label the keyboard reaches and selects in, so that its text can be copied: Qt gives a
+// selectable label the focus only on a click.
+void makeSelectable(QLabel* l)
+{
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    l->setFocusPolicy(Qt::StrongFocus);
+}
+
 QSpinBox* portBox(const char* name, const QString& zeroText, QWidget* parent)
 {
     auto* s = new QSpinBox(parent);
@@ -106,14 +114,13 @@ void RemoteAccessDialog::build()
     addressBox->setObjectName("grpRemoteAddress");
     m_url = plainLabel("lblRemoteUrl", addressBox);
     m_url->setAccessibleName(tr("远程地址"));
-    // Selectable with the mouse and the keyboard, so that it can be copied.
-    m_url->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    makeSelectable(m_url);
     m_showToken = new QCheckBox(tr("显示令牌"), addressBox);
     m_showToken->setObjectName("chkShowToken");
     m_showToken->setAccessibleName(tr("显示远程令牌"));
     m_token = plainLabel("lblRemoteToken", addressBox);
     m_token->setAccessibleName(tr("远程令牌"));
-    m_token->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    makeSelectable(m_token);
     m_qr = new QLabel(addressBox);
     m_qr->setObjectName("imgRemoteQr");
     m_qr->setAccessibleName(tr("远程地址二维码"));
@@ -134,7 +141,7 @@ void RemoteAccessDialog::build()
 
     m_problem = plainLabel("lblRemoteProblem", this);
     m_problem->setAccessibleName(tr("远程访问问题"));
-    m_problem->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    makeSelectable(m_problem);
     m_problem->hide();
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
