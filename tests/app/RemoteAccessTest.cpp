@@ -15,6 +15,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QSpinBox>
+#include <QTest>
 
 namespace zax::test {
 namespace {
@@ -59,9 +60,11 @@ TEST_F(RemoteAccess, TheHeaderButtonOpensTheDialogAndSwitchedOnTheServerAnswersO
     EXPECT_FALSE(form->remoteServer().running()) << "off by default";
 
     ASSERT_NE(iface->actionInterface(), nullptr);
-    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); // as a client presses it
+    // As a client presses it: the press is an animated click, a moment later.
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(waitFor([&] { return form->remoteAccessDialog() != nullptr; }, 3000));
     auto* dialog = form->findChild<remote::RemoteAccessDialog*>("RemoteAccessDialog");
-    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog, form->remoteAccessDialog());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->windowTitle(), "Remote access");
 
@@ -77,6 +80,7 @@ TEST_F(RemoteAccess, TheHeaderButtonOpensTheDialogAndSwitchedOnTheServerAnswersO
 
     dialog->close();
     iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(waitFor([&] { return dialog->isVisible(); }, 3000));
     EXPECT_EQ(form->findChildren<remote::RemoteAccessDialog*>().size(), 1) << "one dialog, opened again";
     EXPECT_TRUE(dialog->findChild<QCheckBox*>("chkRemoteEnabled")->isChecked());
 }
@@ -90,6 +94,14 @@ TEST_F(RemoteAccess, ZaxIniStartsItWithTheWindowAndClosingTheWindowStopsIt)
     ASSERT_TRUE(server.running()) << server.problem().toStdString();
     const quint16 port = server.httpPort();
     EXPECT_EQ(deviceAnswer(port).first, 200);
+
+    // The keyboard opens the dialog, which shows the server that runs.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NE(form->remoteAccessDialog(), nullptr);
+    EXPECT_TRUE(form->remoteAccessDialog()->isVisible());
+    EXPECT_TRUE(form->remoteAccessDialog()->findChild<QCheckBox*>("chkRemoteEnabled")->isChecked());
 
     form.reset();
     EXPECT_EQ(deviceAnswer(port).first, 0) << "nobody answers once the window is gone";
