@@ -4,6 +4,9 @@
 #include "AppFixture.h"
 
 #include "app/Translations.h"
+#include "console/ui/Fader.h"
+#include "console/ui/OperatorPage.h"
+#include "integration/Devsim.h"
 #include "remote/RemoteServer.h"
 #include "remote/ui/RemoteAccessDialog.h"
 
@@ -85,8 +88,45 @@ TEST_F(RemoteAccess, TheHeaderButtonOpensTheDialogAndSwitchedOnTheServerAnswersO
     EXPECT_TRUE(dialog->findChild<QCheckBox*>("chkRemoteEnabled")->isChecked());
 }
 
-TEST_F(RemoteAccess, ZaxIniStartsItWithTheWindowAndClosingTheWindowStopsIt)
+// The window linked to a simulated device: the remote API works on that device, and a remote
+// edit reaches it and the console's fader as any other change does.
+struct RemoteAccessEndToEnd : RemoteAccess {
+    Devsim sim;
+};
+
+TEST_F(RemoteAccessEndToEnd, TheServerWorksOnTheDeviceTheWindowShows)
 {
+    ASSERT_TRUE(startLinkedTo(sim));
+    form->openRemoteAccess();
+    remote::RemoteAccessDialog* dialog = form->remoteAccessDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QSpinBox*>("spnRemoteHttpPort")->setValue(0);
+    dialog->findChild<QCheckBox*>("chkRemoteEnabled")->click();
+    remote::RemoteServer& server = form->remoteServer();
+    ASSERT_TRUE(server.running()) << server.problem().toStdString();
+
+    const auto [status, device] = deviceAnswer(server.httpPort());
+    ASSERT_EQ(status, 200);
+    EXPECT_TRUE(device.value("linked").toBool());
+    EXPECT_EQ(device.value("mac").toString().toUpper(),
+              QString::fromStdString(form->runtime().actions().connectedDevice()->mac).toUpper());
+
+    QNetworkAccessManager manager;
+    manager.setProxy(QNetworkProxy::NoProxy);
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/api/v1/parameters").arg(server.httpPort())));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    request.setTransferTimeout(10000);
+    std::unique_ptr<QNetworkReply> reply(manager.put(request, R"({"input<1>.volume": "-12.3dB"})"));
+    ASSERT_TRUE(waitFor([&] { return reply->isFinished(); }, 15000));
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200) << reply->readAll().toStdString();
+    EXPECT_TRUE(waitFor([&] { return form->operatorPage().input(1).fader->value() == -123; }, 5000))
+        << "the fader stayed at " << form->operatorPage().input(1).fader->value();
+    EXPECT_EQ(zaxctlGet(sim.ip(), "input<1>.volume"), "input<1>.volume=-12.3dB");
+}
+
+TEST_F(RemoteAccessEndToEnd, ZaxIniStartsItWithTheWindowAndClosingTheWindowStopsIt)
+{
+    // The window's start searches the network: a private one, without a device.
     keepToItself({true, false, 0, 0});
     makeForm(false);
     form->start();
