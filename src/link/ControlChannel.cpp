@@ -189,6 +189,7 @@ bool ControlChannel::textAcknowledgement(std::string_view text, std::uint16_t so
         m_log.timed(std::string(logtext::kNextMessage) + describe(m_queue.back(), m_log));
         sendInFlight();
     }
+    m_events.commandAcknowledged();
     return true;
 }
 

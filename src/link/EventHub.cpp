@@ -75,6 +75,12 @@ void EventHub::runningTimeChanged(std::uint64_t ms)
         l->runningTimeChanged(ms);
 }
 
+void EventHub::commandAcknowledged()
+{
+    for (auto* l : m_state)
+        l->commandAcknowledged();
+}
+
 void EventHub::loginAnswer(LoginKind kind, bool accepted)
 {
     for (auto* l : m_state)

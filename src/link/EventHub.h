@@ -50,6 +50,7 @@ public:
     void metersChanged(const std::array<MeterPair, 32>& meters) override;
     void runningTimeChanged(std::uint64_t ms) override;
     void loginAnswer(LoginKind kind, bool accepted) override;
+    void commandAcknowledged() override;
     // --- image
     void configurationReceived() override;
     void currentPresetChanged(int preset) override;

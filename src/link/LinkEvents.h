@@ -53,6 +53,8 @@ public:
     virtual void metersChanged(const std::array<MeterPair, 32>& /*meters*/) {}
     virtual void runningTimeChanged(std::uint64_t /*ms*/) {}
     virtual void loginAnswer(LoginKind /*kind*/, bool /*accepted*/) {}
+    // The device echoed the queued command in flight (the queue is one shorter).
+    virtual void commandAcknowledged() {}
 };
 
 // The mirrored state: the live image, the configuration, the presets.

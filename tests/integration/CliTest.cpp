@@ -14,7 +14,10 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSet>
+#include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <map>
 
@@ -578,4 +581,40 @@ TEST_F(CliFixture, EqApplyPutsAFileIntoTheDeviceAndExportReadsItBack)
     EXPECT_EQ(r.rc, 1);
     EXPECT_TRUE(r.err.contains("room.txt:2: Fc is not a number")) << r.err.toStdString();
     EXPECT_EQ(zaxctl({"get", ip, "output<2>.peq<1>"}).out, "output<2>.peq<1>=PARAMETRIC,63.5Hz,4.00,-5.0dB\n");
+}
+
+TEST_F(CliFixture, ServeAnswersOnTheAddressItNamesAndEndsWhenAsked)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    // Bad listen options are refused before anything is linked.
+    for (const QStringList& bad : {QStringList{"--listen", "127.0.0.1:99999"}, QStringList{"--listen", "nowhere:80"},
+                                   QStringList{"--osc-port", "0"}}) {
+        const CliRun r = zaxctl(QStringList{"serve", ip} + bad);
+        EXPECT_EQ(r.rc, 2) << bad.join(' ').toStdString() << r.err.toStdString();
+    }
+    QProcess serve;
+    serve.start(QStringLiteral(ZAXCTL_PATH), {"serve", ip, "--listen", "127.0.0.1:0"});
+    QString out;
+    ASSERT_TRUE(waitFor([&] { return (out += QString::fromUtf8(serve.readAllStandardOutput())).contains('\n'); }, 20000))
+        << serve.readAllStandardError().toStdString();
+    const QRegularExpression served("^Serving (.+) at (http://127\\.0\\.0\\.1:[0-9]+/)\n");
+    const auto m = served.match(out);
+    ASSERT_TRUE(m.hasMatch()) << out.toStdString();
+    EXPECT_FALSE(out.contains("token")); // none on loopback without a token file
+
+    // The page and the API answer; an edit through them reaches the device.
+    QTcpSocket http;
+    http.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(QUrl(m.captured(2)).port()));
+    ASSERT_TRUE(waitFor([&] { return http.state() == QAbstractSocket::ConnectedState; }, 3000));
+    const QByteArray body = R"({"output.4.mute": "on"})";
+    http.write("PUT /api/v1/parameters HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(body.size())
+               + "\r\n\r\n" + body);
+    QByteArray answer;
+    ASSERT_TRUE(waitFor([&] { return (answer += http.readAll()).contains("acknowledged"); }, 5000)) << answer.toStdString();
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.toStdString();
+    EXPECT_EQ(fields(zaxctl({"get", ip, "output<4>.mute"}).out)["output<4>.mute"], "on");
+
+    serve.terminate();
+    ASSERT_TRUE(serve.waitForFinished(5000));
+    EXPECT_EQ(serve.exitCode(), 0);
 }

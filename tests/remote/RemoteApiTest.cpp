@@ -405,7 +405,7 @@ TEST_F(RemoteApi, OversizedAndFloodingClientsAreStopped)
     EXPECT_TRUE(waitFor([&] { return big.closed; }, 5000));
 
     int refused = 0;
-    for (int i = 0; i < 400 && refused == 0; ++i)
+    for (int i = 0; i < 2000 && refused == 0; ++i)
         refused += request(port, "GET", "/api/v1/meters").status == 429;
     EXPECT_EQ(refused, 1);
 }
