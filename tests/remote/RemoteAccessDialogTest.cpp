@@ -199,6 +199,14 @@ TEST_F(RemoteDialog, TheTokenAndTheQrCodeThatCarriesItShowOnlyOnRequest)
     EXPECT_TRUE(dialog->qrText().isEmpty());
     EXPECT_FALSE(url().contains(token));
 
+    // Shown, then the dialog closed: it opens with the token hidden again.
+    show->click();
+    dialog->close();
+    dialog->show();
+    EXPECT_FALSE(show->isChecked());
+    EXPECT_FALSE(tokenLabel->isVisible());
+    EXPECT_TRUE(dialog->qrText().isEmpty());
+
     QFile ini(settings.path());
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_FALSE(ini.readAll().contains(token.toUtf8())) << "ZAX.ini never holds the token";

@@ -190,6 +190,7 @@ void RemoteAccessDialog::apply()
     } else {
         m_server.stop();
         showProblem({});
+        m_showToken->setChecked(false);
     }
     m_settings.setRemoteAccess(s);
     m_settings.sync();
@@ -252,6 +253,13 @@ void RemoteAccessDialog::showEvent(QShowEvent* e)
 {
     refresh();
     QDialog::showEvent(e);
+}
+
+void RemoteAccessDialog::hideEvent(QHideEvent* e)
+{
+    // A token shown once is hidden again the next time the dialog opens.
+    m_showToken->setChecked(false);
+    QDialog::hideEvent(e);
 }
 
 } // namespace zax::remote
