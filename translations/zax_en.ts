@@ -1827,6 +1827,18 @@ Host version: %1, device version: %2</translation>
         <source>VERSION %1</source>
         <translation>VERSION %1</translation>
     </message>
+    <message>
+        <source>远程访问…</source>
+        <translation>Remote access…</translation>
+    </message>
+    <message>
+        <source>远程访问：手机遥控和远程接口（Ctrl+Shift+R）</source>
+        <translation>Remote access: the phone remote and the remote API (Ctrl+Shift+R)</translation>
+    </message>
+    <message>
+        <source>远程访问</source>
+        <translation>Remote access</translation>
+    </message>
 </context>
 <context>
     <name>zax::app::TForm1</name>
@@ -1861,6 +1873,10 @@ Host version: %1, device version: %2</translation>
     <message>
         <source>已向 %1 复制 %2 项（Ctrl+Z 撤销）</source>
         <translation>%2 fields copied to %1 (Ctrl+Z undoes)</translation>
+    </message>
+    <message>
+        <source>远程访问未能开启：%1</source>
+        <translation>Remote access could not be switched on: %1</translation>
     </message>
 </context>
 <context>
@@ -3596,6 +3612,133 @@ Host version: %1, device version: %2</translation>
     <message>
         <source>设备保存为：%1</source>
         <translation>The device keeps: %1</translation>
+    </message>
+</context>
+<context>
+    <name>zax::remote::RemoteAccessDialog</name>
+    <message>
+        <source>远程访问</source>
+        <translation>Remote access</translation>
+    </message>
+    <message>
+        <source>远程访问对话框</source>
+        <translation>Remote access dialog</translation>
+    </message>
+    <message>
+        <source>远程访问开启</source>
+        <translation>Remote access on</translation>
+    </message>
+    <message>
+        <source>谁可以连接</source>
+        <translation>Who may connect</translation>
+    </message>
+    <message>
+        <source>仅本机（127.0.0.1）</source>
+        <translation>This computer only (127.0.0.1)</translation>
+    </message>
+    <message>
+        <source>只在本机监听</source>
+        <translation>Listen on this computer only</translation>
+    </message>
+    <message>
+        <source>本机所在网络（所有地址，需要令牌）</source>
+        <translation>This computer&apos;s network (all addresses, token required)</translation>
+    </message>
+    <message>
+        <source>在本机所在网络上监听</source>
+        <translation>Listen on this computer&apos;s network</translation>
+    </message>
+    <message>
+        <source>网络上的其他设备（例如手机）必须出示令牌，二维码里带有令牌。连接不加密：只在可信的网络中开启。</source>
+        <translation>Other devices on the network (a phone, say) must present the token; the QR code carries it. The connection is not encrypted: switch this on in trusted networks only.</translation>
+    </message>
+    <message>
+        <source>任意空闲端口</source>
+        <translation>any free port</translation>
+    </message>
+    <message>
+        <source>远程 HTTP 端口</source>
+        <translation>Remote HTTP port</translation>
+    </message>
+    <message>
+        <source>关</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>远程 OSC 端口</source>
+        <translation>Remote OSC port</translation>
+    </message>
+    <message>
+        <source>HTTP 端口：</source>
+        <translation>HTTP port:</translation>
+    </message>
+    <message>
+        <source>OSC 端口（0 = 关）：</source>
+        <translation>OSC port (0 = off):</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>远程地址</source>
+        <translation>Remote address</translation>
+    </message>
+    <message>
+        <source>显示令牌</source>
+        <translation>Show token</translation>
+    </message>
+    <message>
+        <source>显示远程令牌</source>
+        <translation>Show remote token</translation>
+    </message>
+    <message>
+        <source>远程令牌</source>
+        <translation>Remote token</translation>
+    </message>
+    <message>
+        <source>远程地址二维码</source>
+        <translation>Remote address QR code</translation>
+    </message>
+    <message>
+        <source>已连接的远程客户端</source>
+        <translation>Connected remote clients</translation>
+    </message>
+    <message>
+        <source>远程访问问题</source>
+        <translation>Remote access problem</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>关闭远程访问对话框</source>
+        <translation>Close remote access dialog</translation>
+    </message>
+    <message>
+        <source>远程访问已关闭</source>
+        <translation>Remote access is off</translation>
+    </message>
+    <message>
+        <source>远程访问开启后，这里显示地址的二维码。</source>
+        <translation>The address&apos;s QR code shows here while remote access is on.</translation>
+    </message>
+    <message>
+        <source>二维码里带有令牌：勾选“显示令牌”后显示。</source>
+        <translation>The QR code carries the token: it shows with “Show token”.</translation>
+    </message>
+    <message>
+        <source>地址太长，无法生成二维码。</source>
+        <translation>The address is too long for a QR code.</translation>
+    </message>
+    <message>
+        <source>已连接的 WebSocket 客户端：%1</source>
+        <translation>Connected WebSocket clients: %1</translation>
+    </message>
+    <message>
+        <source>远程访问未能开启：%1</source>
+        <translation>Remote access could not be switched on: %1</translation>
     </message>
 </context>
 <context>

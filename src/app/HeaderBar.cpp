@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
@@ -45,6 +46,28 @@ QString notAvailable()
 const QString kNoRunningTime = QStringLiteral("----");
 const QString kIdentityStyle = QStringLiteral("QLineEdit { background: transparent; color: #A8B4C0; border: none; }");
 const QString kAttentionStyle = QStringLiteral("QLineEdit { background: #C00000; color: white; border: none; }");
+
+// Remote access as a small QR code: three finder squares and a few modules, drawn at twice the
+// size so that it stays sharp on a scaled screen.
+QIcon remoteAccessGlyph(const QColor& colour)
+{
+    constexpr int kModules = 9, kScale = 4;
+    QPixmap pixmap(kModules * kScale, kModules * kScale);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    const auto module = [&](int x, int y, int w = 1, int h = 1) {
+        p.fillRect(x * kScale, y * kScale, w * kScale, h * kScale, colour);
+    };
+    for (const QPoint corner : {QPoint(0, 0), QPoint(6, 0), QPoint(0, 6)}) {
+        module(corner.x(), corner.y(), 3, 3);
+    }
+    for (const QPoint m : {QPoint(4, 1), QPoint(4, 4), QPoint(6, 4), QPoint(8, 5), QPoint(4, 7), QPoint(6, 6),
+                           QPoint(7, 8), QPoint(8, 7), QPoint(1, 4), QPoint(2, 4)})
+        module(m.x(), m.y());
+    p.end();
+    pixmap.setDevicePixelRatio(2.0);
+    return QIcon(pixmap);
+}
 } // namespace
 
 const char* applicationBuildStamp()
@@ -155,10 +178,23 @@ void HeaderBar::buildStatusDisplays()
     m_btnEventLog->setFocusPolicy(Qt::NoFocus);
     m_btnEventLog->setAccessibleDescription(QKeySequence(QStringLiteral("Ctrl+L")).toString(QKeySequence::NativeText));
     // Dressed like the header's other text buttons.
-    m_btnEventLog->setStyleSheet(QStringLiteral(
+    const QString textButtonStyle = QStringLiteral(
         "QPushButton { color: #E8F4F8; background: #22303E; border: 1px solid #3A4C5E; border-radius: 3px; }"
         "QPushButton:hover { background: #2E4254; }"
-        "QPushButton:pressed { background: #008080; }"));
+        "QPushButton:pressed { background: #008080; }");
+    m_btnEventLog->setStyleSheet(textButtonStyle);
+
+    // Beside it, the remote API of the device in the window (phones, scripts), on every page.
+    m_remoteAccessCaption = tr("远程访问…");
+    m_btnRemoteAccess = new QPushButton(m_remoteAccessCaption, this);
+    m_btnRemoteAccess->setObjectName("btnRemoteAccess");
+    m_btnRemoteAccess->setGeometry(1570, 52, 100, 22);
+    m_btnRemoteAccess->setToolTip(tr("远程访问：手机遥控和远程接口（Ctrl+Shift+R）"));
+    m_btnRemoteAccess->setFocusPolicy(Qt::NoFocus);
+    m_btnRemoteAccess->setAccessibleDescription(
+        QKeySequence(QStringLiteral("Ctrl+Shift+R")).toString(QKeySequence::NativeText));
+    m_btnRemoteAccess->setStyleSheet(textButtonStyle);
+    m_remoteAccessGlyph = remoteAccessGlyph(QColor(0xE8, 0xF4, 0xF8));
 }
 
 // Build codes, keep-alive statistics and the device's identity, shown in developer mode only.
@@ -199,6 +235,7 @@ void HeaderBar::setAccessibleNames()
         {m_lblDeviceRunningTime2, tr("设备运行时间（开发者视图）")},
         {m_imgLogo, tr("标志")},
         {m_btnEventLog, tr("打开事件日志")},
+        {m_btnRemoteAccess, tr("远程访问")},
         {m_edtStartBuildTime, tr("构建编号")},
         {m_lblKeepLiveCheck, tr("保活统计")},
         {m_edtDeviceType, tr("设备类型")},
@@ -330,8 +367,35 @@ void HeaderBar::placeRightPart()
     m_imgLogo->setGeometry(h.logoLeft, 38 - h.logoHeight / 2, h.logoWidth, h.logoHeight);
     m_imgLogo->setVisible(!shown.isEmpty());
     m_lblStatus->setGeometry(h.statusLeft, m_lblStatus->y(), h.statusWidth, m_lblStatus->height());
-    m_btnEventLog->setGeometry(h.statusLeft, m_btnEventLog->y(), std::min(100, h.statusWidth), m_btnEventLog->height());
+    placeStatusButtons();
     update();
+}
+
+void HeaderBar::placeStatusButtons()
+{
+    const HeaderPlaces& h = m_places;
+    constexpr int kGap = 4, kPadding = 14, kEventLogWidest = 100;
+    const auto captionWidth = [](QPushButton* b, const QString& text) {
+        return b->fontMetrics().horizontalAdvance(text) + kPadding;
+    };
+    const int height = m_btnEventLog->height();
+    const int eventLog = std::min(kEventLogWidest, captionWidth(m_btnEventLog, m_btnEventLog->text()));
+    const int remote = captionWidth(m_btnRemoteAccess, m_remoteAccessCaption);
+    if (eventLog + kGap + remote <= h.statusWidth) {
+        m_btnEventLog->setGeometry(h.statusLeft, m_btnEventLog->y(), eventLog, height);
+        m_btnRemoteAccess->setIcon(QIcon());
+        m_btnRemoteAccess->setText(m_remoteAccessCaption);
+        m_btnRemoteAccess->setGeometry(h.statusLeft + eventLog + kGap, m_btnRemoteAccess->y(), remote, height);
+        return;
+    }
+    // Too narrow for both captions: remote access shows its glyph, and keeps its name and its tip.
+    const int square = height + 4;
+    m_btnRemoteAccess->setText(QString());
+    m_btnRemoteAccess->setIcon(m_remoteAccessGlyph);
+    m_btnEventLog->setGeometry(h.statusLeft, m_btnEventLog->y(),
+                               std::max(0, std::min(kEventLogWidest, h.statusWidth - square - kGap)), height);
+    m_btnRemoteAccess->setGeometry(m_btnEventLog->geometry().right() + 1 + kGap, m_btnRemoteAccess->y(), square,
+                                   height);
 }
 
 void HeaderBar::announce(const QString& message)

@@ -9,6 +9,7 @@
 #include "console/ShellRules.h"
 #include "link/LinkEvents.h"
 
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -48,6 +49,8 @@ public:
     TSpeedButtonNoFrame* restoreButton() const { return m_btnLoadFileToFlash; }
     // Opens the device's event log, on every machine.
     QPushButton* eventLogButton() const { return m_btnEventLog; }
+    // Opens the remote access settings (the device's remote API, its address and QR code).
+    QPushButton* remoteAccessButton() const { return m_btnRemoteAccess; }
     // The buttons of the latching group: exactly one of them stays down.
     const std::array<TSpeedButtonNoFrame*, 4>& pageButtons() const { return m_pageButtons; }
     void latch(TSpeedButtonNoFrame* button);
@@ -94,6 +97,8 @@ private:
     void buildDeveloperFields();
     // Places the name, lamps, times and logo for the header's width.
     void placeRightPart();
+    // The event log and remote access buttons share the row beneath the status line.
+    void placeStatusButtons();
     void setAccessibleNames();
     void tmLedTimer();
     void lblDeviceNameDblClick();
@@ -125,6 +130,9 @@ private:
     QLabel* m_imgLogo = nullptr;
     widgets::StatusLine* m_lblStatus = nullptr;
     QPushButton* m_btnEventLog = nullptr;
+    QPushButton* m_btnRemoteAccess = nullptr;
+    QString m_remoteAccessCaption;
+    QIcon m_remoteAccessGlyph; // in place of the caption where the header is narrow
     QLineEdit* m_edtStartBuildTime = nullptr;
     QLabel* m_lblKeepLiveCheck = nullptr;
     QLineEdit* m_edtDeviceType = nullptr;

@@ -25,6 +25,8 @@
 #include "presets/ui/PresetCommandsUi.h"
 #include "presets/ui/PresetListPanel.h"
 #include "presets/ui/PresetNameDialog.h"
+#include "remote/RemoteServer.h"
+#include "remote/ui/RemoteAccessDialog.h"
 #include "console/ShellRules.h"
 #include "platform/TextCodec.h"
 
@@ -111,12 +113,19 @@ TForm1::TForm1(fleet::DeviceRegistry& registry, ShellOptions options, QWidget* p
     connect(m_header->eventLogButton(), &QPushButton::clicked, this, &TForm1::openEventLog);
     auto* eventLog = new QShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_L)), this);
     connect(eventLog, &QShortcut::activated, this, &TForm1::openEventLog);
+    addRemoteAccess();
 }
 
 TForm1::~TForm1()
 {
     // Every link says goodbye to its device while the widgets that show its log still exist.
     m_registry.onListChanged = nullptr;
+    // Remote clients go before the link they act on closes.
+    delete m_remoteDialog;
+    m_remoteDialog = nullptr;
+    if (m_remote)
+        m_remote->stop();
+    m_remote.reset();
     m_registry.shutdown();
     m_runtime = nullptr;
 }
@@ -307,6 +316,7 @@ void TForm1::start()
         m_runtime->link().channel().setUserDisconnected(false);
     }
     m_registry.start();
+    startRemoteAccess();
 }
 
 void TForm1::resizeEvent(QResizeEvent* e)

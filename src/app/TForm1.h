@@ -35,6 +35,10 @@ class StateSnapshots;
 namespace zax::admin {
 struct DiagnosticServices;
 }
+namespace zax::remote {
+class RemoteAccessDialog;
+class RemoteServer;
+} // namespace zax::remote
 namespace zax::presets {
 class BackupCommandsUi;
 class PresetCommandsUi;
@@ -123,6 +127,12 @@ public:
     // every machine. Opening it reads the log once when the list is empty and a link is open.
     void openEventLog();
     QWidget* eventLogWindow() const { return m_eventLogWindow; }
+    // The remote API of the device in the window (the header's button, Ctrl+Shift+R): switched on
+    // and off, and where it listens, in a dialog of its own; started with the link when ZAX.ini
+    // says so.
+    void openRemoteAccess();
+    remote::RemoteServer& remoteServer() { return *m_remote; }
+    remote::RemoteAccessDialog* remoteAccessDialog() const { return m_remoteDialog; }
     // Where OK/Cancel questions go (a warning box unless replaced).
     void setConfirmSink(std::function<bool(const QString&, const QString&)> sink) { m_confirmSink = std::move(sink); }
     // The administrator login that guards the system page while the device asks for a password.
@@ -160,6 +170,8 @@ private:
     void addPageShortcuts();
     void addPresetCommands();
     void addChangeCommands();
+    void addRemoteAccess();
+    void startRemoteAccess();
     QString chooseFile(bool save, const QString& filter);
     // The rename box of a preset (a test's text asker when one is set).
     std::optional<QString> askPresetName(int preset, const QString& name);
@@ -190,6 +202,9 @@ private:
     changes::JournalView* m_journalView = nullptr;
     std::unique_ptr<admin::DiagnosticServices> m_eventLogServices;
     QWidget* m_eventLogWindow = nullptr;
+    // Bound to the selected context; stopped before the registry closes its link.
+    std::unique_ptr<remote::RemoteServer> m_remote;
+    remote::RemoteAccessDialog* m_remoteDialog = nullptr;
 
     DebugLogPanel* m_debugLog = nullptr;
     HeaderBar* m_header = nullptr;

@@ -145,6 +145,29 @@ void AppSettings::setLanguage(const QString& code)
     setValue("ui/language", code);
 }
 
+RemoteAccessSettings AppSettings::remoteAccess() const
+{
+    RemoteAccessSettings r;
+    r.enabled = readBool("remote/enabled", false);
+    r.network = value("remote/listen").toString().trimmed().toLower() == "network";
+    const auto port = [this](const QString& key, int fallback) {
+        bool ok = false;
+        const int p = value(key).toString().trimmed().toInt(&ok);
+        return ok && p >= 0 && p <= 65535 ? p : fallback;
+    };
+    r.httpPort = port("remote/http_port", r.httpPort);
+    r.oscPort = port("remote/osc_port", r.oscPort);
+    return r;
+}
+
+void AppSettings::setRemoteAccess(const RemoteAccessSettings& remote)
+{
+    setValue("remote/enabled", remote.enabled ? 1 : 0);
+    setValue("remote/listen", remote.network ? "network" : "local");
+    setValue("remote/http_port", remote.httpPort);
+    setValue("remote/osc_port", remote.oscPort);
+}
+
 QStringList AppSettings::developerMacs() const
 {
     return splitList(value("developer/macs"));

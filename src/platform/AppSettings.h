@@ -18,6 +18,21 @@
 
 namespace zax::platform {
 
+// The remote API's port unless ZAX.ini names another (the remote library ties its own default to it).
+inline constexpr int kDefaultRemoteHttpPort = 8680;
+
+// Section remote: whether the console serves its device's remote API and where. The token is no
+// setting: it stays in a file of its own that only its owner may read.
+struct RemoteAccessSettings {
+    bool enabled = false;
+    // false: this computer only (127.0.0.1); true: every address of this computer, token required.
+    bool network = false;
+    int httpPort = kDefaultRemoteHttpPort; // 0: any free port
+    int oscPort = 0;                       // 0: no OSC
+
+    bool operator==(const RemoteAccessSettings&) const = default;
+};
+
 class AppSettings {
 public:
     // `path` empty: the default location (defaultPath()).
@@ -47,6 +62,11 @@ public:
     // section ui: the console's language, "zh" or "en"; empty when the desktop's locale decides
     QString language() const;
     void setLanguage(const QString& code);
+
+    // section remote: enabled (0/1), listen ("local" or "network"), http_port, osc_port. A value
+    // that is not one of these reads as its default.
+    RemoteAccessSettings remoteAccess() const;
+    void setRemoteAccess(const RemoteAccessSettings& remote);
 
     // section developer: MAC addresses of developer machines
     QStringList developerMacs() const;

@@ -7,6 +7,7 @@
 #include "changes/ui/JournalView.h"
 #include "console/ui/LevelEdit.h"
 #include "console/ui/OperatorPage.h"
+#include "remote/ui/RemoteAccessDialog.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -107,7 +108,9 @@ TEST_F(Language, EnglishLeavesNoChineseOnAnyPageOrPanel)
     form->openJournal();
     QTest::keyClick(form.get(), Qt::Key_L, Qt::ControlModifier);
     QCoreApplication::processEvents();
-    for (QWidget* w : {static_cast<QWidget*>(form->journalView()), form->eventLogWindow()}) {
+    form->openRemoteAccess();
+    for (QWidget* w : {static_cast<QWidget*>(form->journalView()), form->eventLogWindow(),
+                       static_cast<QWidget*>(form->remoteAccessDialog())}) {
         ASSERT_NE(w, nullptr);
         found << chineseTextsUnder(w);
     }

@@ -83,6 +83,45 @@ TEST(AppSettings, DefaultsAndBooleansAsDigits)
     EXPECT_EQ(s.cpuMask().words, (std::array<std::uint32_t, 3>{1, 2, 1}));
 }
 
+TEST(AppSettings, RemoteAccessSectionRoundTripsAndRefusesNonsense)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ZAX.ini");
+    EXPECT_EQ(AppSettings(path).remoteAccess(), RemoteAccessSettings{}) << "off, local, 8680, no OSC";
+    EXPECT_EQ(RemoteAccessSettings{}.httpPort, 8680);
+    const RemoteAccessSettings on{true, true, 9000, 9001};
+    {
+        AppSettings s(path);
+        s.setRemoteAccess(on);
+        s.sync();
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    f.close();
+    for (const char* line : {"[remote]", "enabled=1", "listen=network", "http_port=9000", "osc_port=9001"})
+        EXPECT_TRUE(text.contains(line)) << line << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("token")) << "the token has a file of its own";
+    EXPECT_EQ(AppSettings(path).remoteAccess(), on);
+
+    // What a hand-edited file may hold.
+    const struct {
+        const char* section;
+        RemoteAccessSettings expected;
+    } cases[] = {
+        {"enabled=yes\nlisten=NETWORK\nhttp_port=0\nosc_port=\n", {false, true, 0, 0}},
+        {"enabled=true\nlisten=everywhere\nhttp_port=70000\nosc_port=-1\n", {true, false, 8680, 0}},
+        {"enabled=1\nlisten=local\nhttp_port=80x\nosc_port=9000\n", {true, false, 8680, 9000}},
+    };
+    for (const auto& c : cases) {
+        QFile w(path);
+        ASSERT_TRUE(w.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        w.write(QByteArray("[remote]\n") + c.section);
+        w.close();
+        EXPECT_EQ(AppSettings(path).remoteAccess(), c.expected) << c.section;
+    }
+}
+
 TEST(AppSettings, APipeOrADeviceIsNeitherReadNorReplaced)
 {
     QTemporaryDir dir;
