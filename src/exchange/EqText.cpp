@@ -103,6 +103,18 @@ bool looksLikeFilter(std::string_view line)
     return false;
 }
 
+// Text a person wrote: UTF-8 characters and tabs only. Bytes of no character, control bytes and
+// NUL are no name of a measurement; such a line is refused even above the filters.
+bool isPlainText(std::string_view line)
+{
+    std::string escaped;
+    for (char c : line)
+        escaped += c == '\\' ? std::string("\\\\") : std::string(1, c == '\t' ? ' ' : c);
+    std::string spaced(line);
+    std::replace(spaced.begin(), spaced.end(), '\t', ' ');
+    return printable(spaced, spaced.size() + 1) == escaped;
+}
+
 struct TypeToken {
     std::string_view token;
     FilterShape shape;
@@ -419,7 +431,7 @@ EqFile parseEqText(std::string_view text)
                 p.line = lineNo;
                 file.problems.push_back(std::move(p));
             }
-        } else if (!seenFilter && !looksLikeFilter(line)) {
+        } else if (!seenFilter && isPlainText(line) && !looksLikeFilter(line)) {
             // A measurement program writes the measurement's name ("Average 1", a loudspeaker's
             // name) on a line of its own above the filters: free text before the first filter is
             // header. A line that holds a filter is still refused, as it would lose that filter.

@@ -180,7 +180,7 @@ TEST(EqWords, EveryProblemOfAFileReadsInZaxctlsEnglish)
         {"", "the file holds no filter and no preamp"},
         {"\xFE\xFF\0F\0i\0l\0t", "the file is UTF-16 (big-endian) text; this program reads UTF-8 or ASCII text"},
         {std::string("\xFF\xFE\0\0", 4), "the file is UTF-32 (little-endian) text; this program reads UTF-8 or ASCII text"},
-        {"Delay: 10 ms", "not a filter, preamp, channel or comment line"},
+        {"Filter 1: ON PK Fc 50 Hz Gain 1 dB Q 1\nDelay: 10 ms", "not a filter, preamp, channel or comment line"},
         {"Notes: Filter 1: ON PK Fc 50 Hz Gain 1 dB Q 1", "a header line holds a filter; a filter takes a line of its own"},
         {"Preamp: loud", "Preamp wants a level in dB"},
         {"Channel:", "Channel names no channel"},

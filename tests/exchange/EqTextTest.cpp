@@ -321,6 +321,10 @@ TEST(EqText, FreeTextAboveTheFiltersIsHeaderAndAmongThemRefusesTheFile)
         // Above the filters, a filter that lost its colon or hides in the text is not skipped.
         {head + "Filter 1 ON PK Fc 63 Hz Gain -5 dB Q 4\n" + f2, {7}, {{6, ProblemKind::NotALine}}},
         {head + "Average 1 " + f1 + f2, {7}, {{6, ProblemKind::HeaderHoldsFilter}}},
+        // Bytes of no text are no measurement's name.
+        {head + "Average\x01 1\n" + f1, {7}, {{6, ProblemKind::NotALine}}},
+        {head + "Messung \xE8\xB0\x83 Mitte\n" + f1, {7}, {}},
+        {head + "Messung \xE8\xB0 Mitte\n" + f1, {7}, {{6, ProblemKind::NotALine}}},
     };
     for (const Case& c : cases) {
         const EqFile f = parseEqText(c.text);
