@@ -10,7 +10,6 @@
 #include <unsupported/Eigen/NonLinearOptimization>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace zax::exchange {
