@@ -1,6 +1,8 @@
 // Fitting an equaliser file of twenty filters (peaks, shelves, a notch, pass filters) onto the
 // seven parametric bands of a channel, with the subset search, against the same fit that simply
-// keeps the first filters. Goal: the whole fit well under 50 ms. And a block of as many filters as
+// keeps the first filters. Goal: the whole fit well under 50 ms. Then the optimising fit that
+// follows the subset search, on that file and on seven bands written as twenty filters, with the
+// ratio of its rms deviation to the best subset's. Goal: under 100 ms. And a block of as many filters as
 // a fit takes (kMaxFitFilters, a tenth of them shelves that must be searched): the longest fit
 // there can be, which the console shows with a progress dialog. Goal: under a second.
 
@@ -9,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -31,9 +34,72 @@ void BM_FitTwentyFiltersBestSubset(benchmark::State& state)
 {
     const auto block = twentyFilters();
     for (auto _ : state)
-        benchmark::DoNotOptimize(zax::exchange::fitBlock(block, {true, 1}).report.rmsDeviationDb);
+        benchmark::DoNotOptimize(zax::exchange::fitBlock(block, {true, 1}, zax::exchange::FitMethod::BestSubset)->report.rmsDeviationDb);
 }
 BENCHMARK(BM_FitTwentyFiltersBestSubset)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// Seven peaking bands, each written as two or three overlapping filters of a share of its gain:
+// twenty filters whose response seven bands can say, though no seven of the filters can.
+zax::exchange::FilterBlock sevenBandsInTwentyFilters()
+{
+    struct Band {
+        double freq, gain, q;
+    };
+    const Band bands[] = {{45, -6, 4}, {110, 4, 1.5}, {300, -5, 2}, {800, 3, 1}, {2000, -4, 3}, {5000, 3, 1.2}, {11000, -5, 2}};
+    std::string text;
+    int n = 0;
+    for (const Band& b : bands) {
+        const int parts = n < 18 ? 3 : 2;
+        for (int k = 0; k < parts; ++k) {
+            const double octaves = parts == 3 ? (k - 1) * 0.25 : (k - 0.5) * 0.3;
+            const double share = parts == 3 ? (k == 1 ? 0.5 : 0.3) : 0.55;
+            char line[128];
+            std::snprintf(line, sizeof line, "Filter %d: ON PK Fc %.1f Hz Gain %.1f dB Q %.2f\n", ++n,
+                          b.freq * std::exp2(octaves), b.gain * share, b.q * 1.4);
+            text += line;
+        }
+    }
+    return zax::exchange::parseEqText(text).blocks.at(0);
+}
+
+// The optimising fit after the subset search: the kept bands moved to carry the dropped filters
+// too. Goal: under 100 ms. The counters give its rms deviation, the best subset's, and their ratio.
+void optimisedAgainstSubset(benchmark::State& state, const zax::exchange::FilterBlock& block)
+{
+    using zax::exchange::FitMethod;
+    const double subset = zax::exchange::fitBlock(block, {true, 1}, FitMethod::BestSubset)->report.rmsDeviationDb;
+    double rms = 0.0;
+    for (auto _ : state) {
+        rms = zax::exchange::fitBlock(block, {true, 1}, FitMethod::Optimised)->report.rmsDeviationDb;
+        benchmark::DoNotOptimize(rms);
+    }
+    state.counters["rms_db"] = rms;
+    state.counters["subset_rms_db"] = subset;
+    state.counters["rms_ratio"] = rms / subset;
+}
+
+// The file above: alternating peaks half an octave apart and a steep high-pass that takes a band,
+// which six bands can only approximate.
+void BM_FitTwentyFiltersOptimised(benchmark::State& state)
+{
+    optimisedAgainstSubset(state, twentyFilters());
+}
+BENCHMARK(BM_FitTwentyFiltersOptimised)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_FitSevenBandsInTwentyFiltersOptimised(benchmark::State& state)
+{
+    optimisedAgainstSubset(state, sevenBandsInTwentyFilters());
+}
+BENCHMARK(BM_FitSevenBandsInTwentyFiltersOptimised)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_FitSevenBandsInTwentyFiltersBestSubset(benchmark::State& state)
+{
+    const auto block = sevenBandsInTwentyFilters();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            zax::exchange::fitBlock(block, {true, 1}, zax::exchange::FitMethod::BestSubset)->report.rmsDeviationDb);
+}
+BENCHMARK(BM_FitSevenBandsInTwentyFiltersBestSubset)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The reference: the same fit keeping the first filters in file order.
 void BM_FitTwentyFiltersFirstChoice(benchmark::State& state)

@@ -4,7 +4,7 @@
 ZAX_PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-charts-dev qt6-svg-dev qt6-tools-dev
   qt6-l10n-tools libgtest-dev libgmock-dev libbenchmark-dev fonts-dseg clang xvfb iproute2
   libgl-dev libqt6opengl6-dev xauth fonts-wqy-microhei qt6-httpserver-dev qt6-websockets-dev
-  liblo-dev libqrencode-dev chromium chromium-driver python3-selenium)
+  liblo-dev libqrencode-dev chromium chromium-driver python3-selenium libeigen3-dev)
 
 zax_missing_packages() {
   local missing=() p

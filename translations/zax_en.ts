@@ -3288,6 +3288,10 @@ Host version: %1, device version: %2</translation>
         <translation>line %1, merged: %2 → %3</translation>
     </message>
     <message>
+        <source>第 %1 行，已调整：%2 → %3</source>
+        <translation>line %1, re-shaped: %2 → %3</translation>
+    </message>
+    <message>
         <source>第 %1 行，已舍弃：%2 → %3</source>
         <translation>line %1, dropped: %2 → %3</translation>
     </message>

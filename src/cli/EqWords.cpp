@@ -103,6 +103,8 @@ QString changeKindText(FilterChange::Kind k)
         return "re-typed";
     case FilterChange::Kind::Merged:
         return "merged";
+    case FilterChange::Kind::Reshaped:
+        return "re-shaped";
     case FilterChange::Kind::Dropped:
         return "dropped";
     case FilterChange::Kind::Empty:

@@ -4,7 +4,9 @@
 #include "dsp/Curves.h"
 #include "dsp/DesignTypes.h"
 #include "dsp/FilterSet.h"
+#include "exchange/BandFit.h"
 #include "exchange/FitSearch.h"
+#include "exchange/StoredBand.h"
 #include "protocol/Commands.h"
 #include "protocol/FilterTypes.h"
 #include "protocol/Interpreter.h"
@@ -26,44 +28,12 @@ constexpr double kMinInsideVolume = -30.0, kMaxInsideVolume = 12.0;
 
 bool isPass(FilterShape s) { return s == FilterShape::HighPass || s == FilterShape::LowPass; }
 
-// The response of a device band designed from values as the band record stores them.
-struct DeviceBand {
-    std::string typeName;
-    double freq = 0.0, gain = 0.0, q = 0.0;
-    Curve curve{};
-};
-
 int slotOf(int band) { return band - 1; }
 
-DeviceBand designFromRecord(const BandRecord& r)
-{
-    DeviceBand d;
-    d.typeName = std::string(Coefficient::TypeNameOfCode(r.type));
-    d.freq = r.frequency / 100.0;
-    d.gain = r.gain / 10.0;
-    d.q = r.q / 100.0;
-    Coefficient c;
-    c.Design(d.typeName, d.freq, d.gain, d.q);
-    d.curve = c.ResponseDb();
-    return d;
-}
-
-// Puts the band through the device's own reading of the command: what comes back is exactly what
-// the device will store. nullopt when the device would refuse the value.
+// What the device will store: the same path the device's own band commands take.
 std::optional<DeviceBand> quantise(ChannelRef ch, int band, std::string_view typeName, double freq, double gain, double q)
 {
-    freq = std::clamp(freq, 20.0, 20000.0);
-    const bool shelf = typeName == "LOW_SHELF" || typeName == "HIGH_SHELF";
-    gain = std::clamp(gain, -30.0, shelf ? 12.0 : 15.0);
-    q = std::clamp(q, 0.01, 300.0);
-    static thread_local ConfigMap scratch = defaultPreset();
-    GlobalConfig config;
-    ChangedOffsets changed;
-    const std::string command =
-        parameterCommand(bandKey(ch.output, ch.channel, band), formatBandFilterText(band, typeName, freq, q, gain));
-    if (interpretCommand(command, scratch, config, changed) != Refusal::None)
-        return std::nullopt;
-    return designFromRecord(readBand(scratch, ch, band));
+    return storedBand(ch, band, typeName, freq, gain, q);
 }
 
 double sumSquares(const Curve& a, const Curve& b)
@@ -400,6 +370,147 @@ std::vector<FittedBand> placeCandidates(const std::vector<Candidate>& candidates
     return peq;
 }
 
+Curve bandResponse(const FittedBand& b)
+{
+    Coefficient c;
+    c.Design(b.typeName, b.freq, b.gain, b.q);
+    return c.ResponseDb();
+}
+
+// The points of the grid a deviation is measured on.
+std::size_t deviationPoints()
+{
+    const Curve& f = frequencyGrid();
+    std::size_t n = 0;
+    while (n < static_cast<std::size_t>(kGridPoints) && f[n] <= kDeviationTopHz)
+        ++n;
+    return n;
+}
+
+// The band among `peq` that carries the file filter `f`'s response: `own` (an index, or
+// peq.size() for none) while its curve covers a quarter of the filter's (the area both share with
+// the same sign, in dB over the grid), else the band that covers most of it beyond half;
+// peq.size() when none does.
+std::size_t carrier(const FileFilter& f, const std::vector<FittedBand>& peq, std::size_t own)
+{
+    const Curve mine = referenceResponse(f);
+    const std::size_t n = deviationPoints();
+    double area = 0.0;
+    for (std::size_t i = 0; i < n; ++i)
+        area += std::abs(mine[i]);
+    auto shared = [&](const FittedBand& b) {
+        const Curve c = bandResponse(b);
+        double s = 0.0;
+        for (std::size_t i = 0; i < n; ++i)
+            if ((mine[i] > 0) == (c[i] > 0))
+                s += std::min(std::abs(mine[i]), std::abs(c[i]));
+        return s;
+    };
+    // A band moved away from its filter still carries it while it does a quarter of its work.
+    if (own < peq.size() && shared(peq[own]) >= 0.25 * area)
+        return own;
+    std::size_t best = peq.size();
+    double bestShared = 0.5 * area;
+    for (std::size_t k = 0; k < peq.size(); ++k) {
+        if (peq[k].typeName.empty() || peq[k].bypassed)
+            continue;
+        if (const double s = shared(peq[k]); s > bestShared) {
+            bestShared = s;
+            best = k;
+        }
+    }
+    return best;
+}
+
+// The optimising fit of the parametric bands the subset search placed, against what the whole
+// file intends less what the pass bands do, and what became of the filters: the kept ones whose
+// band moved are re-shaped, the dropped ones a band now carries are merged into it. False when
+// `control` stopped it.
+bool optimiseBands(const FilterBlock& block, const FittedBand& high, const FittedBand& low, ChannelRef ch,
+                   std::vector<FittedBand>& peq, std::vector<FilterChange>& changes, const FitControl& control)
+{
+    Curve target{};
+    for (const FileFilter& f : block.filters) {
+        const Curve r = referenceResponse(f);
+        for (std::size_t i = 0; i < target.size(); ++i)
+            target[i] += r[i];
+    }
+    for (const FittedBand* pass : {&high, &low}) {
+        if (pass->typeName.empty() || pass->bypassed)
+            continue;
+        const Curve r = bandResponse(*pass);
+        for (std::size_t i = 0; i < target.size(); ++i)
+            target[i] -= r[i];
+    }
+    std::vector<FitBand> start;
+    std::vector<std::size_t> at;
+    for (std::size_t k = 0; k < peq.size(); ++k)
+        if (!peq[k].typeName.empty()) {
+            start.push_back({peq[k].band, peq[k].typeName, peq[k].freq, peq[k].gain, peq[k].q, peq[k].bypassed});
+            at.push_back(k);
+        }
+    const auto result = fitBands(start, target, ch, {}, control);
+    if (!result)
+        return false;
+    if (!result->improved)
+        return true;
+    std::vector<bool> moved(peq.size(), false);
+    for (std::size_t j = 0; j < at.size(); ++j) {
+        FittedBand& b = peq[at[j]];
+        const FitBand& x = result->bands[j];
+        moved[at[j]] = !(x == start[j]);
+        b.freq = x.freq;
+        b.gain = x.gain;
+        b.q = x.q;
+    }
+    // Which band carries each active filter now: its own while that still covers it, else the one
+    // that covers most of it, else none. The bands stand for the filters they carry.
+    auto bandIndex = [&](const FilterChange& c) {
+        const auto k = c.band ? std::find_if(peq.begin(), peq.end(), [&](const FittedBand& b) { return b.band == c.band->band; })
+                              : peq.end();
+        return static_cast<std::size_t>(k - peq.begin());
+    };
+    std::vector<std::size_t> carriedBy(changes.size(), peq.size());
+    std::vector<bool> concerned(changes.size(), false);
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const FilterChange& c = changes[i];
+        const bool kept = bandIndex(c) < peq.size() && c.filter.enabled;
+        const bool dropped = c.kind == FilterChange::Kind::Dropped && c.reason == FilterChange::Reason::NoFreeBand;
+        if (!kept && !dropped)
+            continue;
+        concerned[i] = true;
+        carriedBy[i] = carrier(c.filter, peq, bandIndex(c));
+    }
+    for (std::size_t k = 0; k < peq.size(); ++k)
+        if (!peq[k].bypassed && !peq[k].typeName.empty())
+            peq[k].sourceLines.clear();
+    for (std::size_t i = 0; i < changes.size(); ++i)
+        if (concerned[i] && carriedBy[i] < peq.size())
+            peq[carriedBy[i]].sourceLines.push_back(changes[i].line);
+    for (FittedBand& b : peq)
+        std::sort(b.sourceLines.begin(), b.sourceLines.end());
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        if (!concerned[i])
+            continue;
+        FilterChange& c = changes[i];
+        const std::size_t k = carriedBy[i];
+        if (k == peq.size()) {
+            c.kind = FilterChange::Kind::Dropped;
+            c.reason = FilterChange::Reason::NoFreeBand;
+            c.band.reset();
+            continue;
+        }
+        const bool own = k == bandIndex(c);
+        c.reason = FilterChange::Reason::None;
+        if (peq[k].sourceLines.size() > 1)
+            c.kind = FilterChange::Kind::Merged;
+        else if (!own || moved[k])
+            c.kind = FilterChange::Kind::Reshaped;
+        c.band = peq[k];
+    }
+    return true;
+}
+
 // Intended against done: the file's filters as its format defines them, and the channel as the
 // device will hold it once the fit's commands are in.
 void measureDeviation(const FilterBlock& block, EqFit& fit)
@@ -478,11 +589,17 @@ std::optional<FitRefusal> fitRefusal(const FilterBlock& block)
 
 EqFit fitBlock(const FilterBlock& block, ChannelRef ch, bool firstChoice)
 {
-    return *fitBlock(block, ch, FitControl{}, firstChoice);
+    return *fitBlock(block, ch, firstChoice ? FitMethod::FirstFilters : FitMethod::Optimised);
 }
 
-std::optional<EqFit> fitBlock(const FilterBlock& whole, ChannelRef ch, const FitControl& control, bool firstChoice)
+std::optional<EqFit> fitBlock(const FilterBlock& block, ChannelRef ch, const FitControl& control, bool firstChoice)
 {
+    return fitBlock(block, ch, firstChoice ? FitMethod::FirstFilters : FitMethod::Optimised, control);
+}
+
+std::optional<EqFit> fitBlock(const FilterBlock& whole, ChannelRef ch, FitMethod method, const FitControl& control)
+{
+    const bool firstChoice = method == FitMethod::FirstFilters;
     // Beyond the limit the work would grow without bound; the filters past it are reported.
     FilterBlock limited;
     const bool over = whole.filters.size() > kMaxFitFilters;
@@ -528,11 +645,19 @@ std::optional<EqFit> fitBlock(const FilterBlock& whole, ChannelRef ch, const Fit
     if (groups.peaks.size() <= kParametricBands.size() && unfit.empty())
         choice = choosePositionally(groups.peaks, candidates.size(), freeBands);
     if (!choice.any() && !candidates.empty())
-        choice = chooseBySubset(block, candidates, freeBands, firstChoice, control, 0.6, 0.95);
+        choice = chooseBySubset(block, candidates, freeBands, firstChoice, control, 0.6, 0.8);
     if (control.stopped())
         return std::nullopt;
 
-    const std::vector<FittedBand> peq = placeCandidates(candidates, choice, ch, report.changes);
+    std::vector<FittedBand> peq = placeCandidates(candidates, choice, ch, report.changes);
+    // More active filters than bands: some had to go, and the kept bands can take over part of
+    // what they did.
+    const auto active = std::count_if(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.filter->enabled; });
+    if (method == FitMethod::Optimised && static_cast<std::size_t>(active) > freeBands.size()) {
+        if (!optimiseBands(block, high, low, ch, peq, report.changes, control))
+            return std::nullopt;
+    }
+    control.report(0.95);
     auto unplaced = [&](const FileFilter& f, FilterChange::Kind kind, FilterChange::Reason reason) {
         report.changes.push_back({f.line, kind, f, std::nullopt, reason});
     };

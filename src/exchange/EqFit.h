@@ -4,7 +4,9 @@
 // parametric slots its peaking, shelf, notch and band-pass filters, and the preamp becomes the
 // channel's DSP gain. Values are quantised exactly as the device stores them (the band commands
 // are run through the same interpreter the device uses). When the file has more filters than free
-// slots, the subset kept is the one that leaves the smallest deviation. The report compares the
+// slots, the subset kept is the one that leaves the smallest deviation, and the optimising fit
+// (BandFit.h) then moves the kept bands to carry what the dropped filters did; a dropped filter
+// whose response a band now carries is reported merged into it. The report compares the
 // file's intended response with what the device will do, on the device's response grid from
 // 20 Hz to 20 kHz, and lists every filter that was changed, re-typed or dropped, as kinds and
 // values that the programs word. The work of a fit is bounded: a block of more than
@@ -35,7 +37,10 @@ struct FittedBand {
 
 // What became of one filter of the file.
 struct FilterChange {
-    enum class Kind { Kept, Quantised, Retyped, Merged, Dropped, Empty };
+    // Merged: the filter's response is carried by a band that stands for other filters too (the
+    // band's sourceLines name them all). Reshaped: kept on a band whose values the optimising fit
+    // moved so that it also carries part of filters that have no band of their own.
+    enum class Kind { Kept, Quantised, Retyped, Merged, Reshaped, Dropped, Empty };
     // Why a filter has no band: every kind but Kept, Quantised, Retyped and Merged has one, and so
     // has a pass filter that no pass band of ours fits.
     enum class Reason {
@@ -108,6 +113,13 @@ struct FitRefusal {
 // Why `block` cannot be fitted; nothing when it can.
 std::optional<FitRefusal> fitRefusal(const FilterBlock& block);
 
+// How the parametric bands are chosen when the file has more filters than free bands.
+enum class FitMethod {
+    Optimised,   // the best subset, then the optimising fit of its bands
+    BestSubset,  // the best subset as it stands (for comparison)
+    FirstFilters // the first filters in file order (for comparison)
+};
+
 // Fits `block` onto `channel`. `firstChoice` restricts the subset search to the first filters
 // of the file in their order (for comparison only). A block beyond kMaxFitFilters is fitted on
 // its first filters and the rest are reported dropped; callers refuse such blocks beforehand.
@@ -115,5 +127,7 @@ EqFit fitBlock(const FilterBlock& block, ChannelRef channel, bool firstChoice = 
 // The same, reporting its progress to `control` and stopping when it asks: nothing then.
 std::optional<EqFit> fitBlock(const FilterBlock& block, ChannelRef channel, const FitControl& control,
                               bool firstChoice = false);
+// The same with the method chosen.
+std::optional<EqFit> fitBlock(const FilterBlock& block, ChannelRef channel, FitMethod method, const FitControl& control = {});
 
 } // namespace zax::exchange

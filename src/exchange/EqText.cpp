@@ -84,6 +84,37 @@ bool holdsFilterLine(std::string_view s)
     return false;
 }
 
+// A filter line that lost its colon ("Filter 3 ON PK …", "Filter3 OFF …"): refused even among
+// the header lines, where free text is otherwise skipped, so that no filter goes unread.
+bool looksLikeFilter(std::string_view line)
+{
+    const std::vector<std::string> w = words(line);
+    if (w.empty())
+        return false;
+    const std::string first = upper(w[0]);
+    if (first.rfind("FILTER", 0) != 0
+        || !std::all_of(first.begin() + 6, first.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        return false;
+    for (std::size_t i = 1; i < w.size() && i < 3; ++i) {
+        const std::string u = upper(w[i]);
+        if (u == "ON" || u == "OFF" || std::isdigit(static_cast<unsigned char>(u.front())))
+            return true;
+    }
+    return false;
+}
+
+// Text a person wrote: UTF-8 characters and tabs only. Bytes of no character, control bytes and
+// NUL are no name of a measurement; such a line is refused even above the filters.
+bool isPlainText(std::string_view line)
+{
+    std::string escaped;
+    for (char c : line)
+        escaped += c == '\\' ? std::string("\\\\") : std::string(1, c == '\t' ? ' ' : c);
+    std::string spaced(line);
+    std::replace(spaced.begin(), spaced.end(), '\t', ' ');
+    return printable(spaced, spaced.size() + 1) == escaped;
+}
+
 struct TypeToken {
     std::string_view token;
     FilterShape shape;
@@ -339,6 +370,7 @@ EqFile parseEqText(std::string_view text)
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3); // the UTF-8 byte-order mark
     int lineNo = 0;
+    bool seenFilter = false;
     auto problem = [&](ProblemKind kind) {
         ParseProblem p;
         p.line = lineNo;
@@ -392,12 +424,19 @@ EqFile parseEqText(std::string_view text)
                        && std::all_of(command.begin() + 6, command.end(),
                                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == ' '; }))) {
             ParseProblem p;
+            seenFilter = true;
             if (auto f = parseFilter(rest, lineNo, p)) {
                 current.filters.push_back(std::move(*f));
             } else {
                 p.line = lineNo;
                 file.problems.push_back(std::move(p));
             }
+        } else if (!seenFilter && isPlainText(line) && !looksLikeFilter(line)) {
+            // A measurement program writes the measurement's name ("Average 1", a loudspeaker's
+            // name) on a line of its own above the filters: free text before the first filter is
+            // header. A line that holds a filter is still refused, as it would lose that filter.
+            if (holdsFilterLine(line))
+                problem(ProblemKind::HeaderHoldsFilter);
         } else {
             problem(ProblemKind::NotALine);
         }

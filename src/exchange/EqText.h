@@ -3,8 +3,10 @@
 // filter export of measurement programs ("Filter 1: ON PK Fc 120.0 Hz Gain -3.5 dB Q 1.24") and the
 // parametric-equaliser configuration text ("Preamp: -6 dB", "Filter: ON PEQ Fc 100 Hz Gain 1 dB BW
 // Oct 0.167", "Channel: L"). Reading never drops anything silently: every line is a filter, a
-// preamp, a channel block, a comment, a known header line of the export (matched whole), or a
-// problem with its line number, its kind and the text in question. Lines end with LF, CR LF or a
+// preamp, a channel block, a comment, a known header line of the export (matched whole), free text
+// above the first filter (the measurement's name, which the export writes on a line of its own),
+// or a problem with its line number, its kind and the text in question. Free text among the
+// filters is a problem, and so is a line above them that holds a filter or looks like one. Lines end with LF, CR LF or a
 // lone CR; a UTF-8 byte-order mark is skipped, and a file in a wider encoding (UTF-16, UTF-32) is
 // refused once, naming it. A file with neither a filter nor a preamp is refused: read as "no
 // filters" it would flatten the channel it is imported onto. Problems are codes and values; the
@@ -57,7 +59,7 @@ struct FilterBlock {
 enum class ProblemKind {
     WideEncoding,             // the file is in `encoding`, not UTF-8 or ASCII (line 0)
     NothingToImport,          // the file holds no filter and no preamp (line 0)
-    NotALine,                 // not a filter, preamp, channel or comment line
+    NotALine,                 // not a filter, preamp, channel or comment line, below the first filter
     HeaderHoldsFilter,        // a header line holds a filter; a filter takes a line of its own
     BadPreamp,                // a Preamp line without a level in dB
     ChannelWithoutName,       // a Channel: line naming no channel

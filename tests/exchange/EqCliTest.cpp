@@ -180,7 +180,7 @@ TEST(EqWords, EveryProblemOfAFileReadsInZaxctlsEnglish)
         {"", "the file holds no filter and no preamp"},
         {"\xFE\xFF\0F\0i\0l\0t", "the file is UTF-16 (big-endian) text; this program reads UTF-8 or ASCII text"},
         {std::string("\xFF\xFE\0\0", 4), "the file is UTF-32 (little-endian) text; this program reads UTF-8 or ASCII text"},
-        {"Delay: 10 ms", "not a filter, preamp, channel or comment line"},
+        {"Filter 1: ON PK Fc 50 Hz Gain 1 dB Q 1\nDelay: 10 ms", "not a filter, preamp, channel or comment line"},
         {"Notes: Filter 1: ON PK Fc 50 Hz Gain 1 dB Q 1", "a header line holds a filter; a filter takes a line of its own"},
         {"Preamp: loud", "Preamp wants a level in dB"},
         {"Channel:", "Channel names no channel"},
@@ -220,8 +220,12 @@ TEST_F(EqCli, TheReportNamesWhatBecameOfEveryFilter)
                              "# line 3: dropped   OFF PK 80 Hz -6 dB Q 3 -> dropped: disabled in the file and no free band left\n",
                              "# line 4: empty     NONE -> empty slot\n",
                              "# line 6: merged    LPQ 12000 Hz Q 0.5 -> LPF 18dB_BUTTERWORTH_LOW 8647 Hz\n",
-                             "# line 7: kept      PK 600 Hz 0.5 dB Q 2 -> peq<1> PARAMETRIC 600 Hz 0.5 dB Q 2\n",
-                             "# line 9: dropped   PK 800 Hz 0.5 dB Q 2 -> dropped: no free band, and the other filters carry "
+                             // Nine filters for seven bands: the optimising fit moves the bands, and says which
+                             // filters a band now carries.
+                             "# line 7: merged    PK 600 Hz 0.5 dB Q 2 -> peq<1> PARAMETRIC 608.2 Hz 0.5 dB Q 2.14\n",
+                             "# line 8: re-shaped PK 700 Hz -0.5 dB Q 2 -> peq<2> PARAMETRIC 659.5 Hz -0.3 dB Q 2.9\n",
+                             "# line 9: merged    PK 800 Hz 0.5 dB Q 2 -> peq<1> PARAMETRIC 608.2 Hz 0.5 dB Q 2.14\n",
+                             "# line 10: dropped   PK 900 Hz -0.5 dB Q 2 -> dropped: no free band, and the other filters carry "
                              "more of the response\n"})
         EXPECT_TRUE(r.out.contains(line)) << line << "\n" << r.out.toStdString();
     const CliRun off = import(write("off.txt", "Filter 1: OFF PK Fc 80 Hz Gain -6 dB Q 3\n"));

@@ -3,13 +3,16 @@
 // back bit for bit.
 #include "exchange/EqFit.h"
 
+#include "dsp/FilterSet.h"
 #include "exchange/EqExport.h"
 #include "protocol/Commands.h"
 #include "protocol/Interpreter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 using namespace zax;
 using namespace zax::exchange;
@@ -93,7 +96,7 @@ TEST(EqFit, MoreFiltersThanBandsKeepsTheSubsetThatCarriesMostAndListsTheRest)
                                       "Filter 9: ON PK Fc 1000 Hz Gain 6 dB Q 1\n"
                                       "Filter 10: ON LSC Fc 10000 Hz Gain -8 dB Q 0.7071\n"
                                       "Filter 11: OFF PK Fc 700 Hz Gain 3 dB Q 1\n");
-    const EqFit best = fitBlock(block, kOutput3);
+    const EqFit best = *fitBlock(block, kOutput3, FitMethod::BestSubset);
     const EqFit first = fitBlock(block, kOutput3, true);
     EXPECT_LT(best.report.rmsDeviationDb, first.report.rmsDeviationDb);
     EXPECT_LT(best.report.maxDeviationDb, 1.0);
@@ -245,7 +248,7 @@ TEST(EqFit, AVeryLongFileIsCutDownByExchangesAndStillBeatsTheFirstFilters)
                 + std::to_string(gain) + " dB Q 3\n";
     }
     const FilterBlock block = blockOf(text);
-    const EqFit best = fitBlock(block, kOutput3);
+    const EqFit best = *fitBlock(block, kOutput3, FitMethod::BestSubset);
     const EqFit first = fitBlock(block, kOutput3, true);
     EXPECT_LT(best.report.rmsDeviationDb, first.report.rmsDeviationDb / 3.0);
     EXPECT_EQ(count(best.report, FilterChange::Kind::Dropped), 36 - 7);
@@ -330,4 +333,127 @@ TEST(EqFit, AnExactFitNamesNoWorstFrequency)
     const EqFit shelf = fitBlock(blockOf("Filter 1: ON HSC Fc 5000 Hz Gain -4 dB Q 1.2\n"), kOutput3);
     ASSERT_TRUE(shelf.report.worstFrequencyHz.has_value()) << "a shelf of another slope deviates somewhere";
     EXPECT_GT(*shelf.report.worstFrequencyHz, 20.0);
+}
+
+namespace {
+
+// Seven peaking bands, each written as two or three overlapping filters of a share of its gain
+// around its centre: twenty filters, of which the subset search keeps seven.
+std::string sevenBandsInTwentyFilters()
+{
+    struct Band {
+        double freq, gain, q;
+    };
+    const Band bands[] = {{45, -6, 4}, {110, 4, 1.5}, {300, -5, 2}, {800, 3, 1}, {2000, -4, 3}, {5000, 3, 1.2}, {11000, -5, 2}};
+    std::string text = "Filter Settings file\nEqualiser: Generic\nAverage 1\n";
+    int n = 0;
+    for (const Band& b : bands) {
+        const int parts = n < 18 ? 3 : 2;
+        for (int k = 0; k < parts; ++k) {
+            const double octaves = parts == 3 ? (k - 1) * 0.25 : (k - 0.5) * 0.3;
+            const double share = parts == 3 ? (k == 1 ? 0.5 : 0.3) : 0.55;
+            char line[128];
+            std::snprintf(line, sizeof line, "Filter %d: ON PK Fc %.1f Hz Gain %.1f dB Q %.2f\n", ++n,
+                          b.freq * std::exp2(octaves), b.gain * share, b.q * 1.4);
+            text += line;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(EqFit, TheOptimisedFitMovesTheKeptBandsToCarryTheDroppedFilters)
+{
+    const FilterBlock block = blockOf(sevenBandsInTwentyFilters());
+    ASSERT_EQ(block.filters.size(), 20u);
+    const EqFit subset = *fitBlock(block, kOutput3, FitMethod::BestSubset);
+    const EqFit fit = fitBlock(block, kOutput3);
+    EXPECT_LE(fit.report.rmsDeviationDb, 0.75 * subset.report.rmsDeviationDb)
+        << fit.report.rmsDeviationDb << " against " << subset.report.rmsDeviationDb;
+    EXPECT_LT(fit.report.maxDeviationDb, subset.report.maxDeviationDb);
+    // Every filter is carried by the band of its own group, and that band names it.
+    ASSERT_EQ(fit.report.changes.size(), 20u);
+    for (const FilterChange& c : fit.report.changes) {
+        ASSERT_TRUE(c.band.has_value()) << "line " << c.line;
+        EXPECT_TRUE(c.kind == FilterChange::Kind::Merged || c.kind == FilterChange::Kind::Reshaped) << "line " << c.line;
+        EXPECT_EQ(c.band->band, kParametricBands[static_cast<std::size_t>(std::min((c.line - 4) / 3, 6))]) << "line " << c.line;
+        EXPECT_NE(std::find(c.band->sourceLines.begin(), c.band->sourceLines.end(), c.line), c.band->sourceLines.end())
+            << "line " << c.line;
+    }
+    // What the report promises is what the channel does once the commands are in.
+    Curve intended{};
+    for (const FileFilter& f : block.filters) {
+        const Curve r = referenceResponse(f);
+        for (std::size_t i = 0; i < intended.size(); ++i)
+            intended[i] += r[i];
+    }
+    EXPECT_NEAR(deviation(intended, channelResponse(applied(fit), kOutput3)).rmsDb, fit.report.rmsDeviationDb, 1e-9);
+}
+
+TEST(EqFit, TheOptimisedFitIsDeterministic)
+{
+    const FilterBlock block = blockOf(sevenBandsInTwentyFilters());
+    const EqFit a = fitBlock(block, kOutput3), b = fitBlock(block, kOutput3);
+    ASSERT_EQ(a.bands.size(), b.bands.size());
+    for (std::size_t i = 0; i < a.bands.size(); ++i) {
+        EXPECT_EQ(a.bands[i].typeName, b.bands[i].typeName);
+        EXPECT_EQ(a.bands[i].freq, b.bands[i].freq);
+        EXPECT_EQ(a.bands[i].gain, b.bands[i].gain);
+        EXPECT_EQ(a.bands[i].q, b.bands[i].q);
+    }
+    EXPECT_EQ(a.edits(), b.edits());
+}
+
+TEST(EqFit, TheOptimisedFitKeepsASubsetThatIsAlreadyExact)
+{
+    // Seven bands our records hold exactly, and two filters that do nothing.
+    const FilterBlock block = blockOf("Filter 1: ON PK Fc 63.2 Hz Gain -6.5 dB Q 4.09\n"
+                                      "Filter 2: ON PK Fc 150 Hz Gain 0 dB Q 1\n"
+                                      "Filter 3: ON PK Fc 240 Hz Gain 3.5 dB Q 1.5\n"
+                                      "Filter 4: ON NO Fc 50 Hz Q 12.5\n"
+                                      "Filter 5: ON HSC Fc 7000 Hz Gain -2 dB Q 0.7071\n"
+                                      "Filter 6: ON PK Fc 1000 Hz Gain 2 dB Q 0.8\n"
+                                      "Filter 7: ON PK Fc 2500 Hz Gain -4 dB Q 3\n"
+                                      "Filter 8: ON PK Fc 3000 Hz Gain 0 dB Q 2\n"
+                                      "Filter 9: ON LSC Fc 120 Hz Gain 3 dB Q 0.7071\n");
+    const EqFit subset = *fitBlock(block, kOutput3, FitMethod::BestSubset);
+    const EqFit fit = fitBlock(block, kOutput3);
+    EXPECT_LT(subset.report.maxDeviationDb, 0.01);
+    EXPECT_LE(fit.report.rmsDeviationDb, subset.report.rmsDeviationDb);
+    EXPECT_EQ(fit.edits(), subset.edits());
+}
+
+TEST(EqFit, TheOptimisedFitStaysWithinWhatTheBandRecordsTake)
+{
+    // Asks for more than a band can do: a deep stacked cut, a boost far above a band's gain, and
+    // narrow dips at both ends of the range.
+    std::string text;
+    int n = 0;
+    for (int i = 0; i < 6; ++i)
+        text += "Filter " + std::to_string(++n) + ": ON PK Fc 100 Hz Gain -12 dB Q 0.5\n";
+    for (int i = 0; i < 4; ++i)
+        text += "Filter " + std::to_string(++n) + ": ON PK Fc 3000 Hz Gain 9 dB Q 0.4\n";
+    text += "Filter " + std::to_string(++n) + ": ON PK Fc 20000 Hz Gain -15 dB Q 40\n";
+    text += "Filter " + std::to_string(++n) + ": ON PK Fc 20 Hz Gain -15 dB Q 40\n";
+    const FilterBlock block = blockOf(text);
+    const EqFit subset = *fitBlock(block, kOutput3, FitMethod::BestSubset);
+    const EqFit fit = fitBlock(block, kOutput3);
+    EXPECT_LE(fit.report.rmsDeviationDb, subset.report.rmsDeviationDb);
+    const ConfigMap image = applied(fit);
+    for (const FittedBand& b : fit.bands) {
+        if (b.typeName.empty() || b.band == kHighPassBand || b.band == kLowPassBand)
+            continue;
+        EXPECT_GE(b.freq, 20.0) << b.band;
+        EXPECT_LE(b.freq, 20000.0) << b.band;
+        EXPECT_GE(b.gain, -30.0) << b.band;
+        EXPECT_LE(b.gain, 15.0) << b.band;
+        EXPECT_GE(b.q, 0.27) << b.band;
+        EXPECT_LE(b.q, 100.0) << b.band;
+        // The values are the ones the record holds: nothing is lost on the way to the device.
+        const BandRecord r = image.output(3).band(b.band - 1);
+        EXPECT_EQ(r.frequency, std::lround(b.freq * 100.0)) << b.band;
+        EXPECT_EQ(r.gain, std::lround(b.gain * 10.0)) << b.band;
+        EXPECT_EQ(r.q, std::lround(b.q * 100.0)) << b.band;
+    }
 }

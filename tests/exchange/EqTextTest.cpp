@@ -182,9 +182,9 @@ TEST(EqText, LineEndsByteOrderMarksAndHeadersMatchedWhole)
         {"Filter Settings file\r\nRoom EQ V5.31.3\n\r\n" + filters + "\r", {4}, {}},
         {"\xEF\xBB\xBF" + filters + "\n", {1}, {}},
         {"\xEF\xBB\xBF" "Filter Settings file\n" + filters, {2}, {}},
-        // A header with more on its line is no header, and a filter inside a note would be lost.
+        // A header line that holds a filter is refused: the filter would be lost.
         {"Room EQ V5.20 " + filters + "\n", {}, {1}},
-        {"Filter Settings file for the hall\n" + filters + "\n", {1 + 1}, {1}},
+        {"Filter Settings file for the hall\n" + filters + "\n", {2}, {}},
         {"Notes: after " + filters + "\n", {}, {1}},
         {"Notes: the filter set for the hall\nDated: 01.02.2026 10:00:00\n" + filters + "\n", {3}, {}},
     };
@@ -297,4 +297,44 @@ TEST(EqText, TwoBlocksOfOneChannelAreNotChosenBetween)
     EXPECT_FALSE(clash.has_value());
     EXPECT_EQ(f.block("C", &clash), nullptr);
     EXPECT_FALSE(clash.has_value()) << "a name no block has is no clash";
+}
+
+TEST(EqText, FreeTextAboveTheFiltersIsHeaderAndAmongThemRefusesTheFile)
+{
+    const std::string head = "Filter Settings file\nRoom EQ V5.31\nDated: 16 Dec 2026 09:12:40\nNotes:\nEqualiser: Generic\n";
+    const std::string f1 = "Filter  1: ON  PK       Fc   63,0 Hz  Gain  -5,0 dB  Q  4,00\n";
+    const std::string f2 = "Filter  2: ON  PK       Fc   125 Hz   Gain   2.5 dB  Q  1.41\n";
+    struct Case {
+        std::string text;
+        std::vector<int> filterLines;
+        std::vector<std::pair<int, ProblemKind>> problems;
+    };
+    const Case cases[] = {
+        // The measurement's name under the equaliser's: an averaged response, a loudspeaker.
+        {head + "Average 1\n" + f1 + f2, {7, 8}, {}},
+        {head + "KEF LS50 Meta (left), 1 m\n" + f1 + f2, {7, 8}, {}},
+        {head + "Sub + mains: seat 3\n" + f1 + f2, {7, 8}, {}},
+        {"Preamp: -6 dB\nMy headphones 2026-12-16\nFilter: ON PK Fc 100 Hz Gain 1 dB Q 1\n", {3}, {}},
+        // Among the filters free text is no header: the file is refused at that line.
+        {head + "Average 1\n" + f1 + "Average 2\n" + f2, {7, 9}, {{8, ProblemKind::NotALine}}},
+        {head + f1 + f2 + "end of file\n", {6, 7}, {{8, ProblemKind::NotALine}}},
+        // Above the filters, a filter that lost its colon or hides in the text is not skipped.
+        {head + "Filter 1 ON PK Fc 63 Hz Gain -5 dB Q 4\n" + f2, {7}, {{6, ProblemKind::NotALine}}},
+        {head + "Average 1 " + f1 + f2, {7}, {{6, ProblemKind::HeaderHoldsFilter}}},
+        // Bytes of no text are no measurement's name.
+        {head + "Average\x01 1\n" + f1, {7}, {{6, ProblemKind::NotALine}}},
+        {head + "Messung \xE8\xB0\x83 Mitte\n" + f1, {7}, {}},
+        {head + "Messung \xE8\xB0 Mitte\n" + f1, {7}, {{6, ProblemKind::NotALine}}},
+    };
+    for (const Case& c : cases) {
+        const EqFile f = parseEqText(c.text);
+        std::vector<int> filterLines;
+        for (const FileFilter& x : f.blocks.at(0).filters)
+            filterLines.push_back(x.line);
+        std::vector<std::pair<int, ProblemKind>> problems;
+        for (const ParseProblem& p : f.problems)
+            problems.emplace_back(p.line, p.kind);
+        EXPECT_EQ(filterLines, c.filterLines) << c.text;
+        EXPECT_EQ(problems, c.problems) << c.text;
+    }
 }

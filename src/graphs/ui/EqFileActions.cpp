@@ -134,6 +134,9 @@ QString changeText(const FilterChange& c)
     case K::Merged:
         line = EqFileActions::tr("第 %1 行，已合并：%2 → %3");
         break;
+    case K::Reshaped:
+        line = EqFileActions::tr("第 %1 行，已调整：%2 → %3");
+        break;
     case K::Dropped:
         line = EqFileActions::tr("第 %1 行，已舍弃：%2 → %3");
         break;
