@@ -81,16 +81,23 @@ Fields splitValues(std::string_view line, bool commaSeparates)
     return out;
 }
 
-// The values of a row. A comma inside a value separated by spaces, tabs or semicolons is a
-// decimal mark ("20,5 -3,2"); a comma is a separator when nothing else separates ("20.5,-3.2") or
-// when one sits at the edge of a value ("20.5, -3.2").
-Fields rowValues(std::string_view line)
+// What a comma is in the rows of a file: a decimal mark ("20,5 -3,2", "20,5;-3,2") or a separator
+// ("20.5,-3.2", "20.5, -3.2"). The first row that holds a comma decides it for the whole file, so a
+// row that reads differently from the rows above is refused rather than read the other way.
+enum class CommaRole { Undecided, DecimalMark, Separator };
+
+// The values of a row. While undecided, a comma is a separator when nothing else separates or when
+// one sits at the edge of a value; otherwise it is a decimal mark.
+Fields rowValues(std::string_view line, CommaRole& role)
 {
-    Fields fields = splitValues(line, false);
-    bool commaSeparates = fields.values.size() <= 1;
-    for (std::string_view v : fields.values)
-        commaSeparates = commaSeparates || v.front() == ',' || v.back() == ',';
-    return commaSeparates ? splitValues(line, true) : fields;
+    if (role == CommaRole::Undecided && line.find(',') != std::string_view::npos) {
+        const Fields fields = splitValues(line, false);
+        bool separates = fields.values.size() <= 1;
+        for (std::string_view v : fields.values)
+            separates = separates || v.front() == ',' || v.back() == ',';
+        role = separates ? CommaRole::Separator : CommaRole::DecimalMark;
+    }
+    return splitValues(line, role == CommaRole::Separator);
 }
 
 bool namesNonFinite(std::string_view v)
@@ -107,6 +114,8 @@ enum class Number { Ok, NotANumber, NotFinite };
 
 Number readNumber(std::string_view v, double& out)
 {
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
+        v = v.substr(1, v.size() - 2); // spreadsheets may quote every value
     if (namesNonFinite(v))
         return Number::NotFinite;
     const auto x = parseLocaleNumber(v);
@@ -162,19 +171,22 @@ public:
     void readRows(std::string_view text)
     {
         bool headerAllowed = true;
+        CommaRole comma = CommaRole::Undecided;
         forEachLine(text, [&](int lineNo, std::string_view raw) {
             if (raw.find('\0') != std::string_view::npos)
                 return fail(lineNo, 0, MeasurementErrorKind::NotText, {});
             const std::string_view line = trim(raw);
             if (line.empty() || line.front() == '*' || line.front() == '#')
                 return true;
-            const Fields fields = rowValues(line);
-            double unused = 0.0;
-            if (headerAllowed && !fields.values.empty() && readNumber(fields.values[0], unused) == Number::NotANumber) {
-                headerAllowed = false; // "Freq(Hz),SPL(dB)": one header, above the first row
-                return true;
+            if (headerAllowed) {
+                headerAllowed = false;
+                CommaRole undecided = CommaRole::Undecided; // a header's commas decide nothing
+                const Fields head = rowValues(line, undecided);
+                double unused = 0.0;
+                if (!head.values.empty() && readNumber(head.values[0], unused) == Number::NotANumber)
+                    return true; // "Freq(Hz),SPL(dB)": one header, above the first row
             }
-            headerAllowed = false;
+            const Fields fields = rowValues(line, comma);
             if (fields.emptyValue)
                 return fail(lineNo, 0, MeasurementErrorKind::NotANumber, {});
             return addPoint(fields.values, lineNo, 0, 3);

@@ -5,7 +5,8 @@
 // - a measurement program's text export: comment lines starting with "*" (or "#") and blank lines,
 //   then rows "freq level [phase]" separated by spaces, tabs, commas or semicolons. Within a row
 //   separated by spaces, tabs or semicolons a comma is a decimal mark ("20,5 -3,2" is 20.5 Hz and
-//   -3.2 dB); when commas separate the values ("20.5,-3.2", "20.5, -3.2") the mark is the point;
+//   -3.2 dB); when commas separate the values ("20.5,-3.2", "20.5, -3.2") the mark is the point.
+//   The first row with a comma decides which it is for the whole file. Values may be quoted;
 // - CSV "frequency,dB", with or without a header: a first line whose first value is not a number
 //   is a header; any later line that is not a row is refused;
 // - a parametric-equaliser configuration holding one "GraphicEQ: 20 -3.2; 25 -2.9; …" line: every

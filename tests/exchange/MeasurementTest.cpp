@@ -49,6 +49,7 @@ TEST(Measurement, ReadsEachFormat)
         {"decimal comma, semicolon separated", "Frequenz;Pegel\r\n20,5;-3,2;\r\n25;-2,9;\r\n", F::Rows,
          {{20.5, -3.2}, {25.0, -2.9}}},
         {"CSV with a header", "frequency,dB\n20,-3.2\n25.5,-2.9\n", F::Rows, {{20.0, -3.2}, {25.5, -2.9}}},
+        {"quoted CSV", "\"Frequency\",\"dB\"\n\"20\",\"-3.2\"\n\"1000\",\"0\"\n", F::Rows, {{20.0, -3.2}, {1000.0, 0.0}}},
         {"CSV without a header, lone CR ends", "20.5,-3.2\r25,-2.9\r", F::Rows, {{20.5, -3.2}, {25.0, -2.9}}},
         {"CSV with spaces after the commas", "\xEF\xBB\xBF" "Freq (Hz), SPL (dB), Phase (deg)\n20.5, -3.2, 10\n40, 1.5, 0\n",
          F::Rows, {{20.5, -3.2}, {40.0, 1.5}}},
@@ -90,6 +91,9 @@ TEST(Measurement, RefusalsNameLineEntryAndKind)
         {"20 1 2 3\n", 1, 0, K::TooManyValues, "3"},
         {"20,5, -3,2\n", 1, 0, K::TooManyValues, "2"}, // commas that separate and mark decimals
         {"20,,3\n", 1, 0, K::NotANumber, ""},
+        // The first row with a comma decides what a comma is for the rest of the file.
+        {"20 -3\n20,5 -3,2\n25,5\n", 3, 0, K::MissingLevel, "25,5"},
+        {"Freq,SPL\n20,-3\n25,5 -2,0\n", 3, 0, K::TooManyValues, "0"},
         {std::string("20 1\n2\0" "5 1\n", 11), 2, 0, K::NotText, ""},
         {"* comments only\n\nfrequency,dB\n", 0, 0, K::NoPoints, ""},
         {"GraphicEQ: 20 -3; 25\n", 1, 2, K::MissingLevel, "25"},
