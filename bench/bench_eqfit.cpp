@@ -6,6 +6,7 @@
 // a fit takes (kMaxFitFilters, a tenth of them shelves that must be searched): the longest fit
 // there can be, which the console shows with a progress dialog. Goal: under a second.
 
+#include "exchange/AutoEq.h"
 #include "exchange/EqFit.h"
 
 #include <benchmark/benchmark.h>
@@ -129,5 +130,30 @@ void BM_FitAtTheFilterLimit(benchmark::State& state)
 BENCHMARK(BM_FitAtTheFilterLimit)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 } // namespace
+
+// Automatic EQ of a 1,000-point measurement (a room with seven resonances and dips), all seven
+// bands free, with the default 1/6-octave smoothing. Goal: a median under 200 ms.
+void BM_AutoEqThousandPoints(benchmark::State& state)
+{
+    zax::exchange::Measurement m;
+    const double step = std::pow(1000.0, 1.0 / 999.0); // 20 Hz to 20 kHz in 1,000 points
+    double hz = 20.0;
+    for (int i = 0; i < 1000; ++i, hz *= step) {
+        double db = 85.0;
+        const double centres[] = {55, 130, 310, 700, 1800, 4200, 9000};
+        const double sizes[] = {7, -5, 4, -6, 3, -4, 5};
+        for (int k = 0; k < 7; ++k)
+            db += sizes[k] * std::exp(-std::pow(std::log2(hz / centres[k]), 2) / 0.08);
+        m.points.push_back({hz, db + 0.3 * std::sin(hz * 0.11)});
+    }
+    double rmsAfter = 0.0;
+    for (auto _ : state) {
+        const auto eq = zax::exchange::autoEqualise(m, {true, 1}, zax::exchange::AutoEqOptions{});
+        benchmark::DoNotOptimize(eq);
+        rmsAfter = eq->report.rmsAfterDb;
+    }
+    state.counters["rms_after_db"] = rmsAfter;
+}
+BENCHMARK(BM_AutoEqThousandPoints)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 // channel's bands in either file format.
 
 #include "cli/CliSupport.h"
+#include "cli/EqAuto.h"
 #include "cli/DeviceFiles.h"
 #include "cli/DeviceSession.h"
 #include "cli/EqWords.h"
@@ -154,6 +155,38 @@ void printReport(const EqFit& fit, QTextStream& out)
             << changeAfterText(c) << '\n';
 }
 
+// Sends `commands` as one step for whoever undoes it in a console, waiting for each echo.
+int sendCommands(DeviceSession& s, const std::vector<KeyValue>& commands, const std::string& label)
+{
+    QStringList missed;
+    const auto group = s.edits().group(link::Origin::Import, label);
+    for (const KeyValue& c : commands) {
+        const bool acked = s.linked() && s.edits().edit(c.key, c.value).sent()
+                           && s.waitFor([&] { return s.status().commandsPending == 0; }) && s.linked();
+        if (!acked)
+            missed << text(c);
+    }
+    if (!missed.isEmpty())
+        return s.fail("not acknowledged: " + missed.join(", "));
+    return kExitOk;
+}
+
+// Writes `commands` into the preset file `path` (a missing file starts from the default preset).
+int writeIntoPreset(const QString& path, const std::vector<KeyValue>& commands, const QString& who, CliIo& io)
+{
+    const auto loaded = loadPresetOrDefault(path, who, io);
+    if (!loaded)
+        return kExitFailure;
+    ConfigMap image = *loaded;
+    GlobalConfig config;
+    for (const KeyValue& c : commands) {
+        ChangedOffsets changed;
+        if (interpretCommand(parameterCommand(c.key, c.value), image, config, changed) != Refusal::None)
+            return failure(io, who, "the command " + text(c) + " was refused; " + path + " is unchanged");
+    }
+    return saveFile(path, encodePresetFile(image), who, io) ? kExitOk : kExitFailure;
+}
+
 int runImport(const QStringList& args, CliIo& io)
 {
     const QString who = "eq import";
@@ -190,18 +223,52 @@ int runImport(const QStringList& args, CliIo& io)
     }
     if (!p.isSet("preset"))
         return kExitOk;
-    const QString path = p.value("preset");
-    const auto loaded = loadPresetOrDefault(path, who, io);
-    if (!loaded)
-        return kExitFailure;
-    ConfigMap image = *loaded;
-    GlobalConfig config;
-    for (const KeyValue& c : commands) {
-        ChangedOffsets changed;
-        if (interpretCommand(parameterCommand(c.key, c.value), image, config, changed) != Refusal::None)
-            return failure(io, who, "the command " + text(c) + " was refused; " + path + " is unchanged");
+    return writeIntoPreset(p.value("preset"), commands, who, io);
+}
+
+int runAuto(const QStringList& args, CliIo& io)
+{
+    const QString who = "eq auto";
+    QCommandLineParser p;
+    p.setApplicationDescription(
+        "Reads a measured response (a measurement program's text export: '*' comment lines, then 'freq spl [phase]' "
+        "rows with either decimal mark; CSV 'frequency,dB' with or without a header; or an equaliser configuration's "
+        "'GraphicEQ: 20 -3.2; 25 -2.9; …' line), smooths it, and fits the channel's free parametric bands so that the "
+        "corrected response comes as near the target as the limits allow within the range. Prints the band commands "
+        "and the DSP gain that keeps the peak level (for zaxctl set or apply), then the deviation from the target "
+        "before and after. The measurement is taken as the channel sounds now: with --preset the channel's present "
+        "bands are read from that file (and the commands written into it), otherwise from the default preset.");
+    p.addOption({"channel", "The channel: input.A … input.P or output.1 … output.16.", "CHANNEL"});
+    addAutoEqOptions(p, false);
+    p.addOption({"preset", "Read the channel's present bands from this preset file and write the commands into it.", "FILE.preset"});
+    p.addOption({"json", "Print commands and report as JSON."});
+    p.addPositionalArgument("MEASUREMENT", "The measured response (- for standard input).");
+    if (auto rc = parseArguments(p, who, args, io, OptionPlacement::Anywhere))
+        return *rc;
+    if (p.positionalArguments().size() != 1)
+        return usageError(io, who, "one MEASUREMENT is needed");
+    std::optional<ConfigMap> present;
+    if (p.isSet("preset")) {
+        present = loadPresetOrDefault(p.value("preset"), who, io);
+        if (!present)
+            return kExitFailure;
     }
-    return saveFile(path, encodePresetFile(image), who, io) ? kExitOk : kExitFailure;
+    const auto eq = autoEqFromOptions(p, p.positionalArguments().front(), who, io, present ? &*present : nullptr, false);
+    if (!eq)
+        return kExitFailure;
+    const std::vector<KeyValue> commands = eq->edits();
+    if (p.isSet("json")) {
+        QJsonArray list;
+        for (const KeyValue& c : commands)
+            list.append(text(c));
+        io.out << QJsonDocument(QJsonObject{{"commands", list}, {"report", autoEqReportJson(*eq)}}).toJson(QJsonDocument::Compact)
+               << '\n';
+    } else {
+        for (const KeyValue& c : commands)
+            io.out << text(c) << '\n';
+        printAutoEqReport(*eq, p, io.out);
+    }
+    return p.isSet("preset") ? writeIntoPreset(p.value("preset"), commands, who, io) : kExitOk;
 }
 
 int runApply(const QStringList& args, CliIo& io)
@@ -211,9 +278,14 @@ int runApply(const QStringList& args, CliIo& io)
     p.setApplicationDescription(
         "Fits FILE onto the channel as 'zaxctl eq import' does, prints the report, links to DEVICE and sends the band "
         "commands through the console's edit path and command queue, waiting for the device's echo of each. The status "
-        "is 1 when the device did not acknowledge a command (they are listed).");
+        "is 1 when the device did not acknowledge a command (they are listed). With --auto, FILE is a measured response "
+        "and the commands are those of 'zaxctl eq auto', computed with the channel's present bands as the device has "
+        "them.");
     addOnlineOptions(p);
     addFitOptions(p);
+    p.addOption({"auto", "FILE is a measurement: equalise the channel automatically (see zaxctl eq auto --help; its "
+                         "--target is --eq-target here)."});
+    addAutoEqOptions(p, true);
     p.addPositionalArgument("DEVICE", "IPv4 address, MAC address or device name.");
     p.addPositionalArgument("FILE", "The equaliser file (- for standard input).");
     if (auto rc = parseArguments(p, who, args, io, OptionPlacement::Anywhere))
@@ -221,6 +293,25 @@ int runApply(const QStringList& args, CliIo& io)
     const QStringList pos = p.positionalArguments();
     if (pos.size() != 2)
         return usageError(io, who, "DEVICE and FILE are needed");
+    if (p.isSet("auto")) {
+        if (!parseChannelRef(p.value("channel").toStdString()))
+            return usageError(io, who, "--channel input.A … input.P or output.1 … output.16 is needed");
+        DeviceSession s(io, who, onlineOptions(p));
+        if (!s.open(pos[0]))
+            return kExitFailure;
+        const auto channel = *parseChannelRef(p.value("channel").toStdString());
+        if (const QString why = s.channelBeyondDevice(channelKey(channel.output, channel.channel)); !why.isEmpty())
+            return usageError(io, who, why);
+        const auto eq = autoEqFromOptions(p, pos[1], who, io, &s.model().live, true);
+        if (!eq)
+            return kExitFailure;
+        printAutoEqReport(*eq, p, io.out);
+        const std::vector<KeyValue> commands = eq->edits();
+        if (const int rc = sendCommands(s, commands, "Auto EQ onto " + channel.name()); rc != kExitOk)
+            return rc;
+        io.out << "applied " << commands.size() << " commands to " << text(channel.name()) << '\n';
+        return kExitOk;
+    }
     const auto fit = fitFile(p, pos[1], who, io);
     if (!fit)
         return kExitFailure;
@@ -230,18 +321,9 @@ int runApply(const QStringList& args, CliIo& io)
         return kExitFailure;
     if (const QString why = s.channelBeyondDevice(channelKey(fit->channel.output, fit->channel.channel)); !why.isEmpty())
         return usageError(io, who, why);
-    QStringList missed;
-    // One import is one step for whoever undoes it in a console.
-    const auto group = s.edits().group(link::Origin::Import, "Import EQ onto " + fit->channel.name());
     const std::vector<KeyValue> commands = fit->edits();
-    for (const KeyValue& c : commands) {
-        const bool acked = s.linked() && s.edits().edit(c.key, c.value).sent()
-                           && s.waitFor([&] { return s.status().commandsPending == 0; }) && s.linked();
-        if (!acked)
-            missed << text(c);
-    }
-    if (!missed.isEmpty())
-        return s.fail("not acknowledged: " + missed.join(", "));
+    if (const int rc = sendCommands(s, commands, "Import EQ onto " + fit->channel.name()); rc != kExitOk)
+        return rc;
     io.out << "applied " << commands.size() << " commands to " << text(fit->channel.name()) << '\n';
     return kExitOk;
 }
@@ -313,10 +395,12 @@ int runEq(const QStringList& args, CliIo& io)
 
 } // namespace
 
-ZAX_CLI_COMMAND({"eq", "eq ACTION ...                    equaliser files: import, apply, export (see zaxctl eq --help)", runEq});
+ZAX_CLI_COMMAND({"eq", "eq ACTION ...                    equaliser files and automatic EQ: import, auto, apply, export", runEq});
 ZAX_CLI_ACTION({"eq", "import", "import FILE --channel CH [--block NAME] [--preset P.preset] [--json]   fit a file, print commands and report",
                 runImport});
-ZAX_CLI_ACTION({"eq", "apply", "apply DEVICE FILE --channel CH [--block NAME]   fit a file and send it to a device", runApply});
+ZAX_CLI_ACTION({"eq", "auto", "auto MEASUREMENT --channel CH [--target flat|tilt:DB|FILE] [--range 40-16000] [--max-boost 6] [--max-cut 15] [--bands 1-7] [--json] [--preset P.preset]   automatic EQ from a measurement",
+                runAuto});
+ZAX_CLI_ACTION({"eq", "apply", "apply DEVICE FILE --channel CH [--block NAME] [--auto [--eq-target T] ...]   fit a file (or a measurement) and send it to a device", runApply});
 ZAX_CLI_ACTION({"eq", "export", "export DEVICE|FILE.preset --channel CH [--format rew|apo] [--out FILE]   write a channel's bands",
                 runExport});
 

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <cmath>
 #include <map>
 
 using namespace zax;
@@ -617,4 +618,35 @@ TEST_F(CliFixture, ServeAnswersOnTheAddressItNamesAndEndsWhenAsked)
     serve.terminate();
     ASSERT_TRUE(serve.waitForFinished(5000));
     EXPECT_EQ(serve.exitCode(), 0);
+}
+
+TEST_F(CliFixture, AutomaticEqFromAMeasurementReachesTheDevice)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    // A measurement program's export: a 6 dB bump at 250 Hz on an 85 dB response.
+    QTemporaryDir dir;
+    QFile f(dir.filePath("room.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("* Measurement data measured by a sound level program\n* Freq(Hz) SPL(dB) Phase(degrees)\n");
+    for (double hz = 20.0; hz <= 20000.0; hz *= std::exp2(1.0 / 24.0))
+        f.write(QString("%1 %2 0.0\n").arg(hz, 0, 'f', 3).arg(85.0 + 6.0 * std::exp(-std::pow(std::log2(hz / 250.0), 2) / 0.1), 0, 'f', 3).toUtf8());
+    f.close();
+    const CliRun offline = zaxctl({"eq", "auto", f.fileName(), "--channel", "output.1", "--bands", "2-3", "--json"});
+    ASSERT_EQ(offline.rc, 0) << offline.err.toStdString();
+    const QJsonObject report = json(offline).object().value("report").toObject();
+    EXPECT_LT(report.value("rms_after_db").toDouble(), report.value("rms_before_db").toDouble() / 2) << offline.out.toStdString();
+
+    const CliRun applied = zaxctl({"eq", "apply", ip, f.fileName(), "--auto", "--channel", "output.1", "--bands", "2-3"});
+    ASSERT_EQ(applied.rc, 0) << applied.err.toStdString();
+    // What the device holds now is what the offline run computed from the same bands.
+    QStringList keys;
+    for (const QJsonValue& c : json(offline).object().value("commands").toArray())
+        keys << c.toString().section('=', 0, 0);
+    const std::map<QString, QString> got = fields(zaxctl(QStringList{"get", ip} + keys).out);
+    for (const QJsonValue& c : json(offline).object().value("commands").toArray()) {
+        const QString key = c.toString().section('=', 0, 0);
+        EXPECT_EQ(got.at(key), c.toString().section('=', 1)) << key.toStdString();
+    }
+    // The untouched band stays as it was.
+    EXPECT_EQ(fields(zaxctl({"get", ip, "output<1>.peq<1>"}).out)["output<1>.peq<1>"], "LOW_SHELF,50.0Hz,4.09,0.0dB");
 }
