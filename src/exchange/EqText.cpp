@@ -23,15 +23,6 @@ std::string upper(std::string_view s)
     return out;
 }
 
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
-
 std::vector<std::string> words(std::string_view s)
 {
     std::vector<std::string> out;
@@ -345,7 +336,7 @@ const FilterBlock* EqFile::block(std::string_view name, std::optional<BlockClash
 
 std::optional<double> parseLocaleNumber(std::string_view text)
 {
-    std::string s(trim(text));
+    std::string s(trimSpaces(text));
     const auto comma = std::count(s.begin(), s.end(), ',');
     const auto dot = std::count(s.begin(), s.end(), '.');
     if (comma > 1 || (comma == 1 && dot > 0))
@@ -386,7 +377,7 @@ EqFile parseEqText(std::string_view text)
         const std::string_view raw = text.substr(pos, end - pos);
         pos = end == text.size() ? end : end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
         ++lineNo;
-        const std::string_view line = trim(raw);
+        const std::string_view line = trimSpaces(raw);
         if (line.empty() || line.front() == '#' || line.front() == ';')
             continue;
         if (const HeaderLine h = exportHeader(line); h != HeaderLine::No) {
@@ -395,8 +386,8 @@ EqFile parseEqText(std::string_view text)
             continue;
         }
         const std::size_t colon = line.find(':');
-        const std::string command = colon == std::string_view::npos ? std::string() : upper(trim(line.substr(0, colon)));
-        const std::string_view rest = colon == std::string_view::npos ? std::string_view() : trim(line.substr(colon + 1));
+        const std::string command = colon == std::string_view::npos ? std::string() : upper(trimSpaces(line.substr(0, colon)));
+        const std::string_view rest = colon == std::string_view::npos ? std::string_view() : trimSpaces(line.substr(colon + 1));
         FilterBlock& current = file.blocks.back();
         if (command == "PREAMP") {
             std::vector<std::string> w = words(rest);
@@ -519,6 +510,15 @@ std::string writeEqText(const std::vector<FileFilter>& filters, std::optional<do
         out += "\n";
     }
     return out;
+}
+
+std::string_view trimSpaces(std::string_view s)
+{
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
+    return s;
 }
 
 } // namespace zax::exchange

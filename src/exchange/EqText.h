@@ -129,6 +129,9 @@ std::optional<double> parseLocaleNumber(std::string_view text);
 // `maxChars` characters with "…", so that one line of a message stays one short line.
 std::string printable(std::string_view text, std::size_t maxChars = 32);
 
+// `s` without the white space at either end.
+std::string_view trimSpaces(std::string_view s);
+
 // At most this many problems of a file are listed; a last line says how many more there are.
 inline constexpr std::size_t kListedProblems = 10;
 

@@ -9,15 +9,6 @@ namespace zax::exchange {
 
 namespace {
 
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool startsWithNoCase(std::string_view s, std::string_view prefix)
 {
     if (s.size() < prefix.size())
@@ -28,7 +19,7 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix)
     return true;
 }
 
-bool isGraphicEqLine(std::string_view line) { return startsWithNoCase(trim(line), "GraphicEQ:"); }
+bool isGraphicEqLine(std::string_view line) { return startsWithNoCase(trimSpaces(line), "GraphicEQ:"); }
 
 // Calls `f(lineNo, line)` for every line; LF, CR LF and a lone CR each end one, and a final line
 // ending opens no further line. Stops early when `f` returns false.
@@ -175,7 +166,7 @@ public:
         forEachLine(text, [&](int lineNo, std::string_view raw) {
             if (raw.find('\0') != std::string_view::npos)
                 return fail(lineNo, 0, MeasurementErrorKind::NotText, {});
-            const std::string_view line = trim(raw);
+            const std::string_view line = trimSpaces(raw);
             if (line.empty() || line.front() == '*' || line.front() == '#')
                 return true;
             if (headerAllowed) {
@@ -204,16 +195,16 @@ public:
             if (graphicEqLine != 0)
                 return fail(lineNo, 0, MeasurementErrorKind::SecondGraphicEq, {});
             graphicEqLine = lineNo;
-            std::string_view body = trim(line);
+            std::string_view body = trimSpaces(line);
             body.remove_prefix(body.find(':') + 1);
             int entry = 0;
             while (!body.empty()) {
                 const std::size_t semi = body.find(';');
-                const std::string_view item = trim(body.substr(0, semi));
+                const std::string_view item = trimSpaces(body.substr(0, semi));
                 body = semi == std::string_view::npos ? std::string_view() : body.substr(semi + 1);
                 ++entry;
                 if (item.empty()) {
-                    if (trim(body).empty())
+                    if (trimSpaces(body).empty())
                         break; // a closing ";"
                     return fail(lineNo, entry, MeasurementErrorKind::NotANumber, {});
                 }
