@@ -261,18 +261,72 @@ requestAnimationFrame(() => requestAnimationFrame(() => done(true)));
 """
 
 
-def start_browser(args, profile):
+def LoopbackService(base):
+    """The driver's service, reached at 127.0.0.1: Selenium asks for "localhost", which a machine
+    without an /etc/hosts (a fresh minimal root) cannot resolve."""
+    from selenium.webdriver.common import utils
+
+    class Service(base):
+        @property
+        def service_url(self):
+            return "http://127.0.0.1:%d" % self.port
+
+        def is_connectable(self):
+            return utils.is_connectable(self.port, "127.0.0.1")
+
+    return Service
+
+
+class Browser:
+    """Headless Chromium started here with its DevTools on 127.0.0.1, and the driver attached to it:
+    left to itself the driver would start the browser and reach it as "localhost", which a machine
+    without an /etc/hosts cannot resolve."""
+
+    def __init__(self, args, profile):
+        os.makedirs(profile, exist_ok=True)
+        flags = ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 "--window-size=390,844", "--user-data-dir=" + profile,
+                 "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0", "about:blank"]
+        self.proc = subprocess.Popen(with_parent([args.chromium] + flags), stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        # The browser writes the port it took into the profile.
+        port_file = os.path.join(profile, "DevToolsActivePort")
+        deadline = time.monotonic() + WAIT_S
+        port = None
+        while port is None:
+            if self.proc.poll() is not None:
+                raise RuntimeError("chromium ended at once with status %s" % self.proc.returncode)
+            if time.monotonic() > deadline:
+                raise RuntimeError("chromium did not open its DevTools port within %d s" % WAIT_S)
+            try:
+                with open(port_file) as f:
+                    first = f.readline().strip()
+                port = int(first) if first else None
+            except (OSError, ValueError):
+                port = None
+            if port is None:
+                time.sleep(0.05)
+        self.debugger = "127.0.0.1:%d" % port
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait(timeout=5)
+
+
+def start_browser(args, browser):
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
 
     options = webdriver.ChromeOptions()
-    options.binary_location = args.chromium
-    for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                 "--window-size=390,844", "--user-data-dir=" + profile):
-        options.add_argument(flag)
+    options.debugger_address = browser.debugger
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    service = Service(args.chromedriver, popen_kw={"preexec_fn": die_with_parent})
+    service = LoopbackService(Service)(args.chromedriver, popen_kw={"preexec_fn": die_with_parent})
     driver = webdriver.Chrome(service=service, options=options)
     # Headless windows are at least 500 px wide: the phone's viewport is emulated.
     driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
@@ -501,7 +555,7 @@ def run(args):
               "namespace is available here (unshare --user --map-root-user --net)", flush=True)
         return 1
 
-    devsim = driver = None
+    devsim = driver = browser = None
     scratch = tempfile.mkdtemp(prefix="zax-web-remote-")
     # Settings, tokens and remembered devices of this run's own, not the user's.
     for variable in ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
@@ -514,7 +568,8 @@ def run(args):
         devsim.wait_for_line(r"^zax-devsim ready", WAIT_S)
         url = server.start()
         print("page: " + url, flush=True)
-        driver = start_browser(args, os.path.join(scratch, "profile"))
+        browser = Browser(args, os.path.join(scratch, "profile"))
+        driver = start_browser(args, browser)
         check_page(args, driver, url)
         check_reconnect(args, driver, server)
         check_token(args, driver, server, os.path.join(scratch, "remote-token"))
@@ -539,6 +594,8 @@ def run(args):
                 driver.quit()
             except Exception:
                 traceback.print_exc()
+        if browser is not None:
+            browser.stop()
         server.stop()
         if devsim is not None:
             devsim.stop(quit_line="quit")
