@@ -8,6 +8,7 @@
 
 #include "exchange/AutoEq.h"
 #include "exchange/EqFit.h"
+#include "support/EqFixtures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,28 +40,10 @@ void BM_FitTwentyFiltersBestSubset(benchmark::State& state)
 }
 BENCHMARK(BM_FitTwentyFiltersBestSubset)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// Seven peaking bands, each written as two or three overlapping filters of a share of its gain:
-// twenty filters whose response seven bands can say, though no seven of the filters can.
+// Seven bands written as twenty overlapping filters (see the fixture).
 zax::exchange::FilterBlock sevenBandsInTwentyFilters()
 {
-    struct Band {
-        double freq, gain, q;
-    };
-    const Band bands[] = {{45, -6, 4}, {110, 4, 1.5}, {300, -5, 2}, {800, 3, 1}, {2000, -4, 3}, {5000, 3, 1.2}, {11000, -5, 2}};
-    std::string text;
-    int n = 0;
-    for (const Band& b : bands) {
-        const int parts = n < 18 ? 3 : 2;
-        for (int k = 0; k < parts; ++k) {
-            const double octaves = parts == 3 ? (k - 1) * 0.25 : (k - 0.5) * 0.3;
-            const double share = parts == 3 ? (k == 1 ? 0.5 : 0.3) : 0.55;
-            char line[128];
-            std::snprintf(line, sizeof line, "Filter %d: ON PK Fc %.1f Hz Gain %.1f dB Q %.2f\n", ++n,
-                          b.freq * std::exp2(octaves), b.gain * share, b.q * 1.4);
-            text += line;
-        }
-    }
-    return zax::exchange::parseEqText(text).blocks.at(0);
+    return zax::exchange::parseEqText(zax::test::sevenBandsInTwentyFilters()).blocks.at(0);
 }
 
 // The optimising fit after the subset search: the kept bands moved to carry the dropped filters
