@@ -1,8 +1,8 @@
 #include "graphs/ui/AutoEqTexts.h"
 
-#include "exchange/EqFit.h"
-
 #include <QStringList>
+
+#include <algorithm>
 
 namespace zax::graphs {
 
@@ -84,8 +84,15 @@ QString AutoEqTexts::report(const exchange::AutoEq& eq, const exchange::AutoEqOp
                  .arg(r.maxAfterDb, 0, 'f', 2);
     lines << tr("DSP 增益 %1 dB，保持峰值电平。").arg(eq.insideVolumeDb, 0, 'f', 1);
     lines << tr("设置 %n 个频段：", nullptr, static_cast<int>(eq.bands.size()));
-    for (const exchange::FittedBand& b : eq.bands)
-        lines << "    " + QString::fromStdString(exchange::bandText(b));
+    for (const exchange::FittedBand& b : eq.bands) {
+        const auto at = std::find(exchange::kParametricBands.begin(), exchange::kParametricBands.end(), b.band);
+        lines << "    "
+                     + tr("频段 %1：%2 Hz，%3 dB，Q %4")
+                           .arg(at - exchange::kParametricBands.begin() + 1)
+                           .arg(b.freq, 0, 'f', 1)
+                           .arg(QString::number(b.gain, 'f', 1))
+                           .arg(b.q, 0, 'f', 2);
+    }
     return lines.join('\n');
 }
 
