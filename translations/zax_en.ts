@@ -2,6 +2,106 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>AutoEqTexts</name>
+    <message>
+        <source>大于 8 MiB，不是测量文件</source>
+        <translation>larger than 8 MiB: not a measurement</translation>
+    </message>
+    <message>
+        <source>不是文本（二进制文件或 UTF-16 文本？）</source>
+        <translation>not text (a binary or UTF-16 file?)</translation>
+    </message>
+    <message>
+        <source>没有测量点</source>
+        <translation>no measured points</translation>
+    </message>
+    <message>
+        <source>超过 200,000 个点</source>
+        <translation>more than 200,000 points</translation>
+    </message>
+    <message>
+        <source>“%1”不是数字</source>
+        <translation>“%1” is not a number</translation>
+    </message>
+    <message>
+        <source>“%1”不是有限的数</source>
+        <translation>“%1” is not a finite number</translation>
+    </message>
+    <message>
+        <source>只有频率，没有电平</source>
+        <translation>a frequency without its level</translation>
+    </message>
+    <message>
+        <source>数值多于频率、电平和相位</source>
+        <translation>more values than frequency, level and phase</translation>
+    </message>
+    <message>
+        <source>频率“%1”不大于 0 Hz</source>
+        <translation>frequency “%1” is not above 0 Hz</translation>
+    </message>
+    <message>
+        <source>频率“%1”没有高于前一个</source>
+        <translation>frequency “%1” does not rise above the one before</translation>
+    </message>
+    <message>
+        <source>第二个 GraphicEQ 行</source>
+        <translation>a second GraphicEQ line</translation>
+    </message>
+    <message>
+        <source>无法读取</source>
+        <translation>unreadable</translation>
+    </message>
+    <message>
+        <source>第 %1 行第 %2 项：%3</source>
+        <translation>line %1, entry %2: %3</translation>
+    </message>
+    <message>
+        <source>第 %1 行：%2</source>
+        <translation>line %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 无法读取，未做任何拟合。
+%2</source>
+        <translation>%1 cannot be read; nothing was fitted.
+%2</translation>
+    </message>
+    <message>
+        <source>拟合范围须在 20 Hz 至 20000 Hz 之内，且起点低于终点。</source>
+        <translation>The fit range must lie within 20 Hz to 20000 Hz, its start below its end.</translation>
+    </message>
+    <message>
+        <source>最大提升和最大衰减不能为负。</source>
+        <translation>The maximum boost and cut must not be negative.</translation>
+    </message>
+    <message>
+        <source>调整的频段须在 1 至 7 之间，且第一个不大于最后一个。</source>
+        <translation>The free bands must lie within 1 to 7, the first not above the last.</translation>
+    </message>
+    <message>
+        <source>%1 对 %2–%3 Hz 的覆盖太少，无法校正；未做任何拟合。</source>
+        <translation>%1 covers too little of %2–%3 Hz to correct it; nothing was fitted.</translation>
+    </message>
+    <message>
+        <source>与目标的偏差（%1–%2 Hz，%3 个点）：均方根 %4 dB → %5 dB，最大 %6 dB → %7 dB。</source>
+        <translation>Deviation from the target (%1–%2 Hz, %3 points): rms %4 dB → %5 dB, max %6 dB → %7 dB.</translation>
+    </message>
+    <message>
+        <source>DSP 增益 %1 dB，保持峰值电平。</source>
+        <translation>DSP gain %1 dB keeps the peak level.</translation>
+    </message>
+    <message numerus="yes">
+        <source>设置 %n 个频段：</source>
+        <translation>
+            <numerusform>%n band set:</numerusform>
+            <numerusform>%n bands set:</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>频段 %1：%2 Hz，%3 dB，Q %4</source>
+        <translation>Band %1: %2 Hz, %3 dB, Q %4</translation>
+    </message>
+</context>
+<context>
     <name>BandSection</name>
     <message>
         <source>未选择频段</source>
@@ -2997,6 +3097,236 @@ Host version: %1, device version: %2</translation>
     </message>
 </context>
 <context>
+    <name>zax::graphs::AutoEqDialog</name>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>Cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>自动均衡 — %1</source>
+        <translation>Auto EQ — %1</translation>
+    </message>
+    <message>
+        <source>输出 %1</source>
+        <translation>Output %1</translation>
+    </message>
+    <message>
+        <source>输入 %1</source>
+        <translation>Input %1</translation>
+    </message>
+    <message>
+        <source>测量软件的文本导出、CSV 或 GraphicEQ 行</source>
+        <translation>A measurement program’s text export, CSV or a GraphicEQ line</translation>
+    </message>
+    <message>
+        <source>浏览(&amp;W)…</source>
+        <translation>Bro&amp;wse…</translation>
+    </message>
+    <message>
+        <source>测量文件(&amp;M)：</source>
+        <translation>&amp;Measurement:</translation>
+    </message>
+    <message>
+        <source>平坦(&amp;F)</source>
+        <translation>&amp;Flat</translation>
+    </message>
+    <message>
+        <source>倾斜(&amp;T)</source>
+        <translation>&amp;Tilt</translation>
+    </message>
+    <message>
+        <source>目标曲线文件(&amp;H)</source>
+        <translation>&amp;House curve</translation>
+    </message>
+    <message>
+        <source> dB/倍频程</source>
+        <translation> dB/octave</translation>
+    </message>
+    <message>
+        <source>浏览(&amp;O)…</source>
+        <translation>Br&amp;owse…</translation>
+    </message>
+    <message>
+        <source>目标：</source>
+        <translation>Target:</translation>
+    </message>
+    <message>
+        <source> Hz</source>
+        <translation> Hz</translation>
+    </message>
+    <message>
+        <source> dB</source>
+        <translation> dB</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>最大提升(&amp;B)：</source>
+        <translation>Max &amp;boost:</translation>
+    </message>
+    <message>
+        <source>最大衰减(&amp;C)：</source>
+        <translation>Max &amp;cut:</translation>
+    </message>
+    <message>
+        <source>拟合范围(&amp;R)：</source>
+        <translation>Fit &amp;range:</translation>
+    </message>
+    <message>
+        <source>1/</source>
+        <translation>1/</translation>
+    </message>
+    <message>
+        <source> 倍频程</source>
+        <translation> octave</translation>
+    </message>
+    <message>
+        <source>不平滑</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>平滑(&amp;S)：</source>
+        <translation>&amp;Smoothing:</translation>
+    </message>
+    <message>
+        <source>调整的频段(&amp;N)：</source>
+        <translation>Free ba&amp;nds:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>%1 自动均衡</source>
+        <translation>%1 auto EQ</translation>
+    </message>
+    <message>
+        <source>自动均衡测量文件</source>
+        <translation>Auto EQ measurement file</translation>
+    </message>
+    <message>
+        <source>浏览测量文件</source>
+        <translation>Auto EQ browse for the measurement</translation>
+    </message>
+    <message>
+        <source>平坦目标</source>
+        <translation>Auto EQ flat target</translation>
+    </message>
+    <message>
+        <source>倾斜目标</source>
+        <translation>Auto EQ tilt target</translation>
+    </message>
+    <message>
+        <source>目标倾斜（dB/倍频程）</source>
+        <translation>Auto EQ target tilt in dB per octave</translation>
+    </message>
+    <message>
+        <source>目标曲线文件作为目标</source>
+        <translation>Auto EQ house curve target</translation>
+    </message>
+    <message>
+        <source>目标曲线文件</source>
+        <translation>Auto EQ house curve file</translation>
+    </message>
+    <message>
+        <source>浏览目标曲线文件</source>
+        <translation>Auto EQ browse for the house curve</translation>
+    </message>
+    <message>
+        <source>拟合范围下限</source>
+        <translation>Auto EQ fit range from</translation>
+    </message>
+    <message>
+        <source>拟合范围上限</source>
+        <translation>Auto EQ fit range to</translation>
+    </message>
+    <message>
+        <source>最大提升</source>
+        <translation>Auto EQ maximum boost</translation>
+    </message>
+    <message>
+        <source>最大衰减</source>
+        <translation>Auto EQ maximum cut</translation>
+    </message>
+    <message>
+        <source>第一个调整的频段</source>
+        <translation>Auto EQ first free band</translation>
+    </message>
+    <message>
+        <source>最后一个调整的频段</source>
+        <translation>Auto EQ last free band</translation>
+    </message>
+    <message>
+        <source>平滑（倍频程分数）</source>
+        <translation>Auto EQ smoothing in fractions of an octave</translation>
+    </message>
+    <message>
+        <source>自动均衡响应图</source>
+        <translation>Auto EQ response graph</translation>
+    </message>
+    <message>
+        <source>虚线：目标；点线：测量（已对齐）；实线：预测结果</source>
+        <translation>Dashed: target; dotted: measured (aligned); solid: predicted</translation>
+    </message>
+    <message>
+        <source>自动均衡报告</source>
+        <translation>Auto EQ report</translation>
+    </message>
+    <message>
+        <source>把自动均衡发送到 %1</source>
+        <translation>Send the auto EQ to %1</translation>
+    </message>
+    <message>
+        <source>取消自动均衡</source>
+        <translation>Cancel the auto EQ</translation>
+    </message>
+    <message>
+        <source>选择目标曲线文件</source>
+        <translation>Choose a house curve</translation>
+    </message>
+    <message>
+        <source>选择测量文件</source>
+        <translation>Choose a measurement</translation>
+    </message>
+    <message>
+        <source>测量文件 (*.txt *.csv *.frd);;所有文件 (*)</source>
+        <translation>Measurements (*.txt *.csv *.frd);;All files (*)</translation>
+    </message>
+    <message>
+        <source>请选择目标曲线文件。</source>
+        <translation>Choose a house-curve file.</translation>
+    </message>
+    <message>
+        <source>请选择测量文件。</source>
+        <translation>Choose a measurement file.</translation>
+    </message>
+    <message>
+        <source>自动均衡 %1</source>
+        <translation>Auto EQ %1</translation>
+    </message>
+</context>
+<context>
+    <name>zax::graphs::AutoEqGraph</name>
+    <message>
+        <source>目标</source>
+        <translation>Target</translation>
+    </message>
+    <message>
+        <source>测量（已对齐）</source>
+        <translation>Measured (aligned)</translation>
+    </message>
+    <message>
+        <source>预测结果</source>
+        <translation>Predicted</translation>
+    </message>
+</context>
+<context>
     <name>zax::graphs::CompressorGraph</name>
     <message>
         <source>%1dB</source>
@@ -3414,6 +3744,10 @@ Host version: %1, device version: %2</translation>
 %1</source>
         <translation>Written. These bands have no equivalent in the file format and were written as empty filters:
 %1</translation>
+    </message>
+    <message>
+        <source>自动均衡…</source>
+        <translation>Auto EQ…</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,9 @@
 #include "app/Translations.h"
 #include "changes/ui/JournalView.h"
 #include "console/ui/OperatorPage.h"
+#include "graphs/ui/AutoEqDialog.h"
+#include "graphs/ui/DspDetailPanel.h"
+#include "graphs/ui/EqFileActions.h"
 #include "widgets/TSpeedButtonNoFrame.h"
 #include "console/ShellRules.h"
 #include "platform/AdapterMacs.h"
@@ -98,6 +101,7 @@ struct LaunchOptions {
     std::optional<PageCode> page;
     QString dsp; // a channel whose DSP settings open once linked: "A" … "P" or "1" … "16"
     bool journal = false;
+    QString autoEq; // a measurement the DSP settings' Auto EQ opens with
     int quitAfterMs = 0;
     std::vector<std::string> arguments; // for the developer-mode decision
 };
@@ -122,6 +126,8 @@ std::optional<int> parseLaunchOptions(LaunchOptions& o)
         {"dsp", "Once a device is linked, open the DSP settings of CHANNEL on the console page (A ... P for an input, "
                 "1 ... 16 for an output).", "CHANNEL"},
         {"journal", "Once a device is linked, open its change journal; a screenshot is then of the journal."},
+        {"auto-eq", "With --dsp: open Auto EQ of that channel with the measurement FILE; a screenshot is then of the "
+                    "Auto EQ dialog. Nothing is sent unless its OK is pressed.", "FILE"},
     });
     parser.addPositionalArgument("nodebug", "As the first argument: developer mode stays off.", "[nodebug]");
     std::vector<std::string> given;
@@ -165,6 +171,11 @@ std::optional<int> parseLaunchOptions(LaunchOptions& o)
     o.demoDevices = parser.isSet("demo") ? std::max(1, demoCount.count) : 0;
     o.logToStderr = parser.isSet("log-stderr");
     o.journal = parser.isSet("journal");
+    o.autoEq = parser.value("auto-eq");
+    if (!o.autoEq.isEmpty() && o.dsp.isEmpty()) {
+        std::fprintf(stderr, "zax-console: --auto-eq needs --dsp CHANNEL\n");
+        return 2;
+    }
     o.screenshot = parser.value("screenshot");
     o.settingsPath = parser.value("settings");
     o.language = parser.value("lang");
@@ -236,6 +247,9 @@ private:
             auto& strip = c.isLetter() ? m_form.operatorPage().input(c.unicode() - 'A' + 1)
                                        : m_form.operatorPage().output(m_options.dsp.toInt());
             strip.dsp->performClick();
+            if (!m_options.autoEq.isEmpty())
+                if (graphs::AutoEqDialog* d = m_form.detailPanel().eqFiles().autoEq())
+                    d->setMeasurementFile(m_options.autoEq);
         }
         if (m_options.journal)
             m_form.openJournal();
@@ -249,7 +263,11 @@ private:
         if (m_options.screenshot.isEmpty() || m_shot)
             return;
         m_shot = true;
-        QWidget* shown = m_options.journal && m_form.journalView() ? static_cast<QWidget*>(m_form.journalView()) : &m_form;
+        QWidget* shown = &m_form;
+        if (m_options.journal && m_form.journalView())
+            shown = m_form.journalView();
+        else if (!m_options.autoEq.isEmpty() && m_form.detailPanel().eqFiles().autoEqDialog())
+            shown = m_form.detailPanel().eqFiles().autoEqDialog();
         if (shown->grab().save(m_options.screenshot, "PNG")) {
             std::fprintf(stderr, "zax-console: screenshot written to %s\n", qPrintable(m_options.screenshot));
         } else {

@@ -86,6 +86,7 @@ public:
     HeaderBar& header() { return *m_header; }
     ConnectPage& connectPage() { return *m_pages.connect; }
     console::OperatorPage& operatorPage() { return *m_pages.operatorPage; }
+    graphs::DspDetailPanel& detailPanel() { return *m_pages.detail; }
     DebugLogPanel& debugLog() { return *m_debugLog; }
     bool developerMode() const { return m_options.developerMode; }
     // Everything the link reports passes through here, by topic.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zax::exchange {
 namespace {
@@ -181,6 +182,9 @@ std::optional<AutoEq> autoEqualise(const Measurement& measured, ChannelRef ch, c
     result.report.rmsBeforeDb = before.rms;
     result.report.maxBeforeDb = before.max;
     result.report.pointsInRange = static_cast<int>(std::count(in.begin(), in.end(), true));
+    result.measured.covered = g.covered;
+    for (std::size_t i = 0; i < n; ++i)
+        result.measured.db[i] = g.covered[i] ? g.db[i] - offset : std::numeric_limits<double>::quiet_NaN();
 
     // What the bands should do, within the limits; outside the range, nothing.
     Curve wanted = zero();

@@ -45,6 +45,9 @@ struct AutoEq {
     std::vector<FittedBand> bands; // the free bands as the device will store them
     double insideVolumeDb = 0.0;   // the DSP gain that keeps the peak level
     AutoEqReport report;
+    // The measurement as it was compared: smoothed, on the grid, and aligned to the target by the
+    // mean difference over the fit range; NaN where it does not reach.
+    GridResponse measured;
     Curve predicted{};  // measurement (aligned) plus the new correction, on the grid
     Curve correction{}; // what the bands do, with the DSP gain
     // The equaliser switch, every free band with its bypass flag off, then the DSP gain.

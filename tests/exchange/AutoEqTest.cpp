@@ -71,6 +71,19 @@ TEST(AutoEq, SevenKnownBandsAreUndoneToWithinAThirdOfADecibelRms)
     const Curve s = summed(*eq);
     EXPECT_NEAR(eq->insideVolumeDb, -std::max(0.0, *std::max_element(s.begin(), s.end())), 0.1);
 
+    // The measurement as compared sits on the target (flat) by its mean over the range.
+    const Curve& grid = frequencyGrid();
+    double sum = 0.0;
+    int n = 0;
+    for (std::size_t i = 0; i < grid.size(); ++i)
+        if (grid[i] >= o.fromHz && grid[i] <= o.toHz) {
+            ASSERT_TRUE(eq->measured.covered[i]);
+            sum += eq->measured.db[i];
+            ++n;
+        }
+    EXPECT_EQ(n, eq->report.pointsInRange);
+    EXPECT_NEAR(sum / n, 0.0, 1e-9);
+
     // The same input gives the same bands.
     const auto again = autoEqualise(measured(room), kOut2, o);
     ASSERT_TRUE(again);

@@ -70,7 +70,7 @@ public:
     // The change feed: the fields of the channel shown, whoever changed them.
     void changesPublished(std::span<const link::Change> changes) override;
 
-    // "Import EQ…" and "Export EQ…" with their dialogs.
+    // "Import EQ…", "Export EQ…" and "Auto EQ…" with their dialogs.
     EqFileActions& eqFiles() { return *m_eqFiles; }
 
     // For the window, the tests and the benchmark.

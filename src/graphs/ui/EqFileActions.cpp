@@ -196,10 +196,15 @@ EqFileActions::EqFileActions(QWidget& panel, QWidget& responseGraph, const Devic
     exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     exportAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(exportAction, &QAction::triggered, this, &EqFileActions::exportEq);
-    panel.addAction(importAction);
-    panel.addAction(exportAction);
-    responseGraph.addAction(importAction);
-    responseGraph.addAction(exportAction);
+    auto* autoAction = new QAction(tr("自动均衡…"), &panel);
+    autoAction->setObjectName("aAutoEq");
+    autoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    autoAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(autoAction, &QAction::triggered, this, [this] { autoEq(); });
+    for (QAction* a : {importAction, exportAction, autoAction}) {
+        panel.addAction(a);
+        responseGraph.addAction(a);
+    }
     responseGraph.setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(&m_poll, &QTimer::timeout, this, &EqFileActions::pollFit);
     runFit = [](const exchange::FilterBlock& block, exchange::ChannelRef channel, const exchange::FitControl& control) {
@@ -396,6 +401,24 @@ void EqFileActions::tell(const QString& title, const QString& text)
         showMessage(text);
     else
         QMessageBox::warning(&m_panel, title, text);
+}
+
+AutoEqDialog* EqFileActions::autoEq()
+{
+    if (m_detail.shownChannel() == 0)
+        return nullptr;
+    if (!m_autoEq) {
+        m_autoEq = new AutoEqDialog(channelRefOfTag(m_detail.shownChannel()), m_model, m_edits, &m_panel);
+        m_autoEq->setAttribute(Qt::WA_DeleteOnClose);
+        // The panel takes no edits meanwhile, so the bands the fit starts from are not moved by hand under it.
+        m_autoEq->setWindowModality(Qt::WindowModal);
+        // Closed is gone, though deleted only later: the next opening makes a new one.
+        connect(m_autoEq, &QDialog::finished, this, [this] { m_autoEq.clear(); });
+    }
+    m_autoEq->show();
+    m_autoEq->raise();
+    m_autoEq->activateWindow();
+    return m_autoEq;
 }
 
 void EqFileActions::exportEq()

@@ -1,18 +1,21 @@
 #pragma once
 // Equaliser files of measurement and equaliser tools on the DSP detail panel: the import action
 // (Ctrl+I) fits a file onto the channel shown and sends it through the edit path once the fit
-// report is confirmed; the export action (Ctrl+E) writes the channel's bands in either format. Both
-// are also in the response graph's context menu. What the file reading and the fit report as codes
+// report is confirmed; the export action (Ctrl+E) writes the channel's bands in either format; the
+// auto-EQ action (Ctrl+Shift+A) opens the dialog that corrects the channel from a measurement. All
+// three are also in the response graph's context menu. What the file reading and the fit report as codes
 // is worded here, through tr(). The fit runs on a thread of its own, so the window
 // keeps answering the device; a fit that takes a moment shows its progress in a dialog that can
 // cancel it. The dialogs and the fit are hooks, which tests replace.
 
 #include "console/ChannelDetail.h"
 #include "exchange/EqFit.h"
+#include "graphs/ui/AutoEqDialog.h"
 #include "link/ParameterEdits.h"
 #include "protocol/DeviceModel.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -30,7 +33,7 @@ class EqFileActions : public QObject {
     Q_OBJECT
 
 public:
-    // Adds the two actions (`aImportEq`, `aExportEq`) to `panel` and to its response graph.
+    // Adds the three actions (`aImportEq`, `aExportEq`, `aAutoEq`) to `panel` and to its response graph.
     EqFileActions(QWidget& panel, QWidget& responseGraph, const DeviceModel& model, link::ParameterEdits& edits,
                   const console::ChannelDetail& detail);
     ~EqFileActions() override; // a fit still running is cancelled and waited for
@@ -38,6 +41,11 @@ public:
     // Starts an import; the fit's report is offered once the fit has run.
     void importEq();
     void exportEq();
+    // Opens the auto-EQ dialog of the channel shown (window-modal; it goes when closed), or brings
+    // forward the one open. Null when no channel is shown.
+    AutoEqDialog* autoEq();
+    // The dialog open, or null.
+    AutoEqDialog* autoEqDialog() const { return m_autoEq; }
     // A fit is running (its progress dialog, `dlgEqFitProgress`, shows once it takes a moment).
     bool fitting() const;
 
@@ -74,6 +82,7 @@ private:
     const console::ChannelDetail& m_detail;
     struct RunningFit;
     std::unique_ptr<RunningFit> m_running;
+    QPointer<AutoEqDialog> m_autoEq;
     QTimer m_poll; // watches the running fit
     bool m_polling = false;
 };

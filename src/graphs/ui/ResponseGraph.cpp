@@ -3,6 +3,7 @@
 #include "dsp/BandSteps.h"
 #include "dsp/Curves.h"
 #include "dsp/FilterSet.h"
+#include "graphs/ui/ResponseGrid.h"
 #include "widgets/Accessibility.h"
 #include "widgets/WheelRouting.h"
 
@@ -19,50 +20,8 @@
 namespace zax::graphs {
 namespace {
 
-const QColor kBackground{38, 38, 56};
-const QColor kThin{100, 100, 100};
-const QColor kBold{180, 180, 180};
 const QColor kCurve{175, 205, 255};
 const QColor kSelectedArea{143, 143, 143, 180};
-
-struct FrequencyLine {
-    double hz;
-    bool bold;
-    const char* label; // nullptr: no label, not extended
-    bool extended;
-};
-
-// The labels are shown through tr() like every text of the console.
-constexpr FrequencyLine kFrequencyLines[] = {
-    {20, true, QT_TRANSLATE_NOOP("zax::graphs::ResponseGraph", " 20Hz"), true},
-    {30, false, nullptr, false}, {40, false, nullptr, false},
-    {50, false, QT_TRANSLATE_NOOP("zax::graphs::ResponseGraph", " 50Hz"), true},
-    {60, false, nullptr, false}, {70, false, nullptr, false}, {80, false, nullptr, false}, {90, false, nullptr, false},
-    {100, true, QT_TRANSLATE_NOOP("zax::graphs::ResponseGraph", "100Hz"), true},
-    {200, false, QT_TRANSLATE_NOOP("zax::graphs::ResponseGraph", "200Hz"), true},
-    {300, false, nullptr, false}, {400, false, nullptr, false},
-    {500, false, QT_TRANSLATE_NOOP("zax::graphs::ResponseGraph", "500Hz"), true},
-    {600, false, nullptr, false}, {700, false, nullptr, false}, {800, false, nullptr, false}, {900, false, nullptr, false},
-    {1000, true, QT_TRANSLATE_NOOP("zax::graphs::ResponseGraph", " 1kHz"), true},
-    {2000, false, QT_TRANSLATE_NOOP("zax::graphs::ResponseGraph", " 2kHz"), true},
-    {3000, false, nullptr, false}, {4000, false, nullptr, false},
-    {5000, false, QT_TRANSLATE_NOOP("zax::graphs::ResponseGraph", " 5kHz"), true},
-    {6000, false, nullptr, false}, {7000, false, nullptr, false}, {8000, false, nullptr, false}, {9000, false, nullptr, false},
-    {10000, true, QT_TRANSLATE_NOOP("zax::graphs::ResponseGraph", "10kHz"), true},
-    {20000, true, QT_TRANSLATE_NOOP("zax::graphs::ResponseGraph", "20kHz"), true},
-    {24000, true, nullptr, false},
-};
-
-QString levelLabel(int g)
-{
-    return ResponseGraph::tr("%1dB").arg(QString::number(g).rightJustified(3, ' '));
-}
-
-// Text whose top-left corner is at (x, y), as the plot's labels are placed.
-void textAt(QPainter& p, double x, double y, const QString& text)
-{
-    p.drawText(QRectF(x, y, 80, 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
-}
 
 double curveY(const GraphScales& s, double db) { return s.y(std::max(db, -18.0)); }
 
@@ -125,44 +84,6 @@ void ResponseGraph::focusOutEvent(QFocusEvent* e)
     update();
 }
 
-void ResponseGraph::paintGrid(QPainter& p)
-{
-    const GraphScales& s = m_scales;
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(QRect(0, 0, width(), height()), kBackground);
-    const QPen thin(kThin, 1);
-    const QPen bold(kBold, 2);
-    QFont font("Arial");
-    font.setPointSize(8);
-    p.setFont(font);
-    const int xL = static_cast<int>(s.x(20));
-    const int xR = static_cast<int>(s.x(24000));
-    const int yT = static_cast<int>(s.y(18));
-    const int yB = static_cast<int>(s.y(-18));
-
-    // Level grid, every 3 dB; the multiples of 6 stick out to the left under their labels.
-    for (int g = 18; g >= -18; g -= 3) {
-        const bool labelled = g % 6 == 0;
-        const int y = static_cast<int>(s.y(g));
-        p.setPen(g == 18 || g == -18 ? bold : thin);
-        p.drawLine(labelled ? xL - 8 : xL, y, xR, y);
-        if (labelled) {
-            p.setPen(kBold);
-            textAt(p, xL - 40, s.y(g) - 6, levelLabel(g));
-        }
-    }
-    // Frequency grid.
-    for (const FrequencyLine& l : kFrequencyLines) {
-        const int x = static_cast<int>(s.x(l.hz));
-        p.setPen(l.bold ? bold : thin);
-        p.drawLine(x, yT, x, l.extended ? yB + 5 : yB);
-        if (l.label) {
-            p.setPen(kBold);
-            textAt(p, s.x(l.hz) - 15, yB + 10, tr(l.label));
-        }
-    }
-}
-
 void ResponseGraph::paintGraph(QPainter& p)
 {
     m_scales = GraphScales::forSize(width(), height());
@@ -173,13 +94,13 @@ void ResponseGraph::paintGraph(QPainter& p)
         m_grid = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
         m_grid.setDevicePixelRatio(ratio);
         QPainter g(&m_grid);
-        paintGrid(g);
+        paintResponseGrid(g, s, size());
     }
     p.drawImage(QPointF(0, 0), m_grid);
     QFont font("Arial");
     font.setPointSize(8);
     p.setFont(font);
-    const QPen bold(kBold, 2);
+    const QPen bold(kGraphLabel, 2);
     const int xL = static_cast<int>(s.x(20));
     const int xR = static_cast<int>(s.x(24000));
     const int yT = static_cast<int>(s.y(18));
@@ -214,7 +135,7 @@ void ResponseGraph::paintGraph(QPainter& p)
             p.setPen(colour);
             const int X = static_cast<int>(c.x);
             const int Y = static_cast<int>(c.y);
-            textAt(p, X - 3, m_set.Band(b).Gain() >= 0 ? Y - 20 : Y + 10, QString(QChar::fromLatin1(label[0])));
+            graphTextAt(p, X - 3, m_set.Band(b).Gain() >= 0 ? Y - 20 : Y + 10, QString(QChar::fromLatin1(label[0])));
         }
     }
     // The channel's overall curve.

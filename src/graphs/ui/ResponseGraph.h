@@ -50,9 +50,6 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
-    // The level and frequency grids with their labels, drawn without antialiasing.
-    void paintGrid(QPainter& p);
-
     FilterSet& m_set;
     MarkerOrder& m_order;
     GraphScales m_scales;
