@@ -268,6 +268,28 @@ TEST_F(AutoEqFixture, BandsNotLeftFreeAreUntouched)
               recorder.edits.end());
 }
 
+// A correction belongs to the channel it was computed for: when the panel closes or turns to
+// another channel, the open dialog goes and sends nothing.
+TEST_F(AutoEqFixture, LeavingTheChannelCancelsTheDialog)
+{
+    const QString room = file("room.txt", roomMeasurement());
+    for (const bool close : {true, false}) {
+        panel->openChannel(102);
+        QPointer<AutoEqDialog> d = openDialog();
+        ASSERT_TRUE(d);
+        d->setMeasurementFile(room);
+        settle(d);
+        ASSERT_TRUE(d->result());
+        if (close)
+            panel->closePanel();
+        else
+            panel->openChannel(103);
+        EXPECT_TRUE(!d || !d->isVisible()) << (close ? "closed" : "other channel");
+        EXPECT_EQ(panel->eqFiles().autoEqDialog(), nullptr);
+        EXPECT_TRUE(recorder.edits.empty());
+    }
+}
+
 // Every control of the dialog has an accessible name of its own and takes the keyboard.
 TEST_F(AutoEqFixture, EveryControlHasItsOwnNameAndTakesTheKeyboard)
 {

@@ -250,6 +250,8 @@ void DspDetailPanel::openChannel(int tag)
     const bool valid = (tag >= 1 && tag <= kMaxChannels) || (tag >= 101 && tag <= 100 + kMaxChannels);
     if (!valid)
         return;
+    if (tag != m_tag)
+        m_eqFiles->channelLeft();
     m_tag = tag;
     setProperty("Tag", tag);
     bandSet().setShownChannel(tag);
@@ -287,6 +289,7 @@ void DspDetailPanel::placeOverStrips()
 
 void DspDetailPanel::closePanel()
 {
+    m_eqFiles->channelLeft();
     hide();
     m_tag = 0;
     setProperty("Tag", 0);

@@ -403,6 +403,12 @@ void EqFileActions::tell(const QString& title, const QString& text)
         QMessageBox::warning(&m_panel, title, text);
 }
 
+void EqFileActions::channelLeft()
+{
+    if (m_autoEq)
+        m_autoEq->reject();
+}
+
 AutoEqDialog* EqFileActions::autoEq()
 {
     if (m_detail.shownChannel() == 0)

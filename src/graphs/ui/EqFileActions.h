@@ -46,6 +46,9 @@ public:
     AutoEqDialog* autoEq();
     // The dialog open, or null.
     AutoEqDialog* autoEqDialog() const { return m_autoEq; }
+    // The panel closed or shows another channel: an open auto-EQ dialog is cancelled, so that a
+    // correction computed for one channel is never sent once the panel has left it.
+    void channelLeft();
     // A fit is running (its progress dialog, `dlgEqFitProgress`, shows once it takes a moment).
     bool fitting() const;
 
