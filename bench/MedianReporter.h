@@ -1,7 +1,7 @@
 #pragma once
 // The library's console output, keeping each benchmark's median (or its single run's) real and CPU
-// time per iteration, so that a program can print its goals as ratios of two benchmarks of the
-// same run.
+// time per iteration in seconds, whatever unit the benchmark is shown in, so that a program can
+// print its goals as ratios of two benchmarks of the same run.
 
 #include <benchmark/benchmark.h>
 
@@ -26,18 +26,20 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs) {
-            const std::string name = r.run_name.function_name;
+            // "BM_Name", or "BM_Name/8" for an argument, whatever the iterations and repetitions.
+            const std::string name =
+                r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
             if (r.run_type == Run::RT_Aggregate) {
                 if (r.aggregate_name == "median")
-                    m_median[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+                    m_median[name] = seconds(r);
             } else if (!r.error_occurred) {
-                m_single[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+                m_single[name] = seconds(r);
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // Zero when the benchmark did not run (or failed).
+    // By "BM_Name" or "BM_Name/argument"; zero when the benchmark did not run (or failed).
     Times time(const std::string& name) const
     {
         if (auto it = m_median.find(name); it != m_median.end())
@@ -48,6 +50,12 @@ public:
     }
 
 private:
+    static Times seconds(const Run& r)
+    {
+        const double unit = benchmark::GetTimeUnitMultiplier(r.time_unit);
+        return {r.GetAdjustedRealTime() / unit, r.GetAdjustedCPUTime() / unit};
+    }
+
     std::map<std::string, Times> m_median, m_single;
 };
 
