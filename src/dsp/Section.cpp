@@ -106,11 +106,11 @@ inline double responseDb(HalfAngleForm n, HalfAngleForm d, double half, double s
     return r > floor ? db : kFloorDb;
 }
 
-// On x86-64 ELF systems the loop is built twice, for the baseline instruction set and for AVX2
-// (four points per instruction instead of two), and the loader picks the one the processor runs,
-// as the C library does for its own mathematics. AVX2 without FMA: the same operations in the same
-// order, so both give the same doubles.
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
+// On x86-64 with the GNU C library the loop is built twice, for the baseline instruction set and
+// for AVX2 (four points per instruction instead of two), and the loader picks the one the processor
+// runs, as the C library does for its own mathematics. AVX2 without FMA: the same operations in the
+// same order, so both give the same doubles.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__) && defined(__GLIBC__)
 #define ZAX_WIDE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define ZAX_WIDE_VECTOR_CLONES
@@ -120,8 +120,8 @@ inline double responseDb(HalfAngleForm n, HalfAngleForm d, double half, double s
 // and a count that is a multiple of the vector width, so that it evaluates several points at once
 // without a scalar tail.
 template <std::size_t count>
-ZAX_WIDE_VECTOR_CLONES void responseDb(HalfAngleForm n, HalfAngleForm d, const double* __restrict half, const double* __restrict sinW,
-                double* __restrict out, double floor)
+ZAX_WIDE_VECTOR_CLONES void responseDb(HalfAngleForm n, HalfAngleForm d, const double* __restrict half,
+                                       const double* __restrict sinW, double* __restrict out, double floor)
 {
     for (std::size_t i = 0; i < count; ++i)
         out[i] = responseDb(n, d, half[i], sinW[i], floor);
