@@ -1,20 +1,18 @@
 // Band design and curve evaluation on the paths that run while a marker is dragged and while
 // the strip thumbnails repaint, against a plain evaluation that computes the trigonometry of
-// every grid point anew. The last line gives the ratio of the two from the same run.
+// every grid point anew. The last line gives the ratio of the two from the same run (median CPU
+// times), with its goal.
 
 #include "dsp/Coefficient.h"
 #include "dsp/Curves.h"
 #include "dsp/FilterSet.h"
+#include "MedianReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <iostream>
-#include <map>
-#include <string>
-
-#include <unistd.h>
 
 namespace {
 
@@ -127,39 +125,6 @@ void BM_DragStep(benchmark::State& state)
 }
 BENCHMARK(BM_DragStep);
 
-// Console output as usual, keeping each benchmark's time (the median when repetitions run).
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    // Colours only on a terminal, as the library's own reporter does by default.
-    RecordingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            const std::string name = r.run_name.function_name;
-            if (r.run_type == Run::RT_Aggregate) {
-                if (r.aggregate_name == "median")
-                    m_median[name] = r.GetAdjustedRealTime();
-            } else if (!r.error_occurred) {
-                m_single[name] = r.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double time(const std::string& name) const
-    {
-        if (auto it = m_median.find(name); it != m_median.end())
-            return it->second;
-        if (auto it = m_single.find(name); it != m_single.end())
-            return it->second;
-        return 0.0;
-    }
-
-private:
-    std::map<std::string, double> m_median, m_single;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -167,14 +132,16 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RecordingReporter reporter;
+    zax::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double fast = reporter.time("BM_DesignParametric");
-    const double direct = reporter.time("BM_DesignParametricDirect");
+    // CPU time: both run on one thread without waiting, and CPU time leaves out what other
+    // processes take from a busy machine.
+    const double fast = reporter.time("BM_DesignParametric").cpu;
+    const double direct = reporter.time("BM_DesignParametricDirect").cpu;
     std::cout.flush();
     if (fast > 0.0 && direct > 0.0)
-        std::printf("dsp speedup vs direct evaluation: %.2f\n", direct / fast);
+        std::printf("dsp speedup vs direct evaluation: %.2f (goal: at least 8)\n", direct / fast);
     else
         std::fprintf(stderr, "both parametric design benchmarks must run to compare them\n");
     return 0;

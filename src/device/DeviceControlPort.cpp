@@ -234,9 +234,11 @@ void DeviceEngine::recordChange(const std::string& body, std::vector<Outgoing>& 
 void DeviceEngine::sendBatches(const Peer& to, std::uint32_t after, std::vector<Outgoing>& out) const
 {
     std::vector<std::pair<std::uint32_t, std::string>> batch;
-    for (const auto& [id, entry] : m_changes) {
-        if (id <= after)
-            continue;
+    // Ids rise in the list: start at the first one after `after`, not at the oldest kept.
+    const auto first = std::partition_point(m_changes.begin(), m_changes.end(),
+                                            [after](const auto& change) { return change.first <= after; });
+    for (auto it = first; it != m_changes.end(); ++it) {
+        const auto& [id, entry] = *it;
         batch.emplace_back(id, entry);
         if (batch.size() == static_cast<std::size_t>(kReplySlots)) {
             out.push_back(Outgoing{kControlPort, to, buildReplyBatch(batch)});

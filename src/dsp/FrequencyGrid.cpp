@@ -28,10 +28,10 @@ GridTrigonometry buildTrigonometry()
     const Curve& grid = frequencyGrid();
     for (std::size_t i = 0; i < grid.size(); ++i) {
         const double w = gridOmega(grid[i]);
-        t.cosW[i] = std::cos(w);
+        const double sinHalf = std::sin(0.5 * w), cosHalf = std::cos(0.5 * w);
         t.sinW[i] = std::sin(w);
-        t.cos2W[i] = std::cos(2.0 * w);
-        t.sin2W[i] = std::sin(2.0 * w);
+        t.sinHalfSquared[i] = sinHalf * sinHalf;
+        t.cosHalfSquared[i] = cosHalf * cosHalf;
     }
     return t;
 }

@@ -5,6 +5,7 @@
 // are computed once for the whole process and shared by every band.
 
 #include <array>
+#include <cstddef>
 
 namespace zax {
 
@@ -19,13 +20,17 @@ using Curve = std::array<double, kGridPoints>;
 // r = 1200^(1/1000), capped at 24000, and the last element exactly 24000.
 const Curve& frequencyGrid();
 
-// cos w, sin w, cos 2w and sin 2w of every grid point, w = 2π·f / 48000.
+// The trigonometry of every grid point, w = 2π·f / 48000: sin w, sin²(w/2) and cos²(w/2). A
+// response is evaluated from sin²(w/2) below a quarter of the sample rate and from cos²(w/2)
+// above it (grid points from kUpperHalfStart on, 12.16 kHz), where each is small and known to the
+// last place, unlike 1 − cos w computed from a cosine near ±1.
 struct GridTrigonometry {
-    Curve cosW;
     Curve sinW;
-    Curve cos2W;
-    Curve sin2W;
+    Curve sinHalfSquared;
+    Curve cosHalfSquared;
 };
+// A multiple of the vector width; any point near 12 kHz would do.
+inline constexpr std::size_t kUpperHalfStart = 904;
 const GridTrigonometry& gridTrigonometry();
 
 // The angular frequency of grid frequency f, as every response evaluation computes it.

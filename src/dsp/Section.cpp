@@ -30,9 +30,9 @@ Cookbook cookbook(double freq, double gain, double q)
 
 // Natural logarithm of a power ratio above the floor (positive, normal, possibly infinite), to
 // within a few units in the last place: x = 2^e·m with m in [√½, √2), ln m = 2·atanh(s) with
-// s = (m − 1)/(m + 1), |s| < 0.172, summed to s^21 where the next term is below 1e-17. Written with
+// s = (m − 1)/(m + 1), |s| < 0.172, summed to s^15 where the next term is below 2e-14. Written with
 // bit operations and selects only, unlike the library's logarithm, so the response loop
-// vectorises; the result agrees with 20·log10 of the plain evaluation far below 1e-12 dB.
+// vectorises; the result agrees with 20·log10 of the plain evaluation within 1e-13 dB.
 inline double lnAboveFloor(double x)
 {
     constexpr std::uint64_t kMantissa = 0x000FFFFFFFFFFFFFull;
@@ -48,10 +48,7 @@ inline double lnAboveFloor(double x)
     const double e = biased - 1023.0 + (upper ? 1.0 : 0.0);
     const double s = (m - 1.0) / (m + 1.0);
     const double z = s * s;
-    double p = 1.0 / 21;
-    p = p * z + 1.0 / 19;
-    p = p * z + 1.0 / 17;
-    p = p * z + 1.0 / 15;
+    double p = 1.0 / 15;
     p = p * z + 1.0 / 13;
     p = p * z + 1.0 / 11;
     p = p * z + 1.0 / 9;
@@ -78,24 +75,71 @@ double floorPower()
     return power;
 }
 
+// |B(e^jw)|² = (B(1) − 2(b0 + b2)·sin²(w/2))² + ((b0 − b2)·sin w)² below a quarter of the
+// sample rate and (B(−1)·(−1) + 2(b0 + b2)·cos²(w/2))² + … above it: no difference of nearly equal
+// cosines, so a band near DC or Nyquist, or with poles close to the unit circle, keeps its
+// precision. B(±1) is summed as (b0 ± b1) ± b2: for taps like 1, −2·cos w0, 1 each step takes
+// the difference of two numbers within a factor of two, which is exact.
+struct HalfAngleForm {
+    double r0;    // B(1), or −B(−1)
+    double slope; // ∓2(b0 + b2)
+    double d;     // b0 − b2
+};
+
+HalfAngleForm lowerForm(double b0, double b1, double b2)
+{
+    return {(b0 + b1) + b2, -2.0 * (b0 + b2), b0 - b2};
+}
+
+HalfAngleForm upperForm(double b0, double b1, double b2)
+{
+    return {(b1 - b0) - b2, 2.0 * (b0 + b2), b0 - b2};
+}
+
+inline double responseDb(HalfAngleForm n, HalfAngleForm d, double half, double sinW, double floor)
+{
+    const double nr = n.r0 + n.slope * half, ni = n.d * sinW;
+    const double dr = d.r0 + d.slope * half, di = d.d * sinW;
+    const double r = (nr * nr + ni * ni) / (dr * dr + di * di);
+    // 20·log10(√r) = (10 / ln 10)·ln r.
+    const double db = kDbPerNeper / 2 * lnAboveFloor(r);
+    return r > floor ? db : kFloorDb;
+}
+
+// On x86-64 with the GNU C library the loop is built twice, for the baseline instruction set and
+// for AVX2 (four points per instruction instead of two), and the loader picks the one the processor
+// runs, as the C library does for its own mathematics. AVX2 without FMA: the same operations in the
+// same order, so both give the same doubles.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__) && defined(__GLIBC__)
+#define ZAX_WIDE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZAX_WIDE_VECTOR_CLONES
+#endif
+
+// `count` points of one half; restrict-qualified parameters, as the compiler only trusts those,
+// and a count that is a multiple of the vector width, so that it evaluates several points at once
+// without a scalar tail.
+template <std::size_t count>
+ZAX_WIDE_VECTOR_CLONES void responseDb(HalfAngleForm n, HalfAngleForm d, const double* __restrict half,
+                                       const double* __restrict sinW, double* __restrict out, double floor)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = responseDb(n, d, half[i], sinW[i], floor);
+}
+
 } // namespace
 
-void sectionResponse(const Section& section, Curve& out)
+void sectionResponse(const Section& s, Curve& out)
 {
     const GridTrigonometry& t = gridTrigonometry();
-    const Section s = section; // a local copy cannot alias `out`
     const double floor = floorPower();
-    // Branch-free and call-free, so that the compiler evaluates several points at once.
-    // 20·log10(√r) = (10 / ln 10)·ln r.
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const double nr = s.b0 + s.b1 * t.cosW[i] + s.b2 * t.cos2W[i];
-        const double ni = s.b1 * t.sinW[i] + s.b2 * t.sin2W[i];
-        const double dr = s.a0 + s.a1 * t.cosW[i] + s.a2 * t.cos2W[i];
-        const double di = s.a1 * t.sinW[i] + s.a2 * t.sin2W[i];
-        const double r = (nr * nr + ni * ni) / (dr * dr + di * di);
-        const double db = kDbPerNeper / 2 * lnAboveFloor(r);
-        out[i] = r > floor ? db : kFloorDb;
-    }
+    const HalfAngleForm nLow = lowerForm(s.b0, s.b1, s.b2), dLow = lowerForm(s.a0, s.a1, s.a2);
+    const HalfAngleForm nHigh = upperForm(s.b0, s.b1, s.b2), dHigh = upperForm(s.a0, s.a1, s.a2);
+    constexpr std::size_t upper = kUpperHalfStart, last = kGridPoints - 1;
+    responseDb<upper>(nLow, dLow, t.sinHalfSquared.data(), t.sinW.data(), out.data(), floor);
+    responseDb<last - upper>(nHigh, dHigh, t.cosHalfSquared.data() + upper, t.sinW.data() + upper, out.data() + upper,
+                             floor);
+    out[last] = responseDb(nHigh, dHigh, t.cosHalfSquared[last], t.sinW[last], floor);
 }
 
 Section parametricSection(double freq, double gain, double q)

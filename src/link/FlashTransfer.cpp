@@ -6,6 +6,8 @@
 #include "protocol/Message.h"
 #include "protocol/ValueCodec.h"
 
+#include <algorithm>
+
 namespace zax::link {
 
 FlashTransfer::FlashTransfer(DeviceModel& model, ControlChannel& channel, PresetReader& reader, DebugLog& log,
@@ -59,6 +61,7 @@ void FlashTransfer::timerTick()
     const bool wasTransfer = !m_list.empty();
     const int done = m_total - static_cast<int>(m_list.size());
     m_list.clear();
+    m_sent = 0;
     m_backup.reset();
     if (wasTransfer)
         end({TransferOutcome::Result::DeviceSilent, done, m_total, {}});
@@ -68,10 +71,24 @@ void FlashTransfer::timerTick()
     m_timerRunning = false;
 }
 
+void FlashTransfer::sendPackage(const TPackage& p)
+{
+    m_channel.rawSend(static_cast<std::uint16_t>(p.port), ByteSpan(p.payload).first(static_cast<std::size_t>(p.length)));
+}
+
 void FlashTransfer::sendInFlight()
 {
-    const TPackage& p = m_list.front();
-    m_channel.rawSend(static_cast<std::uint16_t>(p.port), ByteSpan(p.payload).first(static_cast<std::size_t>(p.length)));
+    for (std::size_t i = 0; i < m_sent && i < m_list.size(); ++i)
+        sendPackage(m_list[i]);
+}
+
+void FlashTransfer::fillWindow()
+{
+    const bool firstPageDone = m_total > static_cast<int>(m_list.size());
+    const std::size_t window =
+        m_kind == TransferKind::Backup && firstPageDone ? static_cast<std::size_t>(m_backupWindow) : 1;
+    while (m_sent < std::min(window, m_list.size()))
+        sendPackage(m_list[m_sent++]);
 }
 
 void FlashTransfer::start(std::vector<TPackage> packages, TransferKind kind)
@@ -79,9 +96,10 @@ void FlashTransfer::start(std::vector<TPackage> packages, TransferKind kind)
     m_list.assign(packages.begin(), packages.end());
     m_kind = kind;
     m_total = static_cast<int>(m_list.size());
+    m_sent = 0;
     if (m_list.empty())
         return;
-    sendInFlight();
+    fillWindow();
     armCountdown();
     m_progressVisible = true;
     m_events.transferStarted(m_kind, m_total);
@@ -101,11 +119,12 @@ void FlashTransfer::startBackup(const std::string& path, const std::string& file
     start(buildBackupRequests(), TransferKind::Backup);
 }
 
-void FlashTransfer::acceptedOne()
+void FlashTransfer::acceptedOne(std::size_t index)
 {
-    m_list.pop_front();
+    m_list.erase(m_list.begin() + static_cast<std::ptrdiff_t>(index));
+    --m_sent;
     if (!m_list.empty()) {
-        sendInFlight();
+        fillWindow();
         m_events.transferProgress(m_kind, m_total - static_cast<int>(m_list.size()), m_total);
         armCountdown();
     }
@@ -117,12 +136,19 @@ void FlashTransfer::saveAnswer(ByteSpan d)
         return;
     // The whole page must be there: a shorter answer is not read past its end.
     auto answer = parseSaveAnswer(d.first(std::min(d.size(), kSaveAnswerSize)));
-    if (!answer || answer->address != packageNumber(m_list.front().payload))
+    if (!answer)
         return;
-    m_backup->storePage(answer->address, answer->page);
-    acceptedOne();
-    if (m_list.empty())
-        finishBackup();
+    // Any request in flight may be answered first; an answer to none of them (a late duplicate)
+    // changes nothing.
+    for (std::size_t i = 0; i < m_sent; ++i) {
+        if (answer->address != packageNumber(m_list[i].payload))
+            continue;
+        m_backup->storePage(answer->address, answer->page);
+        acceptedOne(i);
+        if (m_list.empty())
+            finishBackup();
+        return;
+    }
 }
 
 void FlashTransfer::finishBackup()
@@ -161,7 +187,7 @@ void FlashTransfer::loadAnswer(ByteSpan d)
                             ByteSpan(p.payload).first(static_cast<std::size_t>(p.length))))
         return;
     const bool last = p.lastMark == kLastPackageMark;
-    acceptedOne();
+    acceptedOne(0);
     if (!m_list.empty())
         return;
     if (last) {

@@ -1,8 +1,11 @@
 #pragma once
 // Bulk transfers with the device's flash: the backup (114 page requests on port 908), the restore
-// of a backup image and the load of a preset file (packages on port 907, each echoed). One package
-// is in flight at a time; the shared 60 ms transfer timer repeats it on silence and gives up after
-// 3 × the transfer retry period. The same timer repeats the requests of a preset read.
+// of a backup image and the load of a preset file (packages on port 907, each echoed). A restore
+// has one package in flight at a time, as its order matters to the device; a backup keeps a small
+// window of page requests in flight, since the device answers each one on its own with the page it
+// names, so the next page is on its way while the current one is stored. The shared 60 ms
+// transfer timer repeats what is in flight on silence and gives up after 3 × the transfer retry
+// period. The same timer repeats the requests of a preset read.
 
 #include "link/ControlChannel.h"
 #include "link/LinkEvents.h"
@@ -27,6 +30,12 @@ public:
     bool progressVisible() const { return m_progressVisible; }
     std::size_t pending() const { return m_list.size(); }
     const TPackage* inFlight() const { return m_list.empty() ? nullptr : &m_list.front(); }
+
+    // Page requests of a backup in flight at once (at least 1). The first page goes alone: the
+    // device takes it as the start of a backup and writes its newest parameters first.
+    static constexpr int kBackupWindow = 2;
+    void setBackupWindow(int requests) { m_backupWindow = requests < 1 ? 1 : requests; }
+    int backupWindow() const { return m_backupWindow; }
 
     // --- the shared transfer timer (60 ms) --------------------------------------------
     static constexpr int kTickMs = 60;
@@ -57,8 +66,13 @@ public:
 
 private:
     void start(std::vector<TPackage> packages, TransferKind kind);
+    // Sends what the window allows beyond what is in flight.
+    void fillWindow();
+    // Sends every package in flight again.
     void sendInFlight();
-    void acceptedOne();
+    void sendPackage(const TPackage& p);
+    // The package at `index` of the list (one in flight) was answered.
+    void acceptedOne(std::size_t index);
     void finishBackup();
     // Ends the transfer in progress and reports how.
     void end(TransferOutcome outcome);
@@ -70,7 +84,9 @@ private:
     LinkEvents& m_events;
     FileWriter& m_files;
 
-    std::deque<TPackage> m_list; // oldest (in flight) at the front
+    std::deque<TPackage> m_list; // oldest at the front; the first m_sent ones are in flight
+    std::size_t m_sent = 0;
+    int m_backupWindow = kBackupWindow;
     TransferKind m_kind = TransferKind::None;
     int m_total = 0;
     bool m_progressVisible = false;

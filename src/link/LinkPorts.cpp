@@ -43,16 +43,20 @@ std::string DebugLog::timePrefix(const LocalTime& t)
 
 void DebugLog::line(std::string_view text)
 {
-    m_sink.append(std::string(text));
+    if (m_sink.recording())
+        m_sink.append(std::string(text));
 }
 
 void DebugLog::timed(std::string_view text)
 {
-    m_sink.append(timePrefix(m_clock.now()) + std::string(text));
+    if (m_sink.recording())
+        m_sink.append(timePrefix(m_clock.now()) + std::string(text));
 }
 
 std::string DebugLog::device(std::string_view bytes) const
 {
+    if (!m_sink.recording())
+        return {};
     const std::string safe = redactSecrets(bytes);
     return m_decoder ? m_decoder(safe) : safe;
 }

@@ -60,6 +60,9 @@ class LogSink {
 public:
     virtual ~LogSink() = default;
     virtual void append(const std::string& line) = 0;
+    // Whether lines are kept anywhere now. When they are not, the log does not build them: a
+    // line costs a clock reading and a code-page conversion, on every command and answer.
+    virtual bool recording() const { return true; }
 };
 
 // Milliseconds between two local times (b − a), across days and months.
@@ -77,8 +80,10 @@ public:
 
     void line(std::string_view text);
     void timed(std::string_view text);
-    // A device text made readable; password values are replaced by "***".
+    // A device text made readable; password values are replaced by "***". Empty while the sink
+    // records nothing (the text only ever goes into a line).
     std::string device(std::string_view bytes) const;
+    bool recording() const { return m_sink.recording(); }
 
     static std::string timePrefix(const LocalTime& t);
     const Clock& clock() const { return m_clock; }

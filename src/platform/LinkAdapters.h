@@ -27,11 +27,14 @@ private:
 class FunctionLogSink : public link::LogSink {
 public:
     std::function<void(const std::string&)> forward;
+    // Whether the receiver of `forward` keeps lines now (unset: whenever there is a receiver).
+    std::function<bool()> keeping;
     void append(const std::string& line) override
     {
         if (forward)
             forward(line);
     }
+    bool recording() const override { return forward && (!keeping || keeping()); }
 };
 
 } // namespace zax::platform

@@ -36,6 +36,9 @@ public:
 
     // Where debug-log lines go (the console's memo, standard error …).
     void setLogForward(std::function<void(const std::string&)> f) { m_sink.forward = std::move(f); }
+    // Whether that receiver keeps lines now (a memo whose switch is off does not): while it does
+    // not, the link builds no lines.
+    void setLogKeeping(std::function<bool()> keeping) { m_sink.keeping = std::move(keeping); }
 
     // Starts the link timers.
     void start();

@@ -22,18 +22,31 @@ std::size_t gridIndex(double hz)
     return best;
 }
 
-// Magnitude in dB of the band's stored section at grid point i, evaluated the plain way with
-// four trigonometric calls (a1, a2 are held in feedback form).
-double plainDb(const Coefficient& c, std::size_t i)
+// Magnitude in dB of a section at grid point i, evaluated the plain way with four trigonometric
+// calls. In long double: in double, the sum of nearly equal cosines is itself off by up to 1e-7 dB
+// for a narrow band near DC or Nyquist.
+double plainDb(const Section& s, std::size_t i)
 {
-    const double w = 2.0 * 3.141592653589793 * frequencyGrid()[i] / 48000.0;
-    const double a1 = -c.a1(), a2 = -c.a2();
-    const double n = std::pow(c.b0() + c.b1() * std::cos(w) + c.b2() * std::cos(2 * w), 2)
-                     + std::pow(c.b1() * std::sin(w) + c.b2() * std::sin(2 * w), 2);
-    const double d = std::pow(c.a0() + a1 * std::cos(w) + a2 * std::cos(2 * w), 2)
-                     + std::pow(a1 * std::sin(w) + a2 * std::sin(2 * w), 2);
-    const double m = std::sqrt(n / d);
-    return m > 0.00001 ? 20 * std::log10(m) : -30.0;
+    using Real = long double;
+    const Real w = 2.0L * 3.14159265358979323846264338327950288L * frequencyGrid()[i] / 48000.0L;
+    const Real nr = s.b0 + s.b1 * std::cos(w) + s.b2 * std::cos(2 * w);
+    const Real ni = s.b1 * std::sin(w) + s.b2 * std::sin(2 * w);
+    const Real dr = s.a0 + s.a1 * std::cos(w) + s.a2 * std::cos(2 * w);
+    const Real di = s.a1 * std::sin(w) + s.a2 * std::sin(2 * w);
+    const Real m = std::sqrt((nr * nr + ni * ni) / (dr * dr + di * di));
+    return m > 0.00001L ? static_cast<double>(20 * std::log10(m)) : -30.0;
+}
+
+// The band's stored section (a1, a2 are held in feedback form).
+Section sectionOf(const Coefficient& c)
+{
+    return {c.b0(), c.b1(), c.b2(), c.a0(), -c.a1(), -c.a2()};
+}
+
+void expectPlainResponse(const Section& s, const Curve& response, const std::string& what)
+{
+    for (std::size_t i = 0; i < kGridPoints; ++i)
+        ASSERT_NEAR(response[i], plainDb(s, i), 1e-9) << what << " at point " << i;
 }
 
 } // namespace
@@ -157,6 +170,8 @@ TEST(Coefficient, PinkIsAFixedTiltOfPlusMinus11Point3Db)
     EXPECT_NEAR(c.ResponseDb()[1000], -edge, 1e-9);
 }
 
+// Narrow bands and bands at the ends of the grid are where an evaluation loses digits: poles near
+// the unit circle, zeros at DC or Nyquist.
 TEST(Coefficient, ResponseMatchesPlainEvaluation)
 {
     struct Case {
@@ -164,16 +179,32 @@ TEST(Coefficient, ResponseMatchesPlainEvaluation)
         double freq, gain, q;
     };
     static constexpr Case kCases[] = {
-        {"PARAMETRIC", 1234, 7, 0.6}, {"PARAMETRIC", 20, -30, 30},  {"NOTCH", 15000, 0, 2},
-        {"BAND_PASS", 80, 0, 0.3},    {"LOW_SHELF", 20000, -20, 1}, {"HIGH_SHELF", 25, 12, 1},
-        {"12dB_BESSEL_HIGH", 500, 0, 1}, {"6dB_BANSEN_LOW", 3000, 0, 1},
+        {"PARAMETRIC", 1234, 7, 0.6},       {"PARAMETRIC", 20, -30, 30},        {"PARAMETRIC", 20, 15, 100},
+        {"PARAMETRIC", 20000, 15, 100},     {"PARAMETRIC", 12000, -30, 100},    {"PARAMETRIC", 20000, -12, 0.27},
+        {"NOTCH", 15000, 0, 2},             {"NOTCH", 20, 0, 100},              {"NOTCH", 20000, 0, 0.27},
+        {"BAND_PASS", 80, 0, 0.3},          {"BAND_PASS", 20, 0, 100},          {"BAND_PASS", 20000, 0, 100},
+        {"LOW_SHELF", 20000, -20, 1},       {"LOW_SHELF", 20, 12, 1},           {"HIGH_SHELF", 25, 12, 1},
+        {"HIGH_SHELF", 20000, -30, 1},      {"PINK", 1000, 0, 1},               {"12dB_BESSEL_HIGH", 500, 0, 1},
+        {"6dB_BANSEN_LOW", 3000, 0, 1},     {"12dB_BUTTERWORTH_HIGH", 20, 0, 1}, {"12dB_BUTTERWORTH_LOW", 20000, 0, 1},
     };
     for (const Case& k : kCases) {
         Coefficient c;
         c.Design(k.type, k.freq, k.gain, k.q);
-        for (std::size_t i = 0; i < kGridPoints; ++i)
-            ASSERT_NEAR(c.ResponseDb()[i], plainDb(c, i), 1e-9) << k.type << " at point " << i;
+        expectPlainResponse(sectionOf(c), c.ResponseDb(), std::string(k.type) + " " + std::to_string(k.freq) + " Hz");
     }
+    // Every section of the pass families at both ends of the range and in the middle.
+    for (int f = 0; f <= static_cast<int>(PassFamily::LinkwitzRiley12); ++f)
+        for (bool lowPass : {false, true})
+            for (double freq : {20.0, 1000.0, 20000.0}) {
+                const SectionCascade cascade = passSections(static_cast<PassFamily>(f), lowPass, freq);
+                for (std::size_t k = 0; k < cascade.count; ++k) {
+                    Curve response;
+                    sectionResponse(cascade.sections[k], response);
+                    expectPlainResponse(cascade.sections[k], response,
+                                        "family " + std::to_string(f) + (lowPass ? " low" : " high") + " pass at "
+                                            + std::to_string(freq) + " Hz, section " + std::to_string(k));
+                }
+            }
 }
 
 TEST(Coefficient, UnchangedArgumentsAndUnknownNames)

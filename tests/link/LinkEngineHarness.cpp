@@ -204,14 +204,18 @@ void LinkEngineHarness::deliverDue()
         if (in.empty() && out.empty())
             return;
         for (const auto& p : in)
-            for (auto& o : m_engine.receive(p.port, p.peer, p.data, m_nowMs))
-                m_faults.submit(Direction::FromDevice, Packet{o.fromPort, std::move(o.to), std::move(o.data)}, m_nowMs);
+            for (int copy = tamper ? tamper(Direction::ToDevice, p) : 1; copy > 0; --copy)
+                for (auto& o : m_engine.receive(p.port, p.peer, p.data, m_nowMs))
+                    m_faults.submit(Direction::FromDevice, Packet{o.fromPort, std::move(o.to), std::move(o.data)},
+                                    m_nowMs);
         for (const auto& p : out) {
-            for (auto& h : m_hosts) {
-                if (p.peer == h->controlPeer())
-                    h->receive(p);
-                else if (p.peer == h->discoveryPeer())
-                    h->discoveryAnswer(p.data);
+            for (int copy = tamper ? tamper(Direction::FromDevice, p) : 1; copy > 0; --copy) {
+                for (auto& h : m_hosts) {
+                    if (p.peer == h->controlPeer())
+                        h->receive(p);
+                    else if (p.peer == h->discoveryPeer())
+                        h->discoveryAnswer(p.data);
+                }
             }
         }
     }

@@ -111,6 +111,10 @@ public:
     // false when the device refused it.
     bool deviceChange(const std::string& body);
 
+    // How many copies of a datagram about to arrive do arrive (0: lost, 2: duplicated), decided
+    // datagram by datagram; unset, each arrives once. On top of the random faults.
+    std::function<int(device::Direction, const device::Packet&)> tamper;
+
     // Empty when the host's live image and configuration block equal the device's byte for byte
     // (the configuration as hosts read it); otherwise where they differ first.
     std::string imageDifference(const InProcessHost& host) const;

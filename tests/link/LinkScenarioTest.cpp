@@ -232,6 +232,50 @@ TEST(LinkScenario, BackupCompletesUnderLoss)
 }
 
 
+// Page requests kept in flight two or four at a time give the file that one at a time gives, also
+// when a request or an answer in the middle is lost (the timer asks again) or arrives twice.
+TEST(LinkScenario, PipelinedBackupIsByteIdenticalToTheSequentialOne)
+{
+    LinkEngineHarness net;
+    InProcessHost& host = net.host();
+    ASSERT_TRUE(net.connectAndSync());
+    consoleEdit(host, outputCommand(4, "volume", "-12.5dB"));
+    consoleEdit(host, inputCommand(2, "mute", "on"));
+    auto backup = [&](const std::string& path, int window) {
+        // The edits and the file name are acknowledged before the pages are read, so every backup
+        // reads the same device.
+        EXPECT_TRUE(net.advanceUntil(
+            [&] { return host.linked() && !host.link().transfer().busy() && host.channel().queue().empty(); }, 60000))
+            << path;
+        host.link().transfer().setBackupWindow(window);
+        const std::size_t done = host.events.transfers.size();
+        EXPECT_TRUE(host.link().backupToFile(path, "dev.zax")) << path;
+        EXPECT_TRUE(net.advanceUntil([&] { return host.events.transfers.size() > done; }, 60000)) << path;
+        EXPECT_TRUE(host.events.transfers.back().second.ok()) << path;
+        return host.files()[path];
+    };
+    const Bytes sequential = backup("one.zax", 1);
+    ASSERT_EQ(sequential.size(), 133560u);
+    EXPECT_TRUE(backup("two.zax", 2) == sequential);
+    EXPECT_TRUE(backup("four.zax", 4) == sequential);
+
+    for (int window : {2, 4}) {
+        int requests = 0, answers = 0;
+        net.tamper = [&](device::Direction d, const device::Packet& p) {
+            if (p.port != kBackupPort)
+                return 1;
+            const int n = d == device::Direction::ToDevice ? ++requests : ++answers;
+            if (d == device::Direction::ToDevice)
+                return n == 50 ? 0 : n == 70 ? 2 : 1;
+            return n == 30 ? 0 : n == 90 ? 2 : 1;
+        };
+        const std::string path = "faulty" + std::to_string(window) + ".zax";
+        EXPECT_TRUE(backup(path, window) == sequential) << path;
+        EXPECT_GT(answers, 90) << path; // every fault took place
+        net.tamper = nullptr;
+    }
+}
+
 // Device-side changes while the network loses, duplicates and reorders datagrams, with batches
 // that carry only the new change or the history before it: once the network is quiet again every
 // console holds the device's image. No change may be skipped, whichever datagram was lost.
