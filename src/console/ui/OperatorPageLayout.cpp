@@ -120,7 +120,8 @@ void OperatorPage::layOutStrips()
 
 void OperatorPage::resizeEvent(QResizeEvent* e)
 {
-    BackdropPage::resizeEvent(e);
+    // Past the backdrop's own picture: this page paints a picture of its own.
+    QWidget::resizeEvent(e); // NOLINT(bugprone-parent-virtual-call)
     layOutStrips();
 }
 
