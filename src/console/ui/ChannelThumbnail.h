@@ -39,7 +39,7 @@ private:
     int m_channel;
     QPixmap m_picture;
     std::vector<std::uint8_t> m_key; // what the picture was drawn from
-    std::vector<std::uint8_t> m_asked; // what the last repaint asked for was drawn from
+    std::vector<std::uint8_t> m_asked; // the bytes of the curve the last repaint was asked for
 };
 
 } // namespace zax::console
