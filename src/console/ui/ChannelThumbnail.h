@@ -24,6 +24,9 @@ public:
     ChannelThumbnail(const ConfigMap& image, ThumbnailCurves& curves, ChannelSide side, int channel,
                      QWidget* parent = nullptr);
 
+    // The image may have changed: a repaint is asked for only when the curve's bytes did.
+    void refresh();
+
 protected:
     void paintEvent(QPaintEvent* e) override;
 
@@ -36,6 +39,7 @@ private:
     int m_channel;
     QPixmap m_picture;
     std::vector<std::uint8_t> m_key; // what the picture was drawn from
+    std::vector<std::uint8_t> m_asked; // the bytes of the curve the last repaint was asked for
 };
 
 } // namespace zax::console

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QWheelEvent>
 
 namespace zax::console {
@@ -75,7 +76,12 @@ Fader::Fader(QWidget* parent) : QAbstractSlider(parent)
         return true;
     }();
     (void)factoryInstalled;
-    connect(this, &QAbstractSlider::valueChanged, this, [this] { update(); });
+    // A new value repaints where the cap was and where it is now.
+    connect(this, &QAbstractSlider::valueChanged, this, [this] {
+        const QRect cap = capRect();
+        update(m_capShown.isNull() ? rect() : m_capShown.united(cap).adjusted(-1, -1, 1, 1));
+        m_capShown = cap;
+    });
 }
 
 void Fader::setCapLabel(const QString& label)
@@ -109,9 +115,19 @@ int Fader::valueAtY(int y) const
     return std::clamp(minimum() + int(f * (maximum() - minimum()) + (f >= 0 ? 0.5 : -0.5)), minimum(), maximum());
 }
 
-void Fader::paintEvent(QPaintEvent*)
+// The slot and its ticks never move: drawn once for every fader of a size and pixel ratio, so a
+// value change repaints the cap over a copy.
+QPixmap Fader::track() const
 {
-    QPainter p(this);
+    const qreal dpr = devicePixelRatioF();
+    const QString key = QStringLiteral("zax-fader-track-%1x%2@%3").arg(width()).arg(height()).arg(dpr);
+    QPixmap track;
+    if (QPixmapCache::find(key, &track))
+        return track;
+    track = QPixmap(size() * dpr);
+    track.setDevicePixelRatio(dpr);
+    track.fill(Qt::transparent);
+    QPainter p(&track);
     p.setRenderHint(QPainter::Antialiasing);
     const int cx = width() / 2;
     // the slot, with a tick every 6 dB and a stronger one at 0 dB
@@ -126,6 +142,16 @@ void Fader::paintEvent(QPaintEvent*)
         p.drawLine(QPointF(cx - 12, y), QPointF(cx - 6, y));
         p.drawLine(QPointF(cx + 6, y), QPointF(cx + 12, y));
     }
+    p.end();
+    QPixmapCache::insert(key, track);
+    return track;
+}
+
+void Fader::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawPixmap(0, 0, track());
+    p.setRenderHint(QPainter::Antialiasing);
     // the cap: grey, brighter while it has the focus
     const QRect cap = capRect();
     QLinearGradient g(cap.topLeft(), cap.bottomLeft());
@@ -148,6 +174,12 @@ void Fader::paintEvent(QPaintEvent*)
         p.setPen(QColor(20, 24, 30));
         p.drawText(cap.adjusted(0, 2, 0, -kCapHeight / 2 - 2), Qt::AlignCenter, m_capLabel);
     }
+}
+
+void Fader::resizeEvent(QResizeEvent* e)
+{
+    QAbstractSlider::resizeEvent(e);
+    m_capShown = capRect();
 }
 
 void Fader::keyPressEvent(QKeyEvent* e)

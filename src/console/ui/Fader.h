@@ -6,6 +6,7 @@
 // it has the focus. A value set from outside (accessibility, tests) takes the path of a drag.
 
 #include <QAbstractSlider>
+#include <QPixmap>
 #include <QString>
 
 namespace zax::console {
@@ -24,6 +25,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -33,12 +35,14 @@ protected:
 
 private:
     QRect capRect() const;
+    QPixmap track() const;
     int valueAtY(int y) const;
     int trackTop() const;
     int trackBottom() const;
 
     QString m_capLabel;
     int m_grabOffset = 0; // where on the cap the mouse took it
+    QRect m_capShown;     // where the cap was painted last
 };
 
 } // namespace zax::console

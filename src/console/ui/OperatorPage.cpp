@@ -120,6 +120,8 @@ OperatorPage::OperatorPage(ConsoleServices services, QWidget* parent)
 {
     setAccessibleName(tr("调音台视图"));
     setMinimumHeight(kPageHeight);
+    // Its picture covers every pixel: nothing beneath it is painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     for (int k = 1; k <= kMaxStrips; ++k) {
         StripControls& in = m_inputs[static_cast<std::size_t>(k - 1)];
         in.ref = {StripKind::Input, k};

@@ -32,6 +32,29 @@ constexpr Place kDsp{4, 139}, kEq{4, 175}, kComp{4, 208}, kMatrix{4, 241}, kThum
     kNoise{4, 339}, kMute{4, 371}, kLevel{4, 404}, kFader{0, 423}, kName{4, 627};
 constexpr int kFaderHeight = 217;
 constexpr int kHeaderHeight = 116;
+
+// A label that takes the focus lays its text out as a document: only a new name is worth it.
+void showName(QLabel* label, const QString& name)
+{
+    if (label->text() == name)
+        return;
+    label->setText(name);
+    label->adjustSize();
+}
+
+// setText repaints and tells assistive technology even when the text is the same; what is typed
+// in the edit gives way all the same.
+void setTextIfChanged(QLineEdit* edit, const QString& text)
+{
+    if (edit->text() != text || edit->isModified())
+        edit->setText(text);
+}
+
+void setTextIfChanged(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
 } // namespace
 
 void OperatorPage::layOutStrips()
@@ -89,25 +112,28 @@ void OperatorPage::layOutStrips()
     }
     if (m_services.detail)
         m_services.detail->stripsLaidOut(m_geometry.inputs(), m_geometry.outputs());
-    rebuildBackground();
+    // Drawn again when the page is painted next: a start-up lays the page out several times.
+    m_background = QPixmap();
     updateCoveredControls();
     update();
 }
 
 void OperatorPage::resizeEvent(QResizeEvent* e)
 {
-    BackdropPage::resizeEvent(e);
+    // Past the backdrop's own picture: this page paints a picture of its own.
+    QWidget::resizeEvent(e); // NOLINT(bugprone-parent-virtual-call)
     layOutStrips();
 }
 
 void OperatorPage::paintEvent(QPaintEvent* e)
 {
-    if (m_background.deviceIndependentSize().toSize() != size())
+    if (m_background.isNull() || m_background.deviceIndependentSize().toSize() != size())
         rebuildBackground();
     QPainter p(this);
     const qreal dpr = m_background.devicePixelRatio();
-    const QRect r = e->rect();
-    p.drawPixmap(r, m_background, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
+    // Rectangle by rectangle: the bounding rectangle of a few strips far apart is most of the page.
+    for (const QRect& r : e->region())
+        p.drawPixmap(r, m_background, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
 }
 
 void OperatorPage::rebuildBackground()
@@ -140,42 +166,41 @@ void OperatorPage::refreshStrip(StripControls& s)
     const bool global = m.config.useGlobalName();
     if (in) {
         const auto r = m.live.input(k);
-        s.gainLabel->setText(gainShown(s.ref.kind, r.gain()));
+        setTextIfChanged(s.gainLabel, gainShown(s.ref.kind, r.gain()));
         s.eq->setChecked(r.eq());
         s.invert->setChecked(r.invert());
         s.noise->setChecked(r.noise());
         s.mute->setChecked(r.mute());
         s.fader->setValue(r.volume());
-        s.name->setText(platform::fromDevice(nameLabel(s.ref, r.name(), m.config.globalInputName(k), global)));
+        showName(s.name, platform::fromDevice(nameLabel(s.ref, r.name(), m.config.globalInputName(k), global)));
     } else {
         const auto r = m.live.output(k);
-        s.gainLabel->setText(gainShown(s.ref.kind, r.gain()));
+        setTextIfChanged(s.gainLabel, gainShown(s.ref.kind, r.gain()));
         s.eq->setChecked(r.eq());
         s.comp->setChecked(r.comp());
         s.invert->setChecked(r.invert());
         s.mute->setChecked(r.mute());
         s.fader->setValue(r.volume());
-        s.name->setText(platform::fromDevice(nameLabel(s.ref, r.name(), m.config.globalOutputName(k), global)));
+        showName(s.name, platform::fromDevice(nameLabel(s.ref, r.name(), m.config.globalOutputName(k), global)));
     }
     // The change handler rewrites the edit whenever the position moves; a refresh to the same
     // position must show it too.
-    s.level->setText(LevelEdit::levelShown(s.fader->value()));
-    s.name->adjustSize();
-    s.thumb->update();
+    setTextIfChanged(s.level, LevelEdit::levelShown(s.fader->value()));
+    s.thumb->refresh();
 }
+
 
 void OperatorPage::refreshAllStrips()
 {
     const auto refreshing = m_services.edits.refreshing();
     const DeviceModel& m = m_services.model;
-    m_lblPresetName->setText(platform::fromDevice(m.config.presetName(m.currentPreset())));
-    m_lblPresetName->adjustSize();
+    showName(m_lblPresetName, platform::fromDevice(m.config.presetName(m.currentPreset())));
     for (int k = 1; k <= m_inputCount; ++k)
         refreshStrip(strip({StripKind::Input, k}));
     for (int k = 1; k <= m_outputCount; ++k)
         refreshStrip(strip({StripKind::Output, k}));
     m_masterFader->setValue(m.live.masterVolume());
-    m_masterLevel->setText(LevelEdit::levelShown(m_masterFader->value()));
+    setTextIfChanged(m_masterLevel, LevelEdit::levelShown(m_masterFader->value()));
     m_masterMute->setChecked(m.live.masterMute());
     m_matrix->reload();
     if (m_services.detail && m_services.detail->shownChannel() != 0)
@@ -199,7 +224,7 @@ void OperatorPage::refreshField(const ImageField& f)
     switch (f.id) {
     case FieldId::Eq:
         s.eq->setChecked(in ? m.live.input(f.channel).eq() : m.live.output(f.channel).eq());
-        s.thumb->update();
+        s.thumb->refresh();
         break;
     case FieldId::Comp:
         if (s.comp)
@@ -219,16 +244,15 @@ void OperatorPage::refreshField(const ImageField& f)
         s.fader->setValue(in ? m.live.input(f.channel).volume() : m.live.output(f.channel).volume());
         break;
     case FieldId::Gain:
-        s.gainLabel->setText(gainShown(s.ref.kind, in ? m.live.input(f.channel).gain() : m.live.output(f.channel).gain()));
+        setTextIfChanged(s.gainLabel, gainShown(s.ref.kind, in ? m.live.input(f.channel).gain() : m.live.output(f.channel).gain()));
         break;
     case FieldId::Band:
-        s.thumb->update();
+        s.thumb->refresh();
         break;
     case FieldId::Name:
-        s.name->setText(platform::fromDevice(nameLabel(
+        showName(s.name, platform::fromDevice(nameLabel(
             s.ref, in ? m.live.input(f.channel).name() : m.live.output(f.channel).name(),
             in ? m.config.globalInputName(f.channel) : m.config.globalOutputName(f.channel), m.config.useGlobalName())));
-        s.name->adjustSize();
         break;
     case FieldId::RouteVolume:
     case FieldId::RouteMute:
@@ -303,7 +327,7 @@ void OperatorPage::configurationKeyChanged(const std::string& key)
         }
     }
     if (key == "config.preset_name<" + std::to_string(m.currentPreset()) + ">")
-        showPresetName(platform::fromDevice(m.config.presetName(m.currentPreset())));
+        showName(m_lblPresetName, platform::fromDevice(m.config.presetName(m.currentPreset())));
 }
 
 void OperatorPage::configurationReceived()
@@ -327,8 +351,7 @@ void OperatorPage::configurationReceived()
 void OperatorPage::currentPresetChanged(int preset)
 {
     m_edtPreset->setText(QString::number(preset));
-    m_lblPresetName->setText(platform::fromDevice(m_services.model.config.presetName(preset)));
-    m_lblPresetName->adjustSize();
+    showName(m_lblPresetName, platform::fromDevice(m_services.model.config.presetName(preset)));
 }
 
 void OperatorPage::synchronisationComplete()
