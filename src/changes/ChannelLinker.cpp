@@ -96,6 +96,11 @@ LinkScope differingFields(const DeviceModel& model, const LinkGroup& g)
     return differing;
 }
 
+bool keepEachAllowed(const LinkGroup& g, const LinkScope& differing)
+{
+    return !(g.scope.has(LinkField::Fader) && g.fader == FaderMode::Absolute && differing.has(LinkField::Fader));
+}
+
 ChannelLinker::ChannelLinker(link::ParameterEdits& edits, LinkStore* store) : m_edits(edits), m_store(store)
 {
     m_edits.feed().subscribe(this);
@@ -107,16 +112,16 @@ void ChannelLinker::setDevice(const std::string& mac)
 {
     m_device = deviceKey(mac);
     m_groups = m_store && !m_device.empty() ? m_store->load(m_device) : LinkGroups{};
-    if (onChanged)
-        onChanged();
+    for (const auto& f : m_watchers)
+        f();
 }
 
 void ChannelLinker::saved()
 {
     if (m_store && !m_device.empty())
         m_store->save(m_device, m_groups);
-    if (onChanged)
-        onChanged();
+    for (const auto& f : m_watchers)
+        f();
 }
 
 std::string ChannelLinker::link(LinkGroup g, std::optional<int> takeFrom, std::string label)
@@ -206,6 +211,11 @@ void ChannelLinker::changesPublished(std::span<const link::Change> changes)
             moverLevel = parseLevel(c.after, kLinkedFaderOff);
             if (!moverLevel)
                 continue;
+        }
+        if (!m_following) {
+            if (moverLevel)
+                faderSetAlone(k->channel, *moverLevel);
+            continue;
         }
         for (int ch : g->channels) {
             if (ch == k->channel.channel)

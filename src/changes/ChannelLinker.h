@@ -44,6 +44,10 @@ std::vector<std::pair<std::string, std::string>> takeOverCommands(const DeviceMo
 // The group's fields in which its members differ now.
 LinkScope differingFields(const DeviceModel& model, const LinkGroup& g);
 
+// Whether the members may each keep their own settings when linked: not when absolute faders
+// differ (they would jump at the next move).
+bool keepEachAllowed(const LinkGroup& g, const LinkScope& differing);
+
 class ChannelLinker : public link::ChangeListener {
 public:
     // `store` may be null (the groups live for the run only).
@@ -72,8 +76,13 @@ public:
     // where it now stands against the others.
     void faderSetAlone(ChannelRef c, int level);
 
-    // Told after the groups changed.
-    std::function<void()> onChanged;
+    // Off: edits are not followed (zaxctl set --no-link); a relative member's fader moved alone
+    // takes a new offset instead.
+    void setFollowing(bool on) { m_following = on; }
+    bool following() const { return m_following; }
+
+    // `f` is told after every change of the groups (the strips, the DSP panel).
+    void watch(std::function<void()> f) { m_watchers.push_back(std::move(f)); }
 
     // --- the change feed
     void changesPublished(std::span<const link::Change> changes) override;
@@ -86,6 +95,8 @@ private:
     LinkStore* m_store;
     std::string m_device;
     LinkGroups m_groups;
+    bool m_following = true;
+    std::vector<std::function<void()>> m_watchers;
 };
 
 } // namespace zax::changes

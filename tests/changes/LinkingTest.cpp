@@ -161,9 +161,11 @@ TEST_F(LinkFixture, AFaderSetAloneTakesANewOffsetAgainstItsPartners)
     edits.edit("output<1>.volume", "-10.0dB");
     edits.edit("output<2>.volume", "-10.0dB");
     ASSERT_EQ(linker.link(outputs({1, 2}, {LinkField::Fader})), "");
-    // set without its partner: the device and the image take it, the linker hears of it after
-    model.live.output(2).setVolume(-400);
-    linker.faderSetAlone({ChannelSide::Output, 2}, -400);
+    // set without its partner (zaxctl set --no-link): it takes a new offset
+    linker.setFollowing(false);
+    edits.edit("output<2>.volume", "-40.0dB");
+    linker.setFollowing(true);
+    EXPECT_EQ(value("output<1>.volume"), "-10.0dB");
     edits.edit("output<1>.volume", "-6.0dB");
     EXPECT_EQ(value("output<2>.volume"), "-36.0dB");
     EXPECT_EQ(store.texts["001A2B3C4D5E"], "output 1/2 fader relative -100/-400") << "stored at once";
