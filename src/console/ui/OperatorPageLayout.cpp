@@ -90,6 +90,7 @@ void OperatorPage::layOutStrips()
     if (m_services.detail)
         m_services.detail->stripsLaidOut(m_geometry.inputs(), m_geometry.outputs());
     rebuildBackground();
+    showLinks();
     updateCoveredControls();
     update();
 }
