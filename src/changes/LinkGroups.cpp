@@ -104,6 +104,14 @@ std::optional<ChannelRef> parseChannel(std::string_view text)
     std::string_view number = text.substr(skip);
     if (!number.empty() && (number.front() == '.' || number.front() == ' '))
         number.remove_prefix(1);
+    // Inputs also go by their letters, as on their strips: input.A … input.P.
+    if (c.side == ChannelSide::Input && number.size() == 1 && std::isalpha(static_cast<unsigned char>(number[0]))) {
+        const int letter = std::toupper(static_cast<unsigned char>(number[0])) - 'A' + 1;
+        if (letter < 1 || letter > kMaxChannel)
+            return std::nullopt;
+        c.channel = letter;
+        return c;
+    }
     const auto n = parseInt(number);
     if (!n || *n < 1 || *n > kMaxChannel)
         return std::nullopt;

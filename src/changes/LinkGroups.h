@@ -26,7 +26,7 @@ struct ChannelRef {
 };
 // "output.1", "input.12"
 std::string channelText(ChannelRef c);
-// "output.1", "output1", "out.1", "input.3", "in3" (any case); channel 1…16.
+// "output.1", "output1", "out.1", "input.3", "in3", "input.C" (any case); channel 1…16.
 std::optional<ChannelRef> parseChannel(std::string_view text);
 
 // The fields a group can link. Names never follow.

@@ -289,6 +289,9 @@ TEST(LinkedFieldsOfKeys, ChannelsAndFieldsAreReadFromTheWireKeys)
         EXPECT_FALSE(linkedKeyOf(none)) << none;
     EXPECT_EQ(parseChannel("Output.3"), (ChannelRef{ChannelSide::Output, 3}));
     EXPECT_EQ(parseChannel("in12"), (ChannelRef{ChannelSide::Input, 12}));
+    EXPECT_EQ(parseChannel("input.c"), (ChannelRef{ChannelSide::Input, 3}));
+    EXPECT_FALSE(parseChannel("input.Q"));
+    EXPECT_FALSE(parseChannel("output.A"));
     EXPECT_FALSE(parseChannel("output.0"));
     std::string bad;
     EXPECT_FALSE(LinkScope::parse("eq,tone", ',', &bad));
