@@ -107,6 +107,10 @@ TEST_F(StripLinksFixture, LinkWithFromTheMenuTakesOneStripsSettingsAsOneUndoStep
         bars += b->isVisible();
     EXPECT_EQ(bars, 0) << "1 and 3 are not side by side";
     EXPECT_TRUE(page->output(3).linkMark->isVisible());
+
+    ASSERT_EQ(linker.link({ChannelSide::Input, {1, 2}, {changes::LinkField::Mute}, changes::FaderMode::Relative, {}}), "");
+    EXPECT_TRUE(page->input(1).linkMark->isVisible());
+    EXPECT_EQ(page->input(1).linkMark->mapTo(page, QPoint(0, 0)).x(), page->geometry().inputLeft(1));
 }
 
 TEST_F(StripLinksFixture, TheDialogRefusesKeepingAbsoluteFadersThatDiffer)
