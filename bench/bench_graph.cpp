@@ -129,11 +129,9 @@ void BM_LinkedDragStep(benchmark::State& state)
         p.move(flip ? p.from : p.to);
         p.paint();
     }
-    state.PauseTiming();
     // Every step reached the sixteenth output too.
     if (p.model.live.output(16).band(3) != p.model.live.output(1).band(3))
         state.SkipWithError("output 16 did not follow output 1");
-    state.ResumeTiming();
 }
 BENCHMARK(BM_LinkedDragStep)->Unit(benchmark::kMillisecond);
 
