@@ -3,8 +3,11 @@
 // through the edit path and repaints the 545 × 180 graph and the band's fields through the
 // window's paint; (b) the response graph's paint alone into an image; (c) the compressor graph's
 // paint into an image; and two references for the curve drawing. The last lines give each median
-// as a share of a 16.7 ms frame.
+// as a share of a 16.7 ms frame. (f) The drag step of (a) on output 1 linked by its equaliser to
+// the fifteen other outputs, so that sixteen channels take every step; its ratio to (a) is printed
+// beside its share of the frame.
 
+#include "changes/ChannelLinker.h"
 #include "console/ChannelDetail.h"
 #include "dsp/Curves.h"
 #include "graphs/ui/CompressorGraph.h"
@@ -42,13 +45,23 @@ struct Panel {
     link::DeviceLink deviceLink{model, transport, log, hub, files, settings};
     link::ParameterEdits& edits{deviceLink.edits()};
     link::DeviceActions actions{deviceLink};
+    changes::ChannelLinker linker{edits, nullptr};
     std::unique_ptr<graphs::DspDetailPanel> panel;
     graphs::ResponseGraph* graph = nullptr;
     QPointF from;
     QPointF to;
 
-    Panel()
+    // `linkedOutputs`: output 1 and that many more linked by their equaliser.
+    explicit Panel(int linkedOutputs = 0)
     {
+        if (linkedOutputs > 0) {
+            changes::LinkGroups groups;
+            changes::LinkGroup g{ChannelSide::Output, {}, {changes::LinkField::Equaliser}, changes::FaderMode::Relative, {}};
+            for (int k = 1; k <= 1 + linkedOutputs; ++k)
+                g.channels.push_back(k);
+            groups.add(g);
+            linker.replaceGroups(groups);
+        }
         model.info.bytes[DeviceInfoBlock::kHardwareTable] = 1;
         model.info.setHwWord(hw::compressor, 1);
         // A shaped equaliser: every parametric band boosts or cuts.
@@ -93,6 +106,7 @@ struct Panel {
 };
 
 Panel* g_panel = nullptr;
+Panel* g_linked = nullptr;
 
 void BM_DragStep(benchmark::State& state)
 {
@@ -105,6 +119,21 @@ void BM_DragStep(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMillisecond);
+
+void BM_LinkedDragStep(benchmark::State& state)
+{
+    Panel& p = *g_linked;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        p.move(flip ? p.from : p.to);
+        p.paint();
+    }
+    // Every step reached the sixteenth output too.
+    if (p.model.live.output(16).band(3) != p.model.live.output(1).band(3))
+        state.SkipWithError("output 16 did not follow output 1");
+}
+BENCHMARK(BM_LinkedDragStep)->Unit(benchmark::kMillisecond);
 
 void BM_ResponseGraphPaint(benchmark::State& state)
 {
@@ -177,11 +206,18 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
                 m_lines.push_back(r.benchmark_name() + ": " + std::to_string(r.GetAdjustedRealTime()) + " ms, "
                                   + std::to_string(100.0 * r.GetAdjustedRealTime() / 16.7) + " % of a 16.7 ms frame");
+                if (r.benchmark_name().starts_with("BM_DragStep"))
+                    m_unlinked = r.GetAdjustedRealTime();
+                if (r.benchmark_name().starts_with("BM_LinkedDragStep") && m_unlinked > 0)
+                    m_lines.push_back("linked drag step (16 channels) / drag step (1 channel): "
+                                      + std::to_string(r.GetAdjustedRealTime() / m_unlinked));
+            }
     }
     std::vector<std::string> m_lines;
+    double m_unlinked = 0;
 };
 
 } // namespace
@@ -199,6 +235,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&n, args.data());
     Panel panel;
     g_panel = &panel;
+    Panel linked(15);
+    g_linked = &linked;
     FrameShare reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& line : reporter.m_lines)

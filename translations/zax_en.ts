@@ -2257,6 +2257,129 @@ Host version: %1, device version: %2</translation>
     </message>
 </context>
 <context>
+    <name>zax::console::LinkDialog</name>
+    <message>
+        <source>输入 %1</source>
+        <translation>Input %1</translation>
+    </message>
+    <message>
+        <source>输出 %1</source>
+        <translation>Output %1</translation>
+    </message>
+    <message>
+        <source>推子</source>
+        <translation>fader</translation>
+    </message>
+    <message>
+        <source>静音</source>
+        <translation>mute</translation>
+    </message>
+    <message>
+        <source>反相</source>
+        <translation>polarity</translation>
+    </message>
+    <message>
+        <source>增益范围</source>
+        <translation>gain range</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>delay</translation>
+    </message>
+    <message>
+        <source>均衡器（含 DSP 增益）</source>
+        <translation>equaliser (with the DSP gain)</translation>
+    </message>
+    <message>
+        <source>压缩器</source>
+        <translation>compressor</translation>
+    </message>
+    <message>
+        <source>矩阵路由</source>
+        <translation>matrix routes</translation>
+    </message>
+    <message>
+        <source>链接 %1</source>
+        <translation>Link %1</translation>
+    </message>
+    <message>
+        <source>链接 %1 的对话框</source>
+        <translation>Link %1 dialog</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>链接成员 %1</source>
+        <translation>Link member %1</translation>
+    </message>
+    <message>
+        <source>跟随的设置</source>
+        <translation>Settings that follow</translation>
+    </message>
+    <message>
+        <source>相对（保持各通道的差值）</source>
+        <translation>Relative (keep the offsets between the channels)</translation>
+    </message>
+    <message>
+        <source>推子相对链接</source>
+        <translation>Faders linked relatively</translation>
+    </message>
+    <message>
+        <source>绝对（同一电平）</source>
+        <translation>Absolute (one level)</translation>
+    </message>
+    <message>
+        <source>推子绝对链接</source>
+        <translation>Faders linked absolutely</translation>
+    </message>
+    <message>
+        <source>采用哪个通道的设置：</source>
+        <translation>Take the settings of:</translation>
+    </message>
+    <message>
+        <source>链接时采用的设置</source>
+        <translation>Settings taken when linking</translation>
+    </message>
+    <message>
+        <source>链接</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>确定链接</source>
+        <translation>Link these channels</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>取消链接对话框</source>
+        <translation>Cancel linking</translation>
+    </message>
+    <message>
+        <source>各自保持不变</source>
+        <translation>Keep each as it is</translation>
+    </message>
+    <message>
+        <source>这些通道的链接设置相同。</source>
+        <translation>The channels agree in the linked settings.</translation>
+    </message>
+    <message>
+        <source>这些通道的设置不同：%1。可采用一个通道的设置（可撤销），或各自保持不变：相对推子保持各自的电平，其他设置从下一次修改起跟随。</source>
+        <translation>The channels differ in: %1. Take one channel&apos;s settings (this can be undone), or keep each as it is: relative faders keep their own levels, the other settings follow from the next change on.</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>这些通道的设置不同：%1。绝对推子要求同一电平：请选择采用哪个通道的设置。</source>
+        <translation>The channels differ in: %1. Absolute faders need one level: choose whose settings to take.</translation>
+    </message>
+</context>
+<context>
     <name>zax::console::MatrixPanel</name>
     <message>
         <source>矩阵面板</source>
@@ -2460,6 +2583,26 @@ Host version: %1, device version: %2</translation>
     <message>
         <source>调用预设</source>
         <translation>Recall preset</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 链接到 %2</source>
+        <translation>%1 linked with %2</translation>
+    </message>
+    <message>
+        <source>链接到…</source>
+        <translation>Link with…</translation>
+    </message>
+    <message>
+        <source>取消链接</source>
+        <translation>Unlink</translation>
+    </message>
+    <message>
+        <source>链接 %1</source>
+        <translation>Link %1</translation>
     </message>
 </context>
 <context>
@@ -3489,6 +3632,50 @@ Host version: %1, device version: %2</translation>
     <message>
         <source>复位 %1</source>
         <translation>Reset %1</translation>
+    </message>
+    <message>
+        <source>推子</source>
+        <translation>fader</translation>
+    </message>
+    <message>
+        <source>静音</source>
+        <translation>mute</translation>
+    </message>
+    <message>
+        <source>反相</source>
+        <translation>polarity</translation>
+    </message>
+    <message>
+        <source>增益范围</source>
+        <translation>gain range</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>delay</translation>
+    </message>
+    <message>
+        <source>均衡器</source>
+        <translation>equaliser</translation>
+    </message>
+    <message>
+        <source>压缩器</source>
+        <translation>compressor</translation>
+    </message>
+    <message>
+        <source>矩阵路由</source>
+        <translation>matrix routes</translation>
+    </message>
+    <message>
+        <source>跟随的通道：%1（%2）</source>
+        <translation>Followed by %1 (%2)</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 的链接</source>
+        <translation>%1 link</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 // discovery, the settings, and the way to tell the user something. Pages keep references; the
 // window outlives them all. No page sees the link runtime or builds a wire text.
 
+#include "changes/ChannelLinker.h"
 #include "link/DeviceActions.h"
 #include "link/DeviceList.h"
 #include "link/EventHub.h"
@@ -43,6 +44,8 @@ struct PageServices {
     // Says in the status line, and to a screen reader, what just happened (an entry refused, a
     // command done); set by the window once its header exists.
     std::function<void(const QString&)> announce;
+    // The device's linked channels (the console page and the DSP panel show and make them).
+    changes::ChannelLinker* linker = nullptr;
 
     // Tells the user about a problem in the console's own words; some problems say nothing.
     void report(const link::Problem& p) const;

@@ -1,4 +1,5 @@
 #include "app/TForm1.h"
+#include "platform/LinkGroupsStore.h"
 
 #include "widgets/Artwork.h"
 #include "app/AreaKeys.h"
@@ -11,6 +12,7 @@
 #include "widgets/TSpeedButtonNoFrame.h"
 #include "widgets/WheelRouting.h"
 #include "app/pages/ConnectPage.h"
+#include "changes/ChannelLinker.h"
 #include "changes/EditHistory.h"
 #include "changes/StateSnapshots.h"
 #include "changes/ui/ChangeBar.h"
@@ -82,12 +84,16 @@ TForm1::TForm1(fleet::DeviceRegistry& registry, ShellOptions options, QWidget* p
     m_registry.search().discovery().setDeveloperMode(m_options.developerMode);
     m_registry.onListChanged = [this] { deviceListChanged(); };
 
+    // Made before the first link, so that it hears which device it is and takes up its links.
+    m_linkStore = std::make_unique<platform::SettingsLinkStore>(m_settings);
+    m_linker = std::make_unique<changes::ChannelLinker>(m_runtime->edits(), m_linkStore.get());
     m_services = std::make_unique<PageServices>(PageServices{
         m_model, m_runtime->actions(), m_runtime->edits(), m_events, m_registry.search().devices(),
         m_registry.search().discovery(),
         m_settings, m_runtime->log(), m_options.developerMode, m_debugLog, [this](const QString& t) { tell(t); },
         [this](const QString& title, const QString& text) { return askOkCancel(title, text); },
         m_options.transientTargets, {}});
+    m_services->linker = m_linker.get();
 
     m_header = new HeaderBar(*m_services, m_runtime->log(), this);
     m_services->announce = [this](const QString& message) { announce(message); };

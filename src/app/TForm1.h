@@ -28,6 +28,8 @@ class TSpeedButtonNoFrame;
 }
 namespace zax::changes {
 class ChangeBar;
+class ChannelLinker;
+class LinkStore;
 class EditHistory;
 class JournalView;
 class StateSnapshots;
@@ -120,6 +122,7 @@ public:
     presets::PresetListPanel& presetList() { return *m_presetList; }
     changes::EditHistory& history() { return *m_history; }
     changes::StateSnapshots& snapshots() { return *m_snapshots; }
+    changes::ChannelLinker& linker() { return *m_linker; }
     changes::ChangeBar& changeBar() { return *m_changeBar; }
     // The change journal's window, opened (Ctrl+J) or not yet.
     changes::JournalView* journalView() const { return m_journalView; }
@@ -195,6 +198,9 @@ private:
     DeviceModel& m_model;
     link::EventHub& m_events;
     platform::LinkRuntime* m_runtime;
+    // The linked channels of the device shown, kept in the settings by its MAC.
+    std::unique_ptr<changes::LinkStore> m_linkStore;
+    std::unique_ptr<changes::ChannelLinker> m_linker;
     std::unique_ptr<PageServices> m_services;
     // Undo and redo, A/B and the revert of the linked device's changes.
     std::unique_ptr<changes::EditHistory> m_history;

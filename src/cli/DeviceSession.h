@@ -49,6 +49,8 @@ public:
     // by broadcast and the direct targets), links to it and waits for the first keep-alive
     // answer; logs in when a password is given. Prints the reason and returns false otherwise.
     bool open(const QString& device);
+    // Finds DEVICE as open() does, without linking to it.
+    std::optional<link::DeviceData> locate(const QString& device) { return find(device); }
     // Links to a device found by an earlier discovery, as open() does after its search.
     bool open(const link::DeviceData& row);
 

@@ -1,7 +1,9 @@
 // zaxctl get DEVICE [KEY...] and zaxctl set DEVICE COMMAND...: read and write parameters.
 
+#include "changes/ChannelLinker.h"
 #include "cli/CliSupport.h"
 #include "cli/DeviceSession.h"
+#include "platform/LinkGroupsStore.h"
 #include "platform/TextCodec.h"
 #include "protocol/Commands.h"
 #include "protocol/Interpreter.h"
@@ -140,8 +142,12 @@ int runSet(const QStringList& args, CliIo& io)
     p.setApplicationDescription("Links to DEVICE and sends each COMMAND through the console's edit path and command "
                                 "queue, waiting for the device's echo of each. A COMMAND is key=value as in the key "
                                 "tables (input<1>.volume=-10.0dB, output<1-4>.mute=on, config.name=Hall B) or a whole "
-                                "[TAVO_ZAX|…] text. Commands that were not acknowledged are listed; the status is then 1.");
+                                "[TAVO_ZAX|…] text. Commands that were not acknowledged are listed; the status is then 1. "
+                                "An edit of a linked channel (zaxctl link) is made on its partners too, unless --no-link "
+                                "is given; a relative fader set with --no-link keeps its new offset.");
     addOnlineOptions(p);
+    p.addOption({"no-link", "Change only the channels named, not their linked partners."});
+    p.addOption({"settings", "The settings file that keeps the links (default: the console's ZAX.ini).", "FILE"});
     p.addPositionalArgument("DEVICE", "IPv4 address, MAC address or device name.");
     p.addPositionalArgument("COMMAND", "key=value or a whole message text.", "COMMAND...");
     if (auto rc = parseArguments(p, "set", args, io, OptionPlacement::Anywhere))
@@ -158,6 +164,11 @@ int runSet(const QStringList& args, CliIo& io)
         commands.push_back(std::move(*c));
     }
     DeviceSession s(io, "set", onlineOptions(p));
+    // The console's links of the device apply here too; they are read as the link is made.
+    platform::AppSettings linkSettings(p.isSet("settings") ? p.value("settings") : platform::AppSettings::defaultPath());
+    platform::SettingsLinkStore store(linkSettings);
+    changes::ChannelLinker linker(s.edits(), &store);
+    linker.setFollowing(!p.isSet("no-link"));
     if (!s.open(pos.front()))
         return kExitFailure;
     // Nothing is sent when one command names a channel the device does not have.

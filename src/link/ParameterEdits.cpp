@@ -45,6 +45,17 @@ constexpr std::string_view kMasked = "***";
 
 EditResult ParameterEdits::edit(std::string_view key, std::string_view value, bool inGesture, SendMode mode)
 {
+    return apply(key, value, mode, [&] { return groupFor(key, inGesture); });
+}
+
+EditResult ParameterEdits::follow(GroupId group, std::string_view key, std::string_view value)
+{
+    return apply(key, value, SendMode::Queued, [group] { return std::pair{Origin::Link, group}; });
+}
+
+EditResult ParameterEdits::apply(std::string_view key, std::string_view value, SendMode mode,
+                                 const std::function<std::pair<Origin, GroupId>()>& groupOf)
+{
     // Controls changed by a refresh from the image must not send anything back.
     if (m_model.refreshFlag)
         return {EditResult::Status::Refreshing, Refusal::None};
@@ -60,7 +71,7 @@ EditResult ParameterEdits::edit(std::string_view key, std::string_view value, bo
         if (const Refusal why = interpretCommand(message, m_model.live, m_model.config, changed); why != Refusal::None)
             return {EditResult::Status::Refused, why};
     }
-    const auto [origin, group] = groupFor(key, inGesture);
+    const auto [origin, group] = groupOf();
     if (mode == SendMode::Queued)
         m_channel.queuedSend(message);
     else

@@ -13,6 +13,7 @@
 #include "protocol/DeviceModel.h"
 #include "protocol/Interpreter.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,11 @@ public:
     // progress); they all belong to one group.
     EditResult edit(std::string_view key, std::string_view value, bool inGesture = false,
                     SendMode mode = SendMode::Queued);
+
+    // The same edit made on a linked channel because `group` changed one of its partners: published
+    // with origin "link" in that group, so that one undo takes back the whole, and without
+    // touching the gesture in progress.
+    EditResult follow(GroupId group, std::string_view key, std::string_view value);
 
     // The user let go of the control that edits `key`: the gesture's group is complete.
     void endGesture(const std::string& key);
@@ -98,6 +104,8 @@ private:
         std::string key;
         GroupId group;
     };
+    EditResult apply(std::string_view key, std::string_view value, SendMode mode,
+                     const std::function<std::pair<Origin, GroupId>()>& groupOf);
     // The group and origin of an edit of `key` made now.
     std::pair<Origin, GroupId> groupFor(std::string_view key, bool inGesture);
 

@@ -135,6 +135,25 @@ void AppSettings::setWindowPlacement(const QRect& normalGeometry, bool maximized
     setValue("window/maximized", maximized ? 1 : 0);
 }
 
+QString AppSettings::linkGroups(const QString& device) const
+{
+    return device.isEmpty() ? QString() : value("links/" + device).toString();
+}
+
+void AppSettings::setLinkGroups(const QString& device, const QString& text)
+{
+    if (device.isEmpty())
+        return;
+    if (text.isEmpty()) {
+        if (m_settings)
+            m_settings->remove("links/" + device);
+        else
+            m_memory.remove("links/" + device);
+        return;
+    }
+    setValue("links/" + device, text);
+}
+
 QString AppSettings::language() const
 {
     return value("ui/language").toString().trimmed();

@@ -68,6 +68,11 @@ public:
     RemoteAccessSettings remoteAccess() const;
     void setRemoteAccess(const RemoteAccessSettings& remote);
 
+    // section links: the linked channels of each device, one key per device (its MAC as twelve
+    // hex digits), in the text form of changes::LinkGroups. Empty when the device has none.
+    QString linkGroups(const QString& device) const;
+    void setLinkGroups(const QString& device, const QString& text);
+
     // section developer: MAC addresses of developer machines
     QStringList developerMacs() const;
 

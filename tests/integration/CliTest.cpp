@@ -1,4 +1,5 @@
 #include "Devsim.h"
+#include "ZaxctlRun.h"
 
 #include "presets/PresetFile.h"
 #include "support/QtWait.h"
@@ -26,44 +27,6 @@ using namespace zax;
 using namespace zax::test;
 
 namespace {
-
-struct CliRun {
-    int rc = -1;
-    QString out, err;
-};
-
-CliRun zaxctl(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZAXCTL_PATH), args);
-    CliRun r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished(2000);
-        return r;
-    }
-    r.rc = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-QJsonDocument json(const CliRun& r)
-{
-    return QJsonDocument::fromJson(r.out.toUtf8());
-}
-
-// "KEY=VALUE" lines, as get prints them.
-std::map<QString, QString> fields(const QString& lines)
-{
-    std::map<QString, QString> f;
-    for (const QString& line : lines.trimmed().split('\n')) {
-        const auto eq = line.indexOf('=');
-        f[line.left(eq)] = line.mid(eq + 1);
-    }
-    return f;
-}
 
 struct CliFixture : ::testing::Test {
     Devsim sim;

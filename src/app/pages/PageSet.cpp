@@ -32,10 +32,11 @@ PageSet createPages(PageServices& services, QWidget* parent)
     PageSet set;
     // The DSP detail panel lies over the strips of the console page, which opens it.
     auto* detail = new graphs::DspDetailPanel(
-        {services.model, services.edits, services.actions, services.log, services.developerMode, services.showMessage},
+        {services.model, services.edits, services.actions, services.log, services.developerMode, services.showMessage,
+         services.linker},
         parent);
     console::ConsoleServices console{services.model, services.edits, services.actions, services.events, services.log,
-                                     services.confirm, detail, services.showMessage};
+                                     services.confirm, detail, services.showMessage, services.linker};
     set.operatorPage = new console::OperatorPage(std::move(console), parent);
     detail->setParent(set.operatorPage);
     detail->hide();

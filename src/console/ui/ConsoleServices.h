@@ -3,6 +3,7 @@
 // path for parameters, the link's events to subscribe to, the debug log, and a way to ask the
 // user a question. The page never sees the link itself.
 
+#include "changes/ChannelLinker.h"
 #include "console/ChannelDetail.h"
 #include "link/DeviceActions.h"
 #include "link/EventHub.h"
@@ -28,6 +29,8 @@ struct ConsoleServices {
     ChannelDetail* detail = nullptr;
     // Tells the user why an entry was refused (the window's message box and status line).
     std::function<void(const QString&)> showMessage;
+    // The device's linked channels; without it the strips offer no linking.
+    changes::ChannelLinker* linker = nullptr;
 };
 
 } // namespace zax::console

@@ -24,6 +24,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QPainter>
 #include <QTimer>
 
@@ -176,6 +177,11 @@ OperatorPage::OperatorPage(ConsoleServices services, QWidget* parent)
     m_services.events.subscribe(static_cast<link::LinkStateEvents*>(this));
     m_services.events.subscribe(static_cast<link::ImageEvents*>(this));
     m_services.edits.feed().subscribe(this);
+    if (m_services.linker)
+        m_services.linker->watch([page = QPointer<OperatorPage>(this)] {
+            if (page)
+                page->showLinks();
+        });
     layOutStrips();
     refreshAllStrips();
 }
@@ -259,6 +265,7 @@ void OperatorPage::buildHeader(StripControls& s)
     s.gainLabel = makeLabel(s.header, cloneName(in ? "input_type" : "output_type", k),
                             QStringLiteral("color: #00FFFF; font-weight: bold; background: transparent;"));
     s.gainLabel->setGeometry(0, 102, 47, 13);
+    buildLinkMark(s);
     s.gainLabel->setAlignment(Qt::AlignCenter);
     s.gainLabel->setText(tr("MIC")); // until the image says otherwise
     s.gainLabel->setAccessibleName(tr("%1 增益范围").arg(where));
@@ -598,6 +605,7 @@ QMenu* OperatorPage::popupMenuAt(int x)
         if (m_pasteTarget)
             this->paste(*m_pasteTarget);
     });
+    addLinkItems();
     return m_popup;
 }
 

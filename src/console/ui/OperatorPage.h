@@ -17,6 +17,8 @@
 #include <QLineEdit>
 
 #include <array>
+#include <functional>
+#include <vector>
 #include <memory>
 #include <optional>
 
@@ -29,6 +31,7 @@ class TSpeedButtonNoFrame;
 namespace zax::console {
 
 class ChannelThumbnail;
+class LinkDialog;
 class Fader;
 class LevelEdit;
 class LevelMeter;
@@ -54,6 +57,7 @@ struct StripControls {
     QLabel* headerLabel = nullptr;
     LevelMeter* meter = nullptr;
     QLabel* gainLabel = nullptr;
+    QLabel* linkMark = nullptr; // the group's colour across the header's top; hidden when not linked
 
     // The key prefix of the channel's fields: "input<3>." or "output<3>.".
     std::string key(const char* field) const;
@@ -113,6 +117,19 @@ public:
     // The pop-up menu of the page, made for a right click at page x: the preset items when they
     // were given, then Copy and Paste.
     QMenu* popupMenuAt(int x);
+    // --- linked channels ----------------------------------------------------------------
+    // The links changed: the headers' colours, the bars between linked strips and the accessible
+    // names that say the link.
+    void showLinks();
+    // "Link with…" on a strip: the dialog, then the link (its settings taken as one undo step).
+    void linkStrip(const StripRef& r);
+    // "Unlink": the strip leaves its group.
+    void unlinkStrip(const StripRef& r);
+    // Runs the link dialog; true when accepted. Tests fill it in instead of a user.
+    std::function<bool(LinkDialog&)> execLinkDialog;
+    // The bars that join linked strips side by side, as shown.
+    const std::vector<QWidget*>& linkBarWidgets() const { return m_linkBars; }
+
     // The preset commands of the pop-up menu: Store, Store As 1 … 8, Recall 1 … 8.
     void setPresetMenu(QAction* store, QMenu* storeAs, QMenu* recall);
     // The preset display's name shows `name` (a rename shows all it was given).
@@ -147,6 +164,9 @@ private:
     void rebuildBackground();
     void buildStrip(StripControls& s);
     void buildHeader(StripControls& s);
+    void buildLinkMark(StripControls& s);
+    // "Link with…" and "Unlink" for the strip under the pop-up menu.
+    void addLinkItems();
     void buildMaster();
     void buildMenus();
     void connectStrip(StripControls& s);
@@ -206,6 +226,7 @@ private:
     // The buttons that opened the panels: closing a panel that has the focus hands it back.
     TSpeedButtonNoFrame* m_dspOpener = nullptr;
     TSpeedButtonNoFrame* m_matrixOpener = nullptr;
+    std::vector<QWidget*> m_linkBars; // made as needed, hidden when not
 };
 
 } // namespace zax::console

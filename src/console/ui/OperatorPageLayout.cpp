@@ -114,6 +114,7 @@ void OperatorPage::layOutStrips()
         m_services.detail->stripsLaidOut(m_geometry.inputs(), m_geometry.outputs());
     // Drawn again when the page is painted next: a start-up lays the page out several times.
     m_background = QPixmap();
+    showLinks();
     updateCoveredControls();
     update();
 }

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QSlider>
 
 #include <algorithm>
@@ -71,6 +72,11 @@ DspDetailPanel::DspDetailPanel(DetailServices services, QWidget* parent) : QWidg
     widgets::installAccessibleFactories(); // before its fields are first asked for
     setObjectName("pnlDspDetail");
     setProperty("Tag", 0);
+    if (m_services.linker)
+        m_services.linker->watch([panel = QPointer<DspDetailPanel>(this)] {
+            if (panel)
+                panel->showLinks();
+        });
     resize(kPanelWidth, kPanelHeight);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -130,7 +136,12 @@ void DspDetailPanel::buildGainAndDelay()
     QFont bold = m_title->font();
     bold.setBold(true);
     m_title->setFont(bold);
-    m_title->setGeometry(9, 1, 360, 16);
+    m_title->setGeometry(9, 1, 280, 16);
+    m_linkInfo = new QLabel(this);
+    m_linkInfo->setObjectName("lblDSPLinks");
+    m_linkInfo->setTextFormat(Qt::PlainText);
+    m_linkInfo->setGeometry(290, 1, 470, 16);
+    m_linkInfo->hide();
 
     auto caption = [this](const QString& text, int x, int y) {
         auto* l = new QLabel(text, this);
@@ -226,6 +237,39 @@ QString DspDetailPanel::channelName() const
                             : tr("输入 %1").arg(QChar(console::inputLetter(shown().number())));
 }
 
+void DspDetailPanel::showLinks()
+{
+    const bool out = shown().output();
+    const changes::ChannelRef self{out ? ChannelSide::Output : ChannelSide::Input, shown().number()};
+    const changes::LinkGroup* g = m_tag && m_services.linker ? m_services.linker->groups().groupOf(self) : nullptr;
+    if (!g) {
+        m_linkInfo->clear();
+        m_linkInfo->hide();
+        return;
+    }
+    QStringList names, fields;
+    for (int ch : g->channels)
+        if (ch != self.channel)
+            names << (out ? tr("输出 %1").arg(ch) : tr("输入 %1").arg(QChar(console::inputLetter(ch))));
+    for (changes::LinkField f : changes::kLinkFields) {
+        if (!g->scope.has(f))
+            continue;
+        switch (f) {
+        case changes::LinkField::Fader: fields << tr("推子"); break;
+        case changes::LinkField::Mute: fields << tr("静音"); break;
+        case changes::LinkField::Polarity: fields << tr("反相"); break;
+        case changes::LinkField::GainRange: fields << tr("增益范围"); break;
+        case changes::LinkField::Delay: fields << tr("延时"); break;
+        case changes::LinkField::Equaliser: fields << tr("均衡器"); break;
+        case changes::LinkField::Compressor: fields << tr("压缩器"); break;
+        case changes::LinkField::Routes: fields << tr("矩阵路由"); break;
+        }
+    }
+    m_linkInfo->setText(tr("跟随的通道：%1（%2）").arg(names.join(tr("、")), fields.join(tr("、"))));
+    m_linkInfo->setAccessibleName(tr("%1 的链接").arg(channelName()));
+    m_linkInfo->show();
+}
+
 void DspDetailPanel::setAccessibleNames()
 {
     const QString ch = channelName();
@@ -311,6 +355,7 @@ void DspDetailPanel::loadChannel()
     const bool out = shown().output();
     const int n = shown().number();
     setAccessibleNames();
+    showLinks();
     m_inputScale->setVisible(!out);
     m_outputScale->setVisible(out);
     bool eq = false;

@@ -6,6 +6,7 @@
 // console's narrow `ChannelDetail` interface, shows the live image, and sends every edit through
 // the one edit path; a drag is one gesture.
 
+#include "changes/ChannelLinker.h"
 #include "console/ChannelDetail.h"
 #include "graphs/DetailChannel.h"
 #include "link/DeviceActions.h"
@@ -51,6 +52,8 @@ struct DetailServices {
     bool developerMode = false;
     // Tells the user why an entry was refused (the window's message box).
     std::function<void(const QString&)> showMessage;
+    // The device's linked channels: the panel says which channels follow the one it shows.
+    changes::ChannelLinker* linker = nullptr;
 };
 
 class DspDetailPanel : public QWidget, public console::ChannelDetail, public link::ChangeListener {
@@ -69,6 +72,9 @@ public:
 
     // The change feed: the fields of the channel shown, whoever changed them.
     void changesPublished(std::span<const link::Change> changes) override;
+
+    // The links changed: the line that names the channels following this one is written again.
+    void showLinks();
 
     // "Import EQ…", "Export EQ…" and "Auto EQ…" with their dialogs.
     EqFileActions& eqFiles() { return *m_eqFiles; }
@@ -115,6 +121,7 @@ private:
     std::unique_ptr<CompressorSection> m_comp;
 
     QLabel* m_title = nullptr;
+    QLabel* m_linkInfo = nullptr;
     QLineEdit* m_gainEdit = nullptr;
     QLineEdit* m_delayEdit = nullptr;
     QSlider* m_gainSlider = nullptr;
