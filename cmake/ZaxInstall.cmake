@@ -44,8 +44,8 @@ foreach(program IN ITEMS zax-console zaxctl zax-devsim)
   # Compressed as Debian keeps manual pages; -n leaves the time out, so the file is reproducible.
   add_custom_command(OUTPUT "${page}.gz"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${PROJECT_BINARY_DIR}/man"
-    COMMAND "${CMAKE_COMMAND}" -E env "PATH=$<TARGET_FILE_DIR:${program}>:$ENV{PATH}" QT_QPA_PLATFORM=offscreen
-            "${ZAX_HELP2MAN}" --no-info --section=1 --include=${include} --output=${page} ${program}
+    COMMAND "${CMAKE_COMMAND}" -E env "PATH=$<TARGET_FILE_DIR:${program}>:$ENV{PATH}" QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
+            "${ZAX_HELP2MAN}" --locale=C.UTF-8 --no-info --section=1 --include=${include} --output=${page} ${program}
     COMMAND "${ZAX_GZIP}" -9nf "${page}"
     DEPENDS ${program} "${include}"
     COMMENT "Writing the manual page of ${program}"

@@ -4,6 +4,7 @@
 # `zaxctl … --help` lists, so that a new option cannot be forgotten here.
 # usage: CompletionTest.sh COMPLETION-FILE ZAXCTL
 set -u
+export LC_ALL=C
 completion=$1
 zaxctl=$2
 failures=0
@@ -83,7 +84,7 @@ expect 'zaxctl get --ti' '--timeout'
 expect 'zaxctl log Hall --s' '--save'
 expect 'zaxctl journal --' '--csv --help --since'
 
-if [[ $(complete -p zaxctl) != 'complete -F _zaxctl zaxctl' ]]; then
+if [[ $(complete -p zaxctl) != 'complete -o filenames -F _zaxctl zaxctl' ]]; then
   echo "FAIL: complete -p zaxctl says: $(complete -p zaxctl)"
   failures=$((failures + 1))
 fi
