@@ -63,7 +63,7 @@ CarryOver carryOverOldFiles(const QString& oldFolder, const UserFolders& to)
         return result;
     // Event-log files are named after the device's CPU identifier: three words in hexadecimal.
     static const QRegularExpression logName("^[0-9A-F]{24}\\.log$");
-    for (const QString& name : old.entryList(QDir::Files)) {
+    for (const QString& name : old.entryList({"*.log"}, QDir::Files)) {
         if (logName.match(name).hasMatch())
             copyOnce(old.filePath(name), QDir(to.data).filePath(name), result);
     }
