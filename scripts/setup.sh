@@ -1,10 +1,13 @@
-# Shared by test.sh and run.sh: installs the Debian packages the project needs and builds it.
+# Shared by test.sh, run.sh and scripts/package-test.sh: installs the Debian packages the project needs and builds it.
 # Sourced, not run.
 
+# help2man writes the manual pages; dpkg-dev and file let CPack compute the packages' library
+# dependencies; desktop-file-utils and appstream validate the desktop entry and the metainfo.
 ZAX_PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-charts-dev qt6-svg-dev qt6-tools-dev
   qt6-l10n-tools libgtest-dev libgmock-dev libbenchmark-dev fonts-dseg clang xvfb iproute2
   libgl-dev libqt6opengl6-dev xauth fonts-wqy-microhei qt6-httpserver-dev qt6-websockets-dev
-  liblo-dev libqrencode-dev chromium chromium-driver python3-selenium libeigen3-dev)
+  liblo-dev libqrencode-dev chromium chromium-driver python3-selenium libeigen3-dev
+  help2man dpkg-dev file desktop-file-utils appstream)
 
 zax_missing_packages() {
   local missing=() p

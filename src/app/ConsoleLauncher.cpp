@@ -15,8 +15,10 @@
 #include "platform/AdapterMacs.h"
 #include "platform/AtomicFile.h"
 #include "platform/InstanceLock.h"
+#include "platform/UserFolders.h"
 #include "protocol/Message.h"
 #include "protocol/ValueCodec.h"
+#include "zax/Version.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -112,7 +114,9 @@ std::optional<int> parseLaunchOptions(LaunchOptions& o)
     QCommandLineParser parser;
     parser.setApplicationDescription("ZAX Console: control software for ZAX network audio matrix processors.");
     parser.addHelpOption();
-    parser.addVersionOption();
+    // The application name is "zax" (shared folders), so Qt's own version option would say "zax".
+    const QCommandLineOption version(QStringList{"v", "version"}, "Displays version information.");
+    parser.addOption(version);
     parser.addOptions({
         {"demo", "Start a simulated device (zax-devsim) on a free loopback address and link to it; --demo N starts N "
                  "(1 ... 16) with names and MAC addresses of their own."},
@@ -142,6 +146,10 @@ std::optional<int> parseLaunchOptions(LaunchOptions& o)
     for (const std::string& a : given)
         arguments << QString::fromStdString(a);
     parser.process(arguments);
+    if (parser.isSet(version)) {
+        std::printf("zax-console %s\n", ZAX_VERSION);
+        return 0;
+    }
 
     if (parser.isSet("page")) {
         o.page = console::pageByName(parser.value("page").toStdString());
@@ -290,13 +298,16 @@ int runConsole(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("zax");
     QApplication::setApplicationDisplayName("ZAX Console");
-    QApplication::setApplicationVersion(QString::fromStdString(formatVersion(kAppVersion)));
+    // The desktop entry's id: Wayland compositors match the window to its entry and icon by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("net.zaxconsole.Console"));
+    QApplication::setApplicationVersion(QStringLiteral(ZAX_VERSION));
     QApplication::setWindowIcon(applicationIcon());
 
     LaunchOptions launch;
     if (auto rc = parseLaunchOptions(launch))
         return *rc;
     quitOnSignals(app);
+    platform::carryOverToStandardFolders("zax-console");
 
     auto settings = std::make_unique<platform::AppSettings>(launch.settingsPath);
     // A settings file named on the command line must be one; the default one is skipped with a word.

@@ -1,5 +1,7 @@
 #include "cli/CliCommand.h"
 
+#include "zax/Version.h"
+
 #include <algorithm>
 
 namespace zax::cli {
@@ -54,7 +56,7 @@ void printOverview(QTextStream& s)
         synopses << c.synopsis;
     for (const QString& line : alignedSynopses(synopses))
         s << "  " << line << "\n";
-    s << "\n'zaxctl COMMAND --help' describes one command.\n"
+    s << "\n'zaxctl COMMAND --help' describes one command; 'zaxctl --version' prints the release.\n"
       << "Exit status: 0 success, 1 failure of the device, the link or a file, 2 bad usage.\n";
 }
 } // namespace
@@ -66,6 +68,10 @@ int runZaxctl(const QStringList& args, CliIo& io)
         return kExitUsage;
     }
     const QString& name = args.front();
+    if (name == "--version" || name == "-v") {
+        io.out << "zaxctl " << ZAX_VERSION << '\n';
+        return kExitOk;
+    }
     if (name == "--help" || name == "-h" || name == "help") {
         printOverview(io.out);
         return kExitOk;

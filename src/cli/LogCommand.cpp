@@ -7,6 +7,7 @@
 #include "admin/LogRows.h"
 #include "platform/AtomicFile.h"
 #include "platform/TextCodec.h"
+#include "platform/UserFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,7 @@ int runLog(const QStringList& args, CliIo& io)
     p.setApplicationDescription("Reads the event log of DEVICE (twenty pages) and prints its rows newest first, then "
                                 "the MAC records: address, running time, event type, additional information and "
                                 "calibrated time, separated by tabs. --save merges the rows into the device's log "
-                                "file (its CPU identifier, \".log\") beside ZAX.ini, as the console does.");
+                                "file (its CPU identifier, \".log\") in $XDG_DATA_HOME/zax, as the console does.");
     addOnlineOptions(p);
     p.addOption({"save", "Merge the rows into the per-device log file."});
     p.addPositionalArgument("DEVICE", "IPv4 address, MAC address or device name.");
@@ -43,7 +44,8 @@ int runLog(const QStringList& args, CliIo& io)
     if (p.isSet("save")) {
         const auto& info = s.model().info;
         const std::array<std::uint32_t, 3> cpu{info.cpuIdWord(0), info.cpuIdWord(1), info.cpuIdWord(2)};
-        const QString dir = QFileInfo(platform::AppSettings::defaultPath()).absolutePath();
+        const QString dir = platform::UserFolders::standard().data;
+        QDir().mkpath(dir);
         const QString path = QDir(dir).filePath(QString::fromStdString(logFileName(cpu)));
         std::vector<std::string> old;
         // A pipe would keep the read waiting, and the write refuses what is not a regular file anyway.

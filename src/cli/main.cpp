@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "platform/UserFolders.h"
 
 #include <QCoreApplication>
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
+    zax::platform::carryOverToStandardFolders("zaxctl");
     zax::cli::CliIo io{out, err};
     const int rc = zax::cli::runZaxctl(args, io);
     out.flush();

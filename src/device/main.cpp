@@ -6,6 +6,7 @@
 #include "platform/AtomicFile.h"
 #include "protocol/Discovery.h"
 #include "protocol/ValueCodec.h"
+#include "zax/Version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -47,6 +48,7 @@ void addOptions(QCommandLineParser& p)
     p.setApplicationDescription("A simulated ZAX matrix processor on one IPv4 address (all device ports are fixed, so "
                                 "two simulators need two addresses, e.g. 127.0.0.2 and 127.0.0.3).");
     p.addHelpOption();
+    p.addVersionOption();
     const DeviceOptions defaults;
     p.addOptions({
         {"ip", "IPv4 address to listen on.", "ADDRESS", QString::fromStdString(defaults.ip)},
@@ -54,7 +56,7 @@ void addOptions(QCommandLineParser& p)
         {"device", "Device model text.", "TEXT", QString::fromStdString(defaults.device)},
         {"sn", "Serial number.", "TEXT", QString::fromStdString(defaults.sn)},
         {"mac", "MAC address.", "XX:XX:XX:XX:XX:XX", QString::fromStdString(defaults.mac)},
-        {"version", "Firmware version.", "A.B.C.D", "4.0.0.1"},
+        {"firmware", "Firmware version the device reports.", "A.B.C.D", "4.0.0.1"},
         {"inputs", "Number of inputs (1-16).", "N", "16"},
         {"outputs", "Number of outputs (1-16).", "N", "16"},
         {"no-compressor", "The outputs have no compressor."},
@@ -86,9 +88,9 @@ std::optional<QString> readDeviceOptions(const QCommandLineParser& p, DeviceOpti
     o.mac = p.value("mac").toStdString();
     if (!parseMac(o.mac))
         return "--mac needs six hexadecimal pairs separated by ':'";
-    const auto version = parseVersionText(p.value("version").toStdString());
+    const auto version = parseVersionText(p.value("firmware").toStdString());
     if (!version)
-        return "--version needs four numbers a.b.c.d";
+        return "--firmware needs four numbers a.b.c.d";
     o.version = *version;
     o.inputs = p.value("inputs").toInt();
     o.outputs = p.value("outputs").toInt();
@@ -185,6 +187,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("zax-devsim");
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZAX_VERSION));
     QCommandLineParser parser;
     addOptions(parser);
     parser.process(app);

@@ -1,12 +1,11 @@
 #include "platform/AppSettings.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/UserFolders.h"
 #include "protocol/Password.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace zax::platform {
 
@@ -48,12 +47,8 @@ void AppSettings::setValue(const QString& key, const QVariant& v)
 
 QString AppSettings::defaultPath()
 {
-    const QString appDir = QCoreApplication::applicationDirPath();
-    if (!appDir.isEmpty() && QFileInfo(appDir).isWritable())
-        return QDir(appDir).filePath("ZAX.ini");
     // One folder for all the programs of the suite, so the console and zaxctl share it.
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    dir = dir.isEmpty() ? QDir::homePath() + "/.config/zax" : dir + "/zax";
+    const QString dir = UserFolders::standard().config;
     QDir().mkpath(dir);
     return QDir(dir).filePath("ZAX.ini");
 }

@@ -1,9 +1,8 @@
 #pragma once
-// ZAX.ini: the application's own settings. It lives beside the executable when that folder is
-// writable (a portable install), otherwise in the user's configuration folder; a command-line
-// option may name another file. Booleans are written as 0 and 1. A path that leads to something
-// other than a regular file (a device, a pipe) is neither read nor written: the settings are then
-// kept in memory for the run.
+// ZAX.ini: the application's own settings. It lives in the user's configuration folder
+// ($XDG_CONFIG_HOME/zax, see UserFolders.h); a command-line option may name another file.
+// Booleans are written as 0 and 1. A path that leads to something other than a regular file (a
+// device, a pipe) is neither read nor written: the settings are then kept in memory for the run.
 
 #include "protocol/DeviceBlocks.h"
 

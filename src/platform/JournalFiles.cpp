@@ -1,12 +1,12 @@
 #include "platform/JournalFiles.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/UserFolders.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -21,10 +21,7 @@ JournalFiles::~JournalFiles() = default;
 
 QString JournalFiles::defaultFolder()
 {
-    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (data.isEmpty())
-        data = QDir::homePath() + "/.local/share";
-    return data + "/zax/journal";
+    return UserFolders::standard().data + "/journal";
 }
 
 QString JournalFiles::pathOf(const std::string& name) const

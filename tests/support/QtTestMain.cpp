@@ -39,11 +39,15 @@ int main(int argc, char** argv)
         std::printf("Skipped: %s\n", portsClosed.c_str());
         return ZAX_TEST_SKIPPED_EXIT_CODE;
     }
-    // What the programs keep in the user's data folder (the change journals) goes to a folder of
-    // this run, never to the home of whoever runs the tests; programs the tests start inherit it.
+    // What the programs keep in the user's folders (settings, event logs, change journals) goes to
+    // folders of this run, never to the home of whoever runs the tests; programs the tests start
+    // inherit them.
     QTemporaryDir dataHome;
     if (dataHome.isValid())
         qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    QTemporaryDir configHome;
+    if (configHome.isValid())
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

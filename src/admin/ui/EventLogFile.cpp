@@ -19,6 +19,7 @@ LogSaveResult saveEventLog(const QString& folder, const std::array<std::uint32_t
         result.file = link::FileResult::failed(link::FileFailure::NotAFile, problem.toStdString());
         return result;
     }
+    QDir().mkpath(folder); // the data folder is made on first use
     QFile f(result.path);
     if (f.exists()) {
         if (!f.open(QIODevice::ReadOnly)) {

@@ -5,6 +5,7 @@
 #include "admin/ui/DiagnosticsPage.h"
 #include "admin/ui/MonitorPage.h"
 #include "admin/ui/SystemPage.h"
+#include "platform/UserFolders.h"
 #include "console/ui/OperatorPage.h"
 #include "graphs/ui/DspDetailPanel.h"
 
@@ -16,7 +17,7 @@ namespace zax::app {
 using namespace zax::widgets;
 
 // The discovery sockets only for the LED test broadcast and the LAN debugging switches; the log
-// files beside the default ZAX.ini, where zaxctl keeps them too.
+// files in the user's data folder, where zaxctl keeps them too.
 admin::DiagnosticServices diagnosticServices(PageServices& s)
 {
     platform::DiscoveryService& discovery = s.discovery;
@@ -24,7 +25,7 @@ admin::DiagnosticServices diagnosticServices(PageServices& s)
         s.model, s.actions, s.edits, s.events, s.log, [&s](const link::Problem& p) { s.report(p); },
         [&discovery](std::uint16_t port, ByteSpan data) { return discovery.broadcastThroughAdapters(port, data); },
         [&discovery](TriState led, TriState oled) { discovery.setDebugSwitches(led, oled); },
-        QFileInfo(platform::AppSettings::defaultPath()).absolutePath(), s.debugLog, s.confirm};
+        platform::UserFolders::standard().data, s.debugLog, s.confirm};
 }
 
 PageSet createPages(PageServices& services, QWidget* parent)
