@@ -14,7 +14,9 @@
 #include "presets/PresetFile.h"
 #include "presets/TransferPackages.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -166,12 +168,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case Save: {
             const Bytes d = datagram(in, rig.transport.lastTo(kBackupPort));
-            const TPackage* request = rig.transfer.inFlight();
-            const std::uint32_t address = request ? packageNumber(request->payload) : 0;
+            // A backup keeps several page requests in flight: an answer may take any of them.
+            std::vector<std::uint32_t> requested;
+            for (std::size_t i = 0; i < rig.transfer.sentCount(); ++i)
+                requested.push_back(packageNumber(rig.transfer.package(i).payload));
             rig.transfer.saveAnswer(d);
             if (rig.transfer.pending() != pending || (backupRunning && rig.transfer.kind() != link::TransferKind::Backup)) {
                 ZAX_FUZZ_CHECK(backupRunning && rig.transfer.pending() == pending - 1);
-                ZAX_FUZZ_CHECK(d.size() >= kSaveAnswerSize && packageNumber(d) == address);
+                ZAX_FUZZ_CHECK(d.size() >= kSaveAnswerSize);
+                const std::uint32_t address = packageNumber(d);
+                ZAX_FUZZ_CHECK(std::find(requested.begin(), requested.end(), address) != requested.end());
                 pages[address].assign(d.begin() + kSaveRequestSize, d.begin() + kSaveAnswerSize);
             }
             break;

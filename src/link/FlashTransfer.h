@@ -30,6 +30,10 @@ public:
     bool progressVisible() const { return m_progressVisible; }
     std::size_t pending() const { return m_list.size(); }
     const TPackage* inFlight() const { return m_list.empty() ? nullptr : &m_list.front(); }
+    // The packages sent and not yet answered (a backup may have several), oldest first: the
+    // first sentCount() of the list.
+    std::size_t sentCount() const { return m_sent < m_list.size() ? m_sent : m_list.size(); }
+    const TPackage& package(std::size_t i) const { return m_list.at(i); }
 
     // Page requests of a backup in flight at once (at least 1). The first page goes alone: the
     // device takes it as the start of a backup and writes its newest parameters first.

@@ -46,7 +46,7 @@ inputs=$(printf 'input.%s ' {A..P} | sed 's/ $//')
 outputs_1x='output.1 output.10 output.11 output.12 output.13 output.14 output.15 output.16'
 
 # The command line (a trailing space: completing a new word) and what it completes to.
-expect 'zaxctl ' '--help --version apply backup copy curve diff discover eq get info journal log password preset serve set watch'
+expect 'zaxctl ' '--help --version apply backup copy curve diff discover eq get info journal link links log password preset serve set unlink watch'
 expect 'zaxctl ba' 'backup'
 expect 'zaxctl backup ' '--all --help inspect log make restore save'
 expect 'zaxctl eq a' 'apply auto'
@@ -83,6 +83,12 @@ expect 'zaxctl discover --target ' ''
 expect 'zaxctl get --ti' '--timeout'
 expect 'zaxctl log Hall --s' '--save'
 expect 'zaxctl journal --' '--csv --help --since'
+expect 'zaxctl link Hall output.1 output.1' "$outputs_1x"
+expect 'zaxctl link ' ''
+expect 'zaxctl unlink Hall --settings ' 'sub'
+expect 'zaxctl link Hall output.1 --take input.' "$inputs"
+expect 'zaxctl link Hall output.1 output.2 --scope e' 'eq'
+expect 'zaxctl set --no' '--no-link'
 
 if [[ $(complete -p zaxctl) != 'complete -o filenames -F _zaxctl zaxctl' ]]; then
   echo "FAIL: complete -p zaxctl says: $(complete -p zaxctl)"
@@ -91,7 +97,7 @@ fi
 
 # Every command and action offers the options of its --help, no more, no fewer.
 forms=(apply 'backup inspect' 'backup log' 'backup make' 'backup save' 'backup restore' 'backup --all' copy curve
-  diff discover 'eq import' 'eq auto' 'eq apply' 'eq export' get set info journal log password 'preset dump'
+  diff discover 'eq import' 'eq auto' 'eq apply' 'eq export' get set info journal link links unlink log password 'preset dump'
   'preset apply' 'preset Hall' serve watch)
 for form in "${forms[@]}"; do
   read -r -a words <<<"$form"
