@@ -1,8 +1,7 @@
 // Linked channels in the change model: which fields follow, relative faders, undo as one step, the
 // origins that never cascade, and the groups' text and checks.
 
-#include "support/LinkFakes.h"
-#include "support/RecordingObserver.h"
+#include "link/EditRig.h"
 
 #include "changes/ChannelLinker.h"
 #include "changes/EditHistory.h"
@@ -36,16 +35,7 @@ struct MapStore : LinkStore {
     void save(const std::string& device, const LinkGroups& g) override { texts[device] = g.toText(); }
 };
 
-struct LinkFixture : ::testing::Test {
-    DeviceModel model;
-    FakeTransport transport;
-    FakeClock clock;
-    CaptureSink sink;
-    DebugLog log{sink, clock};
-    RecordingObserver observer;
-    ControlChannel channel{model, transport, log, observer};
-    ChangeFeed feed{clock};
-    ParameterEdits edits{model, channel, feed};
+struct LinkFixture : ::testing::Test, EditRig {
     EditHistory history{edits};
     MapStore store;
     ChannelLinker linker{edits, &store};
@@ -53,11 +43,7 @@ struct LinkFixture : ::testing::Test {
 
     void SetUp() override
     {
-        channel.resetForConnection();
-        NotStorageCmd s;
-        s.setPresetByte(1);
-        channel.keepAliveAnswer(s);
-        transport.clear();
+        openChannel();
         feed.subscribe(&heard);
         linker.setDevice("00:1a:2b:3c:4d:5e");
     }

@@ -1,5 +1,4 @@
-#include "support/LinkFakes.h"
-#include "support/RecordingObserver.h"
+#include "link/EditRig.h"
 
 #include "link/ControlChannel.h"
 #include "link/EventHub.h"
@@ -19,25 +18,12 @@ struct Recorder : ChangeListener {
     void changesPublished(std::span<const Change> c) override { changes.insert(changes.end(), c.begin(), c.end()); }
 };
 
-struct EditFixture : ::testing::Test {
-    DeviceModel model;
-    FakeTransport transport;
-    FakeClock clock;
-    CaptureSink sink;
-    DebugLog log{sink, clock};
-    RecordingObserver observer;
-    ControlChannel channel{model, transport, log, observer};
-    ChangeFeed feed{clock};
-    ParameterEdits edits{model, channel, feed};
+struct EditFixture : ::testing::Test, EditRig {
     Recorder journal;
 
     void SetUp() override
     {
-        channel.resetForConnection();
-        NotStorageCmd s;
-        s.setPresetByte(1);
-        channel.keepAliveAnswer(s);
-        transport.clear();
+        openChannel();
         feed.subscribe(&journal);
     }
 };
